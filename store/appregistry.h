@@ -1,0 +1,30 @@
+#pragma once
+
+#include "registryentry.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One catalogue: the records of one registry file, in the order they were completed.
+class AppRegistry {
+public:
+    // Keeps the path and loads the file at once.
+    explicit AppRegistry(const std::string& path);
+
+    // Empties the catalogue and reads the file again; logs one progress line.
+    void load();
+
+    // Copies the first record with this identifier into entry and returns true;
+    // returns false and leaves entry untouched when no record has it.
+    bool find(const std::string& uuid, RegistryEntry& entry) const;
+
+    int count = 0;
+    int empty = 1; // 1 when the last load stored no record
+    std::vector<RegistryEntry> entries;
+    std::string path;
+
+private:
+    // identifier -> index of its first record, so a lookup costs the same for any catalogue size
+    std::unordered_map<std::string, int> firstByUuid_;
+};
