@@ -1,0 +1,58 @@
+#include "zlistbox.h"
+
+#include <QKeyEvent>
+#include <QStringList>
+
+ZListBox::ZListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+}
+
+void ZListBox::addCheckItems(const QStringList& texts) {
+    const bool wasEmpty = count() == 0;
+    for (const QString& text : texts) {
+        auto* entry = new QListWidgetItem(text, this);
+        entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        entry->setCheckState(Qt::Unchecked);
+    }
+    if (wasEmpty && count() > 0) {
+        setCurrentRow(0);
+    }
+}
+
+void ZListBox::checkItem(int index, bool checked) {
+    if (QListWidgetItem* entry = item(index)) {
+        entry->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+bool ZListBox::itemChecked(int index) const {
+    const QListWidgetItem* entry = item(index);
+    return entry && entry->checkState() == Qt::Checked;
+}
+
+int ZListBox::checkedCount() const {
+    int checked = 0;
+    for (int i = 0; i < count(); ++i) {
+        checked += itemChecked(i) ? 1 : 0;
+    }
+    return checked;
+}
+
+void ZListBox::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+        checkItem(currentRow(), !itemChecked(currentRow()));
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_F1:
+    case Qt::Key_F2:
+        event->ignore();
+        return;
+    default:
+        QListWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,5 @@
+#include "pingbox.h"
+
+int main(int argc, char** argv) {
+    return runPingbox(argc, argv);
+}

@@ -1,0 +1,68 @@
+#include "pingbox.h"
+
+#include "pingboxoptions.h"
+#include "toolapplication.h"
+#include "zapplication.h"
+#include "znoticedlg.h"
+
+#include <QPixmap>
+
+#include <cstdio>
+#include <memory>
+
+int showPingbox(const PingboxOptions& options) {
+    auto dialog = std::make_unique<ZNoticeDlg>(options.type, options.dismissMs, options.text, options.context,
+                                               nullptr, "ZNoticeDlg", true, Qt::WindowFlags());
+    if (!options.iconPath.isEmpty()) {
+        dialog->setTitleIcon(QPixmap(options.iconPath));
+    }
+    dialog->setTitle(options.title);
+
+    auto* app = qobject_cast<ZApplication*>(QCoreApplication::instance());
+    if (app) {
+        app->setMainWidget(dialog.get());
+    }
+    dialog->show();
+    QCoreApplication::exec();
+    if (app && app->mainWidget() == dialog.get()) {
+        app->setMainWidget(nullptr);
+    }
+    return 1;
+}
+
+int runPingbox(int argc, char** argv) {
+    const PingboxOptions options = PingboxOptions::fromArgs(argc, argv);
+    if (options.help) {
+        printPingboxUsage();
+        return 0;
+    }
+    ToolApplication app(argc > 0 ? argv[0] : nullptr);
+    return showPingbox(options);
+}
+
+void printPingboxUsage() {
+    static const char* const lines[] = {
+        "pingbox",
+        "2024, made for the Velmora firmware project for EZX phones",
+        "Written by the Velmora developers, https://velmora.example",
+        "",
+        "Usage: pingbox [-<switch> <value>]",
+        "e.g. pingbox -t HelloWorld! -c Hello!",
+        "",
+        "Switches:",
+        "t - Dialog title",
+        "c - Dialog context",
+        "p - Dialog type(0-2)",
+        "  0 - Okay",
+        "  1 - Info",
+        "  2 - No Icon",
+        "i - Dialog icon",
+        "s - Dialog dismiss timer(seconds)",
+        "",
+        "Return: Always 1",
+    };
+    for (const char* line : lines) {
+        std::puts(line);
+    }
+    std::fflush(stdout);
+}

@@ -1,0 +1,5 @@
+#include "ticklist.h"
+
+int main(int argc, char** argv) {
+    return runTicklist(argc, argv);
+}
