@@ -63,4 +63,14 @@ public:
 
     // Why the last writing operation that returned false refused or failed; empty after a success.
     std::string lastError;
+
+private:
+    // The record of id as the listings see it: the first of installedDB, cardRegistry, sysRegistry,
+    // userRegistry that knows it.
+    bool resolveListing(const std::string& id, RegistryEntry& entry) const;
+    // The folder among ids that would end up inside itself if ids went into currentFolder; empty when
+    // none would.
+    std::string nestingFolder(const std::vector<std::string>& ids) const;
+    // Logs line, keeps it as lastError and returns false.
+    bool refuse(const std::string& line);
 };

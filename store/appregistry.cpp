@@ -1,0 +1,49 @@
+#include "appregistry.h"
+
+#include "fdreadbuf.h"
+#include "registryreader.h"
+#include "safefile.h"
+#include "storelog.h"
+
+#include <istream>
+#include <ostream>
+
+AppRegistry::AppRegistry(const std::string& path) : path(path) {
+    load();
+}
+
+void AppRegistry::load() {
+    count = 0;
+    entries.clear();
+    firstByUuid_.clear();
+    std::ostream& log = storeLog();
+    UniqueFd fd = safefile::openForReading(path);
+    if (!fd.valid()) {
+        log << "Open " << path << " failed.\n";
+    } else {
+        log << "Reading " << path;
+        FdReadBuf buffer(fd.get());
+        std::istream in(&buffer);
+        readRegistry(in, entries, log);
+        log << "ok\n";
+    }
+    count = static_cast<int>(entries.size());
+    empty = count == 0 ? 1 : 0;
+    // emplace keeps an existing key, so a repeated identifier keeps pointing at its first record.
+    firstByUuid_.reserve(entries.size());
+    for (int i = 0; i < count; ++i)
+        firstByUuid_.emplace(entries[static_cast<std::size_t>(i)].uuid, i);
+}
+
+bool AppRegistry::find(const std::string& uuid, RegistryEntry& entry) const {
+    if (empty == 1)
+        return false;
+    auto it = firstByUuid_.find(uuid);
+    if (it == firstByUuid_.end())
+        return false;
+    const RegistryEntry& found = entries[static_cast<std::size_t>(it->second)];
+    entry.uuid = found.uuid;
+    entry.name = found.name;
+    entry.type = found.type;
+    return true;
+}

@@ -1,0 +1,52 @@
+#include "fdreadbuf.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+FdReadBuf::FdReadBuf(int fd, std::size_t bufferSize) : fd_(fd), buffer_(bufferSize) {
+    setg(buffer_.data(), buffer_.data(), buffer_.data());
+}
+
+std::size_t FdReadBuf::readSome(char* dest, std::size_t size) {
+    if (failed_)
+        return 0;
+    for (;;) {
+        ssize_t got = ::read(fd_, dest, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR) {
+            failed_ = true;
+            return 0;
+        }
+    }
+}
+
+FdReadBuf::int_type FdReadBuf::underflow() {
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    std::size_t got = readSome(buffer_.data(), buffer_.size());
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    if (got == 0)
+        return traits_type::eof();
+    return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize FdReadBuf::xsgetn(char* s, std::streamsize n) {
+    // Large block reads (the copy back) skip the buffer and go straight into the caller's memory.
+    std::streamsize done = 0;
+    std::streamsize buffered = egptr() - gptr();
+    if (buffered > 0) {
+        std::streamsize take = buffered < n ? buffered : n;
+        std::memcpy(s, gptr(), static_cast<std::size_t>(take));
+        gbump(static_cast<int>(take));
+        done = take;
+    }
+    while (done < n) {
+        std::size_t got = readSome(s + done, static_cast<std::size_t>(n - done));
+        if (got == 0)
+            break;
+        done += static_cast<std::streamsize>(got);
+    }
+    return done;
+}

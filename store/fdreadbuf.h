@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <vector>
+
+// A stream buffer that reads a file descriptor through one large buffer. A read error ends the input
+// like an end of file; failed() tells the two apart.
+class FdReadBuf : public std::streambuf {
+public:
+    // Reads fd (not owned) with a buffer of bufferSize bytes.
+    explicit FdReadBuf(int fd, std::size_t bufferSize = 256 * 1024);
+
+    // True once a read returned an error.
+    bool failed() const { return failed_; }
+
+protected:
+    int_type underflow() override;
+    std::streamsize xsgetn(char* s, std::streamsize n) override;
+
+private:
+    // One read() into dest, retried on interruption; 0 at end of file or on error.
+    std::size_t readSome(char* dest, std::size_t size);
+
+    int fd_;
+    std::vector<char> buffer_;
+    bool failed_ = false;
+};

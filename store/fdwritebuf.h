@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <vector>
+
+// A stream buffer that writes a file descriptor through one large buffer and checks every write.
+// After the first failed write it drops everything and reports failure, so a half-written file is
+// never mistaken for a complete one.
+class FdWriteBuf : public std::streambuf {
+public:
+    // Writes fd (not owned) with a buffer of bufferSize bytes. Nothing is flushed on destruction:
+    // a caller that wants the data written calls pubsync() and looks at its result.
+    explicit FdWriteBuf(int fd, std::size_t bufferSize = 1024 * 1024);
+
+    // True once a write failed.
+    bool failed() const { return failed_; }
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override;
+
+private:
+    // Writes all of data, retrying short and interrupted writes; false (and failed_) on an error.
+    bool writeAll(const char* data, std::size_t size);
+    bool flushBuffer();
+
+    int fd_;
+    std::vector<char> buffer_;
+    bool failed_ = false;
+};

@@ -1,0 +1,121 @@
+#include "menustore.h"
+
+#include "fdreadbuf.h"
+#include "phonepaths.h"
+#include "safefile.h"
+#include "storelog.h"
+#include "treereader.h"
+
+#include <istream>
+#include <ostream>
+
+const std::string rootFolder = "2a58c0d6-05c6-45aa-8938-63059d41a4e9";
+const std::string noDataName = "<<< No data >>>";
+
+MenuStore::MenuStore(const std::string& menuTreePath)
+    : installedDB(std::make_unique<AppRegistry>(phonePath(kInstalledDBPath))),
+      cardRegistry(std::make_unique<AppRegistry>(phonePath(kCardRegistryPath))),
+      sysRegistry(std::make_unique<AppRegistry>(phonePath(kSysRegistryPath))),
+      userRegistry(std::make_unique<AppRegistry>(phonePath(kUserRegistryPath))) {
+    this->menuTreePath = menuTreePath;
+    currentFolder = rootFolder;
+}
+
+MenuStore::~MenuStore() = default;
+
+bool MenuStore::resolveListing(const std::string& id, RegistryEntry& entry) const {
+    return installedDB->find(id, entry) || cardRegistry->find(id, entry) || sysRegistry->find(id, entry) ||
+           userRegistry->find(id, entry);
+}
+
+void MenuStore::readFolderItems(std::vector<std::string>& ids, int& count) {
+    count = 0;
+    std::ostream& log = storeLog();
+    UniqueFd fd = safefile::openForReading(menuTreePath);
+    if (!fd.valid()) {
+        log << "Open file " << menuTreePath << " failed.\n";
+        return;
+    }
+    log << "Reading " << menuTreePath;
+    FdReadBuf buffer(fd.get());
+    std::istream in(&buffer);
+    auto lines = findItemLines(in, {currentFolder});
+    auto found = lines.find(currentFolder);
+    if (found != lines.end()) {
+        // The count is what was actually read: stray separators can push items off the line.
+        for (std::string& id : splitItemLine(found->second)) {
+            ids.push_back(std::move(id));
+            ++count;
+            log << '.';
+        }
+    }
+    log << "ok\n";
+}
+
+void MenuStore::listFolders(std::vector<RegistryEntry>& folders, int& count) {
+    count = 0;
+    std::vector<std::string> ids;
+    int read = 0;
+    readFolderItems(ids, read);
+    std::ostream& log = storeLog();
+    log << "Initialize data ";
+    for (const std::string& id : ids) {
+        RegistryEntry entry;
+        if (resolveListing(id, entry) && entry.type == 1) {
+            folders.push_back(entry);
+            ++count;
+            log << '.';
+        }
+    }
+    log << "ok\n";
+}
+
+void MenuStore::listItems(std::vector<RegistryEntry>& entries, int& count) {
+    count = 0;
+    std::vector<std::string> ids;
+    int read = 0;
+    readFolderItems(ids, read);
+    std::ostream& log = storeLog();
+    log << "Initialize application list";
+    for (const std::string& id : ids) {
+        RegistryEntry entry;
+        if (!resolveListing(id, entry)) {
+            entry.uuid = id;
+            entry.name = noDataName;
+            entry.type = 0;
+        }
+        entries.push_back(entry);
+        log << '.';
+    }
+    count = static_cast<int>(ids.size());
+    log << "ok\n";
+}
+
+void MenuStore::changeFolder(const std::string& uuid, int push) {
+    // The caller going up passes history's last entry itself, which the pop below would destroy.
+    std::string target = uuid;
+    if (push != 0)
+        history.push_back(currentFolder);
+    else if (!history.empty())
+        history.pop_back();
+    currentFolder = target;
+    storeLog() << "Change folder to " << target << '\n';
+}
+
+void MenuStore::currentFolderEntry(RegistryEntry& entry) {
+    if (currentFolder == rootFolder) {
+        entry.uuid = rootFolder;
+        entry.name = "Main Menu";
+        entry.type = 1;
+        return;
+    }
+    if (!sysRegistry->find(currentFolder, entry))
+        userRegistry->find(currentFolder, entry);
+}
+
+void MenuStore::currentFolderName(std::string& name) {
+    RegistryEntry entry;
+    entry.type = 0;
+    currentFolderEntry(entry);
+    name = entry.name;
+}

@@ -1,0 +1,78 @@
+#include "menustore.h"
+
+#include "identifier.h"
+#include "phonepaths.h"
+#include "safefile.h"
+#include "storelog.h"
+#include "treepasses.h"
+#include "treerewrite.h"
+
+#include <ostream>
+#include <pstreams/pstream.h>
+#include <unistd.h>
+
+namespace {
+
+// The first line uuidgen prints, empty when it could not run.
+std::string freshUuid() {
+    redi::ipstream uuidgen("uuidgen");
+    std::string line;
+    std::getline(uuidgen, line);
+    uuidgen.close();
+    return line;
+}
+
+// The platform's folder record, keys in alphabetical order as the phone writes them.
+std::string folderRecord(const std::string& id, const std::string& name) {
+    return "[" + id +
+           "]\n"
+           "AniIcon = mm_folder01_ani.g\n"
+           "Attribute = 8\n"
+           "BigIcon = mm_folder01_std.g\n"
+           "FixedAllPosition = 0\n"
+           "FixedPosition = 0\n"
+           "Icon = \n"
+           "Name = " +
+           name + "\nType = 1\n";
+}
+
+} // namespace
+
+bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
+    lastError.clear();
+    // A nameless record is never read back, so the folder could not be listed or entered; a line feed
+    // in the name would write lines of its own into the registry.
+    if (name.empty())
+        return refuse("A folder needs a name, no folder created.");
+    if (name.find('\n') != std::string::npos)
+        return refuse("A folder name cannot hold a line feed, no folder created.");
+    std::string id = freshUuid();
+    if (!isCanonicalUuid(id))
+        return refuse("uuidgen gave no identifier, no folder created.");
+
+    std::ostream& log = storeLog();
+    log << "Creating folder " << name << '\n';
+    const std::string& registryPath = userRegistry->path;
+    bool registryExisted = ::access(registryPath.c_str(), F_OK) == 0;
+    off_t sizeBefore = 0;
+    std::string why;
+    if (!safefile::appendToFile(registryPath, folderRecord(id, name), sizeBefore, why))
+        return refuse(why);
+
+    // The new folder's section is written by the same rewrite that lists it in the current folder, so
+    // its empty item line can never be taken for the current folder's.
+    RewriteStep step{"Adding 1 items", [&](std::istream& in, std::ostream& out) {
+                         return addPass(in, out, currentFolder, {id}, {"[" + id + "]", "Items = "}, log);
+                     }};
+    if (!rewriteTree(menuTreePath, phonePath(kTempDir), {step}, log, lastError)) {
+        if (registryExisted)
+            safefile::truncateTo(registryPath, sizeBefore);
+        else
+            ::unlink(registryPath.c_str());
+        return false;
+    }
+    userRegistry->load();
+    if (createdId)
+        *createdId = id;
+    return true;
+}

@@ -1,0 +1,205 @@
+#include "safefile.h"
+
+#include "fdwritebuf.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace safefile {
+
+namespace {
+
+bool isRegular(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string notRegular(const std::string& path) {
+    return path + " is not a regular file, left as it is.";
+}
+
+std::string writeFailed(const std::string& path) {
+    return "Write " + path + " failed, the file is unchanged.";
+}
+
+std::string baseOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+std::string resolved(const std::string& path) {
+    char buffer[PATH_MAX];
+    if (!realpath(path.c_str(), buffer))
+        return {};
+    return buffer;
+}
+
+std::string directoryOf(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// After a rename the directory entry itself must reach the disk, or a crash can bring the old file back.
+void syncDirectory(const std::string& dir) {
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        fsync(fd.get());
+}
+
+bool writeAllFd(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t put = ::write(fd, data, size);
+        if (put > 0) {
+            data += put;
+            size -= static_cast<std::size_t>(put);
+        } else if (!(put < 0 && errno == EINTR)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the new content into a fresh file in dir that takes the old file's mode and owner.
+bool writeFresh(const std::string& dir, const std::string& base, const struct stat& old,
+                const std::function<bool(std::streambuf&)>& write, std::string& freshPath) {
+    std::string pattern = dir + "/." + base + ".velmora-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    UniqueFd fd(mkostemp(name.data(), O_CLOEXEC));
+    if (!fd.valid())
+        return false;
+    freshPath = name.data();
+    fchmod(fd.get(), old.st_mode & 07777);
+    // Only root can give a file away; for anyone else the owner already matches or this is refused.
+    int owned = fchown(fd.get(), old.st_uid, old.st_gid);
+    (void)owned;
+    FdWriteBuf out(fd.get());
+    bool ok = write(out);
+    ok = out.pubsync() == 0 && ok && !out.failed();
+    ok = ok && fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
+    return ok;
+}
+
+} // namespace
+
+UniqueFd openForReading(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.valid() && !isRegular(fd.get()))
+        fd.reset();
+    // O_NONBLOCK only kept a FIFO from blocking the open; regular files ignore it, but clear it anyway.
+    if (fd.valid())
+        fcntl(fd.get(), F_SETFL, 0);
+    return fd;
+}
+
+std::string openFailure(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return notRegular(path);
+    return "Open " + path + " failed.";
+}
+
+bool createTemp(const std::string& dir, const std::string& stem, UniqueFd& fd, std::string& path) {
+    std::string first = dir + "/" + stem + ".temp";
+    path = first;
+    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
+        return false;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string candidate =
+            attempt == 0 ? first : dir + "/" + stem + "_" + std::to_string(attempt) + ".temp";
+        // O_EXCL with O_CREAT never opens an existing name, a link included; O_NOFOLLOW says so twice.
+        int opened = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (opened >= 0) {
+            fd.reset(opened);
+            path = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool copyAll(std::streambuf& in, std::streambuf& out) {
+    std::vector<char> block(1024 * 1024);
+    for (;;) {
+        std::streamsize got = in.sgetn(block.data(), static_cast<std::streamsize>(block.size()));
+        if (got <= 0)
+            break;
+        if (out.sputn(block.data(), got) != got)
+            return false;
+    }
+    return out.pubsync() == 0;
+}
+
+bool replaceFile(const std::string& target, const std::function<bool(std::streambuf&)>& write,
+                 std::string& error) {
+    std::string real = resolved(target);
+    struct stat old;
+    if (real.empty() || lstat(real.c_str(), &old) != 0) {
+        error = "Open " + target + " failed.";
+        return false;
+    }
+    if (!S_ISREG(old.st_mode)) {
+        error = notRegular(target);
+        return false;
+    }
+    std::string dir = directoryOf(real);
+    std::string freshPath;
+    if (!writeFresh(dir, baseOf(real), old, write, freshPath) ||
+        ::rename(freshPath.c_str(), real.c_str()) != 0) {
+        if (!freshPath.empty())
+            ::unlink(freshPath.c_str());
+        error = writeFailed(target);
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}
+
+bool appendToFile(const std::string& path, const std::string& text, off_t& sizeBefore, std::string& error) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644));
+    struct stat st;
+    if (!fd.valid() || fstat(fd.get(), &st) != 0) {
+        error = "Open " + path + " failed.";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = notRegular(path);
+        return false;
+    }
+    sizeBefore = st.st_size;
+    std::string data;
+    char last = '\n';
+    if (st.st_size > 0 && pread(fd.get(), &last, 1, st.st_size - 1) != 1)
+        last = '\n';
+    if (last != '\n')
+        data += '\n';
+    data += text;
+    if (!writeAllFd(fd.get(), data.data(), data.size()) || fsync(fd.get()) != 0) {
+        int cut = ftruncate(fd.get(), sizeBefore);
+        (void)cut;
+        error = writeFailed(path);
+        return false;
+    }
+    if (!fd.close()) {
+        error = "Write " + path + " failed.";
+        return false;
+    }
+    return true;
+}
+
+bool truncateTo(const std::string& path, off_t size) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    return fd.valid() && isRegular(fd.get()) && ftruncate(fd.get(), size) == 0;
+}
+
+} // namespace safefile

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "uniquefd.h"
+
+#include <functional>
+#include <streambuf>
+#include <string>
+#include <sys/types.h>
+
+// Every file the store opens, creates, replaces or appends to goes through here, so the rules for
+// doing that safely live in one place.
+namespace safefile {
+
+// Opens an existing regular file for reading; an invalid descriptor when it cannot (missing, a
+// directory, a device, ...).
+UniqueFd openForReading(const std::string& path);
+
+// The line that says why path could not be opened for reading: "Open <path> failed.", or that it is
+// not a regular file.
+std::string openFailure(const std::string& path);
+
+// Creates a new file in dir called stem + ".temp", or stem + "_N.temp" when that name is already
+// taken. Nothing that already exists is ever opened, followed or truncated. dir is made when it is
+// missing. On success fd is open for reading and writing and path names the file; on failure path
+// names the first name tried.
+bool createTemp(const std::string& dir, const std::string& stem, UniqueFd& fd, std::string& path);
+
+// Copies everything in to out; false when a write failed (a read error looks like the end of in, so
+// the caller checks its source).
+bool copyAll(std::streambuf& in, std::streambuf& out);
+
+// Replaces the regular file at target (after following symbolic links) with what write puts into the
+// buffer it is given. The new content goes to a fresh file beside the target, which takes the target's
+// permission bits and replaces it only when write returned true and every byte reached the disk. On
+// false the target is as it was, nothing is left behind and error says why.
+bool replaceFile(const std::string& target, const std::function<bool(std::streambuf&)>& write,
+                 std::string& error);
+
+// Appends text to the regular file at path, made when missing; a line feed goes first when the last
+// line has none. sizeBefore gets the size the file had. On false the file is as it was.
+bool appendToFile(const std::string& path, const std::string& text, off_t& sizeBefore, std::string& error);
+
+// Cuts the regular file at path back to size (to take back an append); false when it cannot.
+bool truncateTo(const std::string& path, off_t size);
+
+} // namespace safefile

@@ -1,0 +1,73 @@
+#include "sectionline.h"
+
+namespace sectionline {
+
+namespace {
+
+bool startsWith(std::string_view line, std::string_view key) {
+    return line.substr(0, key.size()) == key;
+}
+
+} // namespace
+
+Kind classify(std::string_view line) {
+    // Bytes after the closing bracket are ignored, so "[id]\r" and "[id] comment" are headers too.
+    if (line.size() >= kHeaderLength && line[0] == '[' && line[kHeaderLength - 1] == ']')
+        return Kind::Header;
+    // The bytes between the key and the value are not looked at: normally " = ".
+    if (startsWith(line, "Items"))
+        return Kind::Items;
+    if (startsWith(line, "Name"))
+        return Kind::Name;
+    if (startsWith(line, "Type"))
+        return Kind::Type;
+    return Kind::Other;
+}
+
+std::string_view headerId(std::string_view line) {
+    return line.substr(1, kIdLength);
+}
+
+std::string_view nameValue(std::string_view line) {
+    if (line.size() <= kValueOffset)
+        return {};
+    return line.substr(kValueOffset);
+}
+
+bool typeDigit(std::string_view line, int& type) {
+    // One byte only: "Type = 12" is 1, as the phone reads it.
+    if (line.size() <= kValueOffset)
+        return false;
+    char c = line[kValueOffset];
+    if (c < '0' || c > '9')
+        return false;
+    type = c - '0';
+    return true;
+}
+
+std::size_t itemCount(std::string_view line) {
+    if (line.size() < kItemsOffset + kIdLength)
+        return 0;
+    return (line.size() - (kItemsOffset - 1)) / kItemStride;
+}
+
+std::vector<std::size_t> itemStarts(std::string_view line) {
+    std::vector<std::size_t> starts;
+    std::size_t n = itemCount(line);
+    std::size_t place = kItemsOffset;
+    for (std::size_t k = 0; k < n; ++k) {
+        while (place < line.size() && line[place] == kSeparator)
+            ++place;
+        if (place >= line.size())
+            break;
+        starts.push_back(place);
+        place += kItemStride;
+    }
+    return starts;
+}
+
+std::string_view itemAt(std::string_view line, std::size_t start) {
+    return line.substr(start, kIdLength);
+}
+
+} // namespace sectionline

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// The line rules that the registry files and the menu tree share. Readers and writers both ask here, so
+// a header, a key or an item is found the same way everywhere.
+namespace sectionline {
+
+inline constexpr std::size_t kIdLength = 36;     // canonical UUID text
+inline constexpr std::size_t kHeaderLength = 38; // "[" identifier "]"
+inline constexpr std::size_t kValueOffset = 7;   // after "Name = " or "Type = "
+inline constexpr std::size_t kItemsOffset = 8;   // after "Items = "
+inline constexpr std::size_t kItemStride = 37;   // identifier and its separator
+inline constexpr char kSeparator = ';';
+
+enum class Kind { Header, Name, Type, Items, Other };
+
+// What a line is: a section header, a "Name" line, a "Type" line, an "Items" line, or anything else.
+Kind classify(std::string_view line);
+
+// The identifier of a header line (bytes 1 to 36). Only for lines classified as Header.
+std::string_view headerId(std::string_view line);
+
+// The value of a name line: everything from byte 7 on, empty when the line is shorter.
+std::string_view nameValue(std::string_view line);
+
+// The digit at byte 7 of a type line; false when there is no digit there.
+bool typeDigit(std::string_view line, int& type);
+
+// How many items the length of an item line makes room for (0 below one full identifier).
+std::size_t itemCount(std::string_view line);
+
+// Where each item of an item line starts, after skipping stray separators, in line order. Stops early
+// when stray separators push an item past the end of the line.
+std::vector<std::size_t> itemStarts(std::string_view line);
+
+// The item that starts at start: 36 bytes, fewer when the line ends first.
+std::string_view itemAt(std::string_view line, std::size_t start);
+
+} // namespace sectionline

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The first pass of a menu tree rewrite: each copies the tree from in to out line by line and changes
+// the one item line of folder on the way. Empty lines are left out of out, so the copy back can be a
+// plain block copy; the returned count is the number of lines the phone's own first pass writes
+// (empty ones and the empty read at the end of the file included), which the progress dots follow.
+
+// Appends ids to folder's item line, or adds a section for folder at the end when it has none; then
+// appends trailer, one line each. Logs ".." per identifier put on an existing line.
+std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& folder,
+                      const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
+                      std::ostream& log);
+
+// Erases the items at positions (each acted on once) from folder's item line. Logs ".." per pair of
+// item and position.
+std::uint64_t removePass(std::istream& in, std::ostream& out, const std::string& folder,
+                         const std::vector<int>& positions, std::ostream& log);
+
+// positions without repeats, in the order of first appearance.
+std::vector<int> distinctPositions(const std::vector<int>& positions);

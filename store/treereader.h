@@ -1,0 +1,16 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// Reads the menu tree from in and returns the item line of each of the given folders that has one: the
+// first item line after the folder's first header, even when other headers stand between them. Stops
+// reading once every folder is answered.
+std::unordered_map<std::string, std::string> findItemLines(std::istream& in,
+                                                           const std::unordered_set<std::string>& folders);
+
+// The identifiers on an item line, in line order.
+std::vector<std::string> splitItemLine(const std::string& line);

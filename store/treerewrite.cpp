@@ -1,0 +1,131 @@
+#include "treerewrite.h"
+
+#include "fdreadbuf.h"
+#include "fdwritebuf.h"
+#include "safefile.h"
+#include "uniquefd.h"
+
+#include <ctime>
+#include <istream>
+#include <ostream>
+#include <unistd.h>
+
+namespace {
+
+// The phone's copy back prints one dot per line of the temporary file and one for its final read.
+void logCopyBack(std::ostream& log, std::uint64_t lines) {
+    static const std::string block(4096, '.');
+    for (std::uint64_t left = lines + 1; left > 0;) {
+        std::uint64_t now = left < block.size() ? left : block.size();
+        log.write(block.data(), static_cast<std::streamsize>(now));
+        left -= now;
+    }
+    log << "ok\n";
+}
+
+struct TempFile {
+    UniqueFd fd;
+    std::string path;
+    void remove() {
+        if (fd.valid()) {
+            fd.reset();
+            ::unlink(path.c_str());
+        }
+    }
+};
+
+class Rewrite {
+public:
+    Rewrite(const std::string& treePath, const std::string& tempDir, std::ostream& log, std::string& error)
+        : treePath_(treePath), tempDir_(tempDir), log_(log), error_(error) {}
+    ~Rewrite() {
+        current_.remove();
+        next_.remove();
+    }
+
+    bool run(const std::vector<RewriteStep>& steps) {
+        source_ = safefile::openForReading(treePath_);
+        std::uint64_t lines = 0;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (i > 0)
+                logCopyBack(log_, lines);
+            log_ << steps[i].progress;
+            if (!openStep(i == 0) || !runPass(steps[i], lines))
+                return false;
+        }
+        return copyBack(lines);
+    }
+
+private:
+    bool fail(const std::string& line) {
+        log_ << line << '\n';
+        if (error_.empty())
+            error_ = line;
+        return false;
+    }
+
+    // The phone reports both files that would not open, the tree first.
+    bool openStep(bool first) {
+        bool sourceOk = source_.valid();
+        if (!sourceOk && first)
+            fail(safefile::openFailure(treePath_));
+        std::string stem = "velmora_" + std::to_string(static_cast<long long>(std::time(nullptr)));
+        bool tempOk = safefile::createTemp(tempDir_, stem, next_.fd, next_.path);
+        if (!tempOk)
+            fail("Open " + next_.path + " failed.");
+        return sourceOk && tempOk;
+    }
+
+    bool runPass(const RewriteStep& step, std::uint64_t& lines) {
+        FdReadBuf inBuffer(source_.get());
+        FdWriteBuf outBuffer(next_.fd.get());
+        std::istream in(&inBuffer);
+        std::ostream out(&outBuffer);
+        lines = step.pass(in, out);
+        bool written = outBuffer.pubsync() == 0 && !outBuffer.failed();
+        if (inBuffer.failed())
+            return fail("Read " + sourcePath() + " failed.");
+        if (!written)
+            return fail("Write " + next_.path + " failed.");
+        // The output becomes the next step's input; the input it came from is not needed any more.
+        current_.remove();
+        current_.fd = std::move(next_.fd);
+        current_.path = next_.path;
+        source_.reset(dup(current_.fd.get()));
+        return ::lseek(source_.get(), 0, SEEK_SET) == 0 || fail("Read " + current_.path + " failed.");
+    }
+
+    bool copyBack(std::uint64_t lines) {
+        std::string why;
+        bool replaced = safefile::replaceFile(
+            treePath_,
+            [this](std::streambuf& out) {
+                FdReadBuf in(source_.get());
+                return safefile::copyAll(in, out) && !in.failed();
+            },
+            why);
+        current_.remove();
+        if (!replaced)
+            return fail(why);
+        logCopyBack(log_, lines);
+        return true;
+    }
+
+    std::string sourcePath() const { return current_.fd.valid() ? current_.path : treePath_; }
+
+    const std::string& treePath_;
+    const std::string& tempDir_;
+    std::ostream& log_;
+    std::string& error_;
+    UniqueFd source_;
+    TempFile current_;
+    TempFile next_;
+};
+
+} // namespace
+
+bool rewriteTree(const std::string& treePath, const std::string& tempDir,
+                 const std::vector<RewriteStep>& steps, std::ostream& log, std::string& error) {
+    error.clear();
+    return Rewrite(treePath, tempDir, log, error).run(steps);
+}
