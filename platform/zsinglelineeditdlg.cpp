@@ -8,7 +8,7 @@ ZSingleLineEditDlg::ZSingleLineEditDlg(const QString& title, const QString& text
     : ZPopup(parent, name, modal, f) {
     setTitle(title);
     line_ = new QLineEdit(text, this);
-    line_->end(false);
+    line_->selectAll();
     contentLayout()->addWidget(line_);
     contentLayout()->addStretch(1);
     line_->setFocus();

@@ -9,7 +9,7 @@ class QLineEdit;
 class ZSingleLineEditDlg : public ZPopup {
     Q_OBJECT
 public:
-    // text is the line's starting content; typing goes after it.
+    // text is the line's starting content, selected when the dialog opens so that typing replaces it.
     ZSingleLineEditDlg(const QString& title, const QString& text, QWidget* parent = nullptr,
                        const char* name = nullptr, bool modal = true, Qt::WindowFlags f = {});
 
