@@ -1,0 +1,323 @@
+#include "windowtest.h"
+
+#include "menustore.h"
+#include "phonepaths.h"
+#include "zcombobox.h"
+#include "zlabel.h"
+#include "zmessagedlg.h"
+#include "zsoftkey.h"
+
+#include <QTest>
+
+using F = PhoneFixture;
+using Ids = std::vector<std::string>;
+
+class SingleActionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QVERIFY(noWindowLeft()); }
+
+    void moveAsksWhileTheUserWalksAndMovesOnYes() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        menu->applistBox->setCurrentItem(0);
+        menu->move();
+        QCOMPARE(menu->mode, 1);
+        QCOMPARE(menu->gotoLabel->text(), QString("Move to:"));
+        QCOMPARE(menu->applistLabel->text(), QString());
+        QCOMPARE(menu->applistBox->count(), 0);
+        QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->confirmMenu);
+        QCOMPARE(menu->movingItem.uuid, F::clock);
+        tick(*menu);
+        QCOMPARE(menu->questionLabel->text(),
+                 QString("Do you want to move 'Clock' from 'Main Menu' to 'Main Menu'?"));
+        pick(*menu, menu->gotoBox, 1);
+        QCOMPARE(menu->applistBox->count(), 0);
+        QCOMPARE(menu->questionLabel->text(),
+                 QString("Do you want to move 'Clock' from 'Main Menu' to 'Games'?"));
+        menu->yes();
+        QCOMPARE(phone.items(F::games), Ids({F::snake, F::puzzles, F::clock}));
+        QCOMPARE(phone.items(F::root), Ids({F::games, F::camera, F::stray, F::musica, F::hidden}));
+        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->modified, 1);
+        QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
+        QCOMPARE(menu->applistLabel->text(), QString("Apps list:"));
+        QCOMPARE(menu->questionLabel->text(), QString());
+        QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->optionsMenu);
+        QCOMPARE(texts(menu->applistBox), QStringList({"Snake", "Puzzles/", "Clock"}));
+    }
+
+    void moveDroppedChangesNothingButTheFolder() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        std::string before = phone.read(kMenuTreePath);
+        menu->move();
+        pick(*menu, menu->gotoBox, 1);
+        menu->no();
+        QCOMPARE(phone.read(kMenuTreePath), before);
+        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->modified, 0);
+        QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
+        QCOMPARE(menu->applistLabel->text(), QString("Apps list:"));
+        QCOMPARE(menu->store->currentFolder, F::games);
+        QCOMPARE(texts(menu->applistBox), QStringList({"Snake", "Puzzles/"}));
+    }
+
+    void moveQuestionFollowsBack() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        pick(*menu, menu->gotoBox, 1);
+        menu->move();
+        pick(*menu, menu->gotoBox, 1);
+        QCOMPARE(menu->questionLabel->text(),
+                 QString("Do you want to move 'Snake' from 'Games' to 'Puzzles'?"));
+        menu->back();
+        menu->back();
+        tick(*menu);
+        QCOMPARE(menu->questionLabel->text(),
+                 QString("Do you want to move 'Snake' from 'Games' to 'Main Menu'?"));
+        QCOMPARE(menu->softKey->text(ZSoftKey::RIGHT), QString("Exit"));
+        QCOMPARE(menu->applistBox->count(), 0);
+        menu->yes();
+        QCOMPARE(phone.items(F::games), Ids({F::puzzles}));
+        QCOMPARE(phone.items(F::root).back(), F::snake);
+    }
+
+    void moveTakesItsSourceFromTheFolderItStartedInEvenUnregistered() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        // An earlier move leaves sourceFolder naming Games.
+        pick(*menu, menu->gotoBox, 1);
+        menu->move();
+        menu->no();
+        menu->back();
+        pick(*menu, menu->gotoBox, 3); // Hidden, known to no registry that names folders
+        menu->move();
+        QCOMPARE(menu->sourceFolder.uuid, F::hidden);
+        menu->back();
+        tick(*menu);
+        QCOMPARE(menu->questionLabel->text(),
+                 QString("Do you want to move 'HiddenApp' from '' to 'Main Menu'?"));
+        menu->yes();
+        QCOMPARE(phone.items(F::hidden), Ids());
+        QCOMPARE(phone.items(F::games), Ids({F::snake, F::puzzles}));
+        QCOMPARE(phone.items(F::root).back(), F::hiddenApp);
+    }
+
+    void moveOfAFolderIntoItselfIsRefusedAndShown() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        std::string before = phone.read(kMenuTreePath);
+        menu->applistBox->setCurrentItem(1); // Games/
+        menu->move();
+        pick(*menu, menu->gotoBox, 1); // into Games
+        pick(*menu, menu->gotoBox, 1); // and below it, Puzzles
+        menu->yes();
+        QCOMPARE(phone.read(kMenuTreePath), before);
+        QList<ZMessageDlg*> notices = dialogsNamed(*menu, "notice");
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(!menu->store->lastError.empty());
+        QCOMPARE(notices.first()->text(), QString::fromStdString(menu->store->lastError));
+        // The question stays open for another destination or "No".
+        QCOMPARE(menu->mode, 1);
+        QCOMPARE(menu->modified, 0);
+        QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->confirmMenu);
+        notices.first()->close();
+        menu->back();
+        menu->back();
+        menu->yes();
+        QCOMPARE(menu->mode, 0);
+        QCOMPARE(phone.items(F::root).back(), F::games);
+    }
+
+    void moveInAnEmptyFolderDoesNothing() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        pick(*menu, menu->gotoBox, 1);
+        pick(*menu, menu->gotoBox, 1); // Puzzles, empty
+        menu->move();
+        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
+        QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->optionsMenu);
+    }
+
+    void addOffersTheSourcesAndAddsToTheCurrentFolder() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        menu->add();
+        QCOMPARE(menu->mode, 2);
+        QCOMPARE(texts(menu->gotoBox), QStringList({"System Apps", "Phone Apps", "Card Apps"}));
+        QCOMPARE(texts(menu->applistBox), QStringList({"Clock", "Camera"}));
+        QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
+        tick(*menu);
+        QCOMPARE(menu->questionLabel->text(), QString("Do you want to add 'Clock' to 'Main Menu'?"));
+        pick(*menu, menu->gotoBox, 1);
+        QCOMPARE(texts(menu->applistBox), QStringList({"Snake", "Tetris", "Hidden", "HiddenApp"}));
+        QCOMPARE(menu->depth, 0);
+        pick(*menu, menu->gotoBox, 2);
+        QCOMPARE(menu->questionLabel->text(),
+                 QString::fromUtf8("Do you want to add 'Música Player' to 'Main Menu'?"));
+        menu->yes();
+        QCOMPARE(phone.items(F::root).back(), F::cardApp);
+        QCOMPARE(texts(menu->gotoBox).first(), QString("[Main Menu]"));
+        QCOMPARE(menu->applistBox->text(6), QString::fromUtf8("Música Player"));
+        QCOMPARE(menu->modified, 1);
+        QCOMPARE(menu->mode, 0);
+    }
+
+    void addQuestionNeverNamesAnEntryTheListDoesNotShow() {
+        PhoneFixture phone(false);
+        auto menu = openWindow();
+        menu->add();
+        pick(*menu, menu->gotoBox, 1);
+        menu->applistBox->setCurrentItem(3);
+        tick(*menu);
+        QCOMPARE(menu->questionLabel->text(), QString("Do you want to add 'HiddenApp' to 'Main Menu'?"));
+        // Switching to a shorter source within one tick: the question follows the new list.
+        menu->gotoBox->setCurrentItem(0);
+        tick(*menu);
+        QCOMPARE(menu->questionLabel->text(), QString("Do you want to add 'Clock' to 'Main Menu'?"));
+        // The card is missing: nothing to add, no question, and "Yes" adds nothing.
+        pick(*menu, menu->gotoBox, 2);
+        QCOMPARE(menu->applistBox->count(), 0);
+        QCOMPARE(menu->questionLabel->text(), QString());
+        std::string before = phone.read(kMenuTreePath);
+        menu->yes();
+        QCOMPARE(phone.read(kMenuTreePath), before);
+        QCOMPARE(menu->mode, 0);
+    }
+
+    void backInAddModeMovesOnlyTheTarget() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        pick(*menu, menu->gotoBox, 1);
+        menu->add();
+        tick(*menu);
+        QCOMPARE(menu->questionLabel->text(), QString("Do you want to add 'Clock' to 'Games'?"));
+        QCOMPARE(menu->softKey->text(ZSoftKey::RIGHT), QString("Back"));
+        menu->softKey->click(ZSoftKey::RIGHT);
+        tick(*menu);
+        QCOMPARE(menu->depth, 0);
+        QCOMPARE(menu->softKey->text(ZSoftKey::RIGHT), QString("Exit"));
+        QCOMPARE(texts(menu->gotoBox), QStringList({"System Apps", "Phone Apps", "Card Apps"}));
+        QCOMPARE(texts(menu->applistBox), QStringList({"Clock", "Camera"}));
+        QCOMPARE(menu->questionLabel->text(), QString("Do you want to add 'Clock' to 'Main Menu'?"));
+        menu->applistBox->setCurrentItem(1);
+        tick(*menu);
+        menu->yes();
+        QCOMPARE(phone.items(F::games), Ids({F::snake, F::puzzles}));
+        QCOMPARE(phone.items(F::root).back(), F::camera);
+    }
+
+    void removeAsksForTheCurrentItem() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        menu->remove();
+        QCOMPARE(menu->mode, 3);
+        QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->confirmMenu);
+        QCOMPARE(menu->applistBox->count(), 6);
+        menu->applistBox->setCurrentItem(3);
+        tick(*menu);
+        QCOMPARE(menu->questionLabel->text(),
+                 QString("Do you want to remove '<<< No data >>>' from 'Main Menu'?"));
+        menu->yes();
+        QCOMPARE(phone.items(F::root), Ids({F::clock, F::games, F::camera, F::musica, F::hidden}));
+        QCOMPARE(menu->modified, 1);
+        QCOMPARE(menu->mode, 0);
+    }
+
+    void removeDroppedKeepsTheFile() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        std::string before = phone.read(kMenuTreePath);
+        menu->remove();
+        tick(*menu);
+        menu->no();
+        QCOMPARE(phone.read(kMenuTreePath), before);
+        QCOMPARE(menu->modified, 0);
+        QCOMPARE(menu->questionLabel->text(), QString());
+    }
+
+    void removeFollowsAListMadeShorterInTheSameTick() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        menu->remove();
+        menu->applistBox->setCurrentItem(5); // Hidden/, past the end of Games' two items
+        menu->gotoBox->setCurrentItem(1);
+        tick(*menu);
+        QCOMPARE(menu->questionLabel->text(), QString("Do you want to remove 'Snake' from 'Games'?"));
+        pick(*menu, menu->gotoBox, 1); // Puzzles: empty
+        QCOMPARE(menu->questionLabel->text(), QString());
+        std::string before = phone.read(kMenuTreePath);
+        menu->yes();
+        QCOMPARE(phone.read(kMenuTreePath), before);
+        QCOMPARE(menu->mode, 0);
+    }
+
+    void createFolderRunsTypelineAndCreatesTheAnsweredName() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        phone.answer("typeline", "Photos\n");
+        phone.takeLog();
+        menu->createFolder();
+        QCOMPARE(phone.arguments("typeline"), Ids({"-t", "Folder name:", "-c", "", "-p", "0"}));
+        std::string log = phone.takeLog();
+        QVERIFY2(log.find("Creating folder Photos") != std::string::npos, log.c_str());
+        QVERIFY(log.find("Inserting items to goto box") != std::string::npos);
+        QVERIFY(log.find("Inserting items to applist box") != std::string::npos);
+        QCOMPARE(texts(menu->gotoBox).last(), QString("Photos"));
+        QCOMPARE(texts(menu->applistBox).last(), QString("Photos/"));
+        QCOMPARE(phone.items(F::root).back(), F::newFolderId);
+        QCOMPARE(menu->modified, 1);
+        QCOMPARE(menu->mode, 0);
+        // The new folder is entered like any other.
+        pick(*menu, menu->gotoBox, menu->gotoBox->count() - 1);
+        QCOMPARE(menu->gotoBox->text(0), QString("[Photos]"));
+    }
+
+    void createFolderWithoutANameCreatesNothing_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("toolThere");
+        QTest::newRow("cancelled") << QByteArray("Cancel!") << true;
+        QTest::newRow("cancelled with a line end") << QByteArray("Cancel!\n") << true;
+        QTest::newRow("printed nothing") << QByteArray() << true;
+        QTest::newRow("an empty line") << QByteArray("\n") << true;
+        QTest::newRow("not found by the shell") << QByteArray() << false;
+    }
+
+    void createFolderWithoutANameCreatesNothing() {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, toolThere);
+        PhoneFixture phone;
+        auto menu = openWindow();
+        std::string tree = phone.read(kMenuTreePath);
+        std::string users = phone.read(kUserRegistryPath);
+        phone.answer("typeline", answer.toStdString());
+        if (!toolThere) {
+            phone.removeTool("typeline");
+        }
+        phone.takeLog();
+        menu->createFolder();
+        QCOMPARE(phone.ran("typeline"), toolThere);
+        QCOMPARE(phone.read(kMenuTreePath), tree);
+        QCOMPARE(phone.read(kUserRegistryPath), users);
+        QVERIFY(!phone.ran("uuidgen"));
+        QCOMPARE(phone.takeLog(), std::string());
+        QCOMPARE(menu->modified, 1);
+    }
+
+    void createFolderTakesOtherTextAsTheName() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        phone.answer("typeline", " Cancel! \nsecond line\n");
+        menu->createFolder();
+        QCOMPARE(texts(menu->gotoBox).last(), QString(" Cancel! "));
+    }
+};
+
+int runSingleActionTests(int argc, char** argv) {
+    SingleActionTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singleactions.moc"

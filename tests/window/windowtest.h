@@ -1,0 +1,34 @@
+#pragma once
+
+#include "mymenu.h"
+#include "phonefixture.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ZComboBox;
+class ZMessageDlg;
+
+// One timer tick, as the 200 ms timer would deliver it.
+void tick(MyMenu& menu);
+// Makes index current in the list, as Up/Down would, and lets one tick react.
+void pick(MyMenu& menu, ZComboBox* list, int index);
+QStringList texts(const ZComboBox* list);
+// The window on the fixture, built as velmora builds it (no icons unless imagesDir has them).
+std::unique_ptr<MyMenu> openWindow(const std::string& imagesDir = "/nonexistent/");
+// The exit status of a child process that runs body on a copy of this process.
+int exitStatusOf(const std::function<void()>& body);
+// The visible message dialogs of the window with this object name.
+QList<ZMessageDlg*> dialogsNamed(const MyMenu& menu, const char* name);
+
+// No window or dialog of a MyMenu is left over from a test.
+bool noWindowLeft();
+
+// Runs each test class; returns the number of failed classes.
+int runBrowsingTests(int argc, char** argv);
+int runSingleActionTests(int argc, char** argv);
+int runMultipleActionTests(int argc, char** argv);
+int runDialogAndExitTests(int argc, char** argv);
+int runKeyTests(int argc, char** argv);

@@ -1,0 +1,181 @@
+#include "decodeutf8.h"
+#include "menustore.h"
+#include "mymenu.h"
+#include "zcombobox.h"
+#include "zlabel.h"
+#include "zsoftkey.h"
+
+#include <QTimerEvent>
+
+namespace {
+
+// index as a position of a list of size, or -1 when it is none.
+int positionIn(int index, size_t size) {
+    return index >= 0 && size_t(index) < size ? index : -1;
+}
+
+} // namespace
+
+void MyMenu::updateRightKey() {
+    if (depth == 0) {
+        softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(exitapps()));
+        softKey->setText(ZSoftKey::RIGHT, QStringLiteral("Exit"), 0);
+    } else if (depth > 0) {
+        softKey->setClickedSlot(ZSoftKey::RIGHT, this, SLOT(back()));
+        softKey->setText(ZSoftKey::RIGHT, QStringLiteral("Back"), 0);
+    }
+}
+
+void MyMenu::fillSourceBox() {
+    gotoBox->clear();
+    gotoBox->insertItem(QStringLiteral("System Apps"), 0);
+    gotoBox->insertItem(QStringLiteral("Phone Apps"), 1);
+    gotoBox->insertItem(QStringLiteral("Card Apps"), 2);
+}
+
+const AppRegistry* MyMenu::sourceRegistry(int index) const {
+    switch (index) {
+    case 0:
+        return store->sysRegistry.get();
+    case 1:
+        return store->installedDB.get();
+    case 2:
+        return store->cardRegistry.get();
+    default:
+        return nullptr;
+    }
+}
+
+void MyMenu::fillSourceList() {
+    emptyApplistBox();
+    if (const AppRegistry* source = sourceRegistry(gotoBox->currentItem())) {
+        for (size_t i = 0; i < source->entries.size(); ++i) {
+            applistBox->insertItem(decodeUtf8(source->entries[i].name.c_str()), int(i));
+        }
+    }
+    applistBox->setCurrentItem(0);
+    moveIndex = 0;
+}
+
+void MyMenu::timerEvent(QTimerEvent* event) {
+    int gi = gotoBox->currentItem();
+    int ai = applistBox->currentItem();
+    if (gi != lastGotoIndex && mode != AddMode) {
+        enterPickedFolder(gi);
+        // The refill may have made the lower list shorter; ask it again rather than use a stale index.
+        ai = applistBox->currentItem();
+    }
+    if (mode >= MoveMode && mode <= MultipleMoveMode) {
+        if (mode == AddMode && gi != lastGotoIndex) {
+            fillSourceList();
+            lastGotoIndex = gi;
+            ai = applistBox->currentItem();
+        }
+        questionLabel->setText(decodeUtf8(composeQuestion(gi, ai).c_str()));
+    }
+    ZKbMainWidget::timerEvent(event);
+}
+
+void MyMenu::enterPickedFolder(int gotoIndex) {
+    int picked = positionIn(gotoIndex - 1, folders.size());
+    if (picked < 0) {
+        return;
+    }
+    store->changeFolder(folders[size_t(picked)].uuid, 1);
+    ++depth;
+    fillGotoBox(true);
+    if (mode != MoveMode && mode != MultipleMoveMode) {
+        fillApplistBox(true);
+    }
+    updateRightKey();
+}
+
+std::string MyMenu::composeQuestion(int gotoIndex, int appIndex) {
+    std::string here;
+    store->currentFolderName(here);
+    switch (mode) {
+    case MoveMode:
+        return "Do you want to move '" + movingItem.name + "' from '" + sourceFolder.name + "' to '" + here +
+               "'?";
+    case AddMode: {
+        const AppRegistry* source = sourceRegistry(gotoIndex);
+        int at = source ? positionIn(appIndex, source->entries.size()) : -1;
+        // Nothing to add: no question rather than one about an entry that is not there.
+        if (at < 0) {
+            return std::string();
+        }
+        return "Do you want to add '" + source->entries[size_t(at)].name + "' to '" + here + "'?";
+    }
+    case RemoveMode: {
+        int at = positionIn(appIndex, folderItems.size());
+        if (at < 0) {
+            return std::string();
+        }
+        return "Do you want to remove '" + folderItems[size_t(at)].name + "' from '" + here + "'?";
+    }
+    case MultipleMoveMode:
+        return "Do you want to move " + std::to_string(positions.size()) + " items from '" +
+               sourceFolder.name + "' to '" + here + "'?";
+    default:
+        return std::string();
+    }
+}
+
+void MyMenu::back() {
+    if (depth <= 0 || store->history.empty()) {
+        return;
+    }
+    --depth;
+    std::string up = store->history.back();
+    store->changeFolder(up, 0);
+    // In add mode the lists keep showing the sources: only the target folder, which the question
+    // names, moves up.
+    if (mode != AddMode) {
+        fillGotoBox(true);
+        if (mode != MoveMode && mode != MultipleMoveMode) {
+            fillApplistBox(true);
+        }
+    }
+    updateRightKey();
+}
+
+void MyMenu::yes() {
+    int ai = applistBox->currentItem();
+    bool done = true;
+    if (mode == MultipleMoveMode) {
+        done = confirmMultipleMove();
+    } else if (mode >= MoveMode && mode <= RemoveMode) {
+        done = confirmSingle(ai);
+    }
+    if (!done) {
+        showRefusal();
+        return;
+    }
+    closeQuestion();
+    modified = 1;
+}
+
+void MyMenu::no() {
+    if (mode == MoveMode || mode == MultipleMoveMode) {
+        resetLabels();
+    }
+    positions.clear();
+    closeQuestion();
+}
+
+void MyMenu::openQuestion() {
+    softKey->setOptMenu(ZSoftKey::LEFT, confirmMenu);
+}
+
+void MyMenu::closeQuestion() {
+    fillGotoBox(true);
+    fillApplistBox(true);
+    questionLabel->setText(QString());
+    softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);
+    mode = Browsing;
+}
+
+void MyMenu::resetLabels() {
+    gotoLabel->setText(QStringLiteral("Go to:"));
+    applistLabel->setText(QStringLiteral("Apps list:"));
+}

@@ -1,0 +1,72 @@
+#include "decodeutf8.h"
+#include "menustore.h"
+#include "mymenu.h"
+#include "zmessagedlg.h"
+
+#include <QTimer>
+
+#include <string>
+
+namespace {
+
+constexpr int kMessageDlgType = 2;
+// An outside tool's window has to be gone from the screen before the keyboard can come back.
+constexpr int kRefocusDelayMs = 50;
+
+std::string helpText() {
+    std::string text;
+    text += "Velmora is an application for organize your main menu easier. This application will help to:";
+    text += "\n";
+    text += "> Move applications/games from main menu/folder to folder or vice versa.";
+    text += "\n";
+    text += "> Add applications/games that are gone from your menu but not uninstalled.";
+    text += "\n";
+    text += "> Remove applications/games that are show double on your menu but only one installed.";
+    return text;
+}
+
+std::string aboutText() {
+    std::string text;
+    text += "Velmora 1.0";
+    text += "\n";
+    text += "Written by the Velmora developers, velmora@example.org";
+    text += "\n";
+    text += "\n";
+    text += "Thanks to the people who made the phone's development kit this was built with.";
+    return text;
+}
+
+} // namespace
+
+void MyMenu::help() {
+    auto* dialog = new ZMessageDlg(QStringLiteral("Help"), QString::fromLatin1(helpText().c_str()),
+                                   kMessageDlgType, 0, this, "help", true, {});
+    dialog->show();
+}
+
+void MyMenu::about() {
+    auto* dialog = new ZMessageDlg(QStringLiteral("About"), QString::fromLatin1(aboutText().c_str()),
+                                   kMessageDlgType, 0, this, "about", true, {});
+    dialog->show();
+}
+
+void MyMenu::flashTrickDialog() {
+    trickDialog->show();
+    trickDialog->hide();
+}
+
+void MyMenu::showRefusal() {
+    auto* notice = new ZMessageDlg(QStringLiteral("Not done"), decodeUtf8(store->lastError.c_str()),
+                                   kMessageDlgType, 0, this, "notice", true, {});
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->show();
+}
+
+void MyMenu::takeKeyboardBack() {
+    activateWindow();
+    QTimer::singleShot(kRefocusDelayMs, this, [this] {
+        if (isVisible()) {
+            activateWindow();
+        }
+    });
+}

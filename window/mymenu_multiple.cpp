@@ -1,0 +1,126 @@
+#include "menustore.h"
+#include "mymenu.h"
+#include "shellcommand.h"
+#include "zcombobox.h"
+#include "zlabel.h"
+
+#include <pstreams/pstream.h>
+
+#include <algorithm>
+
+std::vector<int> MyMenu::chooseItems(const std::string& title, const std::string& context,
+                                     const std::vector<std::string>& names) {
+    redi::ipstream tool(ticklistCommand(title, context, names));
+    std::vector<int> answer;
+    int number = 0;
+    while (tool >> number) {
+        // Only numbers of offered names count, each once: anything else would act on an entry
+        // the user never checked.
+        bool offered = number >= 1 && size_t(number) <= names.size();
+        if (offered && std::find(answer.begin(), answer.end(), number) == answer.end()) {
+            answer.push_back(number);
+        }
+    }
+    tool.close();
+    takeKeyboardBack();
+    return answer;
+}
+
+std::vector<std::string> MyMenu::currentItemNames() {
+    std::vector<RegistryEntry> items;
+    int count = 0;
+    store->listItems(items, count);
+    std::vector<std::string> names;
+    names.reserve(items.size());
+    for (const RegistryEntry& item : items) {
+        names.push_back(item.name);
+    }
+    return names;
+}
+
+void MyMenu::multipleAdd(int source) {
+    const AppRegistry* registry = sourceRegistry(source - 1);
+    if (!registry) {
+        return;
+    }
+    std::vector<std::string> names;
+    for (const RegistryEntry& entry : registry->entries) {
+        names.push_back(entry.name);
+    }
+    flashTrickDialog();
+    std::vector<int> answer = chooseItems("Select", "", names);
+    if (answer.empty()) {
+        return;
+    }
+    std::vector<std::string> ids;
+    for (int number : answer) {
+        ids.push_back(registry->entries[size_t(number - 1)].uuid);
+    }
+    if (!store->addItems(ids)) {
+        showRefusal();
+        return;
+    }
+    fillGotoBox(true);
+    fillApplistBox(true);
+    modified = 1;
+}
+
+void MyMenu::multipleAddSystem() {
+    multipleAdd(1);
+}
+
+void MyMenu::multipleAddPhone() {
+    multipleAdd(2);
+}
+
+void MyMenu::multipleAddCard() {
+    multipleAdd(3);
+}
+
+void MyMenu::multipleRemove() {
+    std::vector<std::string> names = currentItemNames();
+    flashTrickDialog();
+    std::vector<int> answer = chooseItems("Select", "", names);
+    if (answer.empty()) {
+        return;
+    }
+    std::vector<int> chosen;
+    for (int number : answer) {
+        chosen.push_back(number - 1);
+    }
+    if (!store->removeItems(chosen)) {
+        showRefusal();
+        return;
+    }
+    fillGotoBox(true);
+    fillApplistBox(true);
+    modified = 1;
+}
+
+void MyMenu::multipleMove() {
+    std::vector<std::string> names = currentItemNames();
+    flashTrickDialog();
+    std::vector<int> answer = chooseItems("Select", "", names);
+    if (answer.empty()) {
+        return;
+    }
+    sourceFolder = currentFolderRecord();
+    mode = MultipleMoveMode;
+    gotoLabel->setText(QStringLiteral("Move to:"));
+    applistLabel->setText(QString());
+    emptyApplistBox();
+    openQuestion();
+    positions.clear();
+    for (int number : answer) {
+        positions.push_back(number - 1);
+    }
+}
+
+bool MyMenu::confirmMultipleMove() {
+    if (!store->moveItems(positions, sourceFolder.uuid)) {
+        return false;
+    }
+    resetLabels();
+    positions.clear();
+    return true;
+}

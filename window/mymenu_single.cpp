@@ -1,0 +1,100 @@
+#include "menustore.h"
+#include "mymenu.h"
+#include "zcombobox.h"
+#include "zlabel.h"
+
+#include <pstreams/pstream.h>
+
+namespace {
+
+const char kTypelineCommand[] = "typeline -t 'Folder name:' -c '' -p 0";
+
+bool isPosition(int index, size_t size) {
+    return index >= 0 && size_t(index) < size;
+}
+
+} // namespace
+
+RegistryEntry MyMenu::currentFolderRecord() {
+    // The identifier always comes from the store's current folder, so a folder that no registry
+    // knows is still the one acted on; only its name stays empty.
+    RegistryEntry record;
+    record.uuid = store->currentFolder;
+    record.type = 1;
+    store->currentFolderEntry(record);
+    record.uuid = store->currentFolder;
+    return record;
+}
+
+void MyMenu::move() {
+    int ai = applistBox->currentItem();
+    if (!isPosition(ai, folderItems.size())) {
+        return;
+    }
+    gotoLabel->setText(QStringLiteral("Move to:"));
+    applistLabel->setText(QString());
+    emptyApplistBox();
+    openQuestion();
+    mode = MoveMode;
+    movingItem = folderItems[size_t(ai)];
+    sourceFolder = currentFolderRecord();
+    moveIndex = ai;
+}
+
+void MyMenu::add() {
+    mode = AddMode;
+    fillSourceBox();
+    fillSourceList();
+    openQuestion();
+}
+
+void MyMenu::remove() {
+    mode = RemoveMode;
+    openQuestion();
+}
+
+bool MyMenu::confirmSingle(int appIndex) {
+    if (mode == MoveMode) {
+        if (!store->moveItem(moveIndex, sourceFolder.uuid)) {
+            return false;
+        }
+        resetLabels();
+        return true;
+    }
+    if (mode == AddMode) {
+        const AppRegistry* source = sourceRegistry(gotoBox->currentItem());
+        if (!source || !isPosition(appIndex, source->entries.size())) {
+            return true;
+        }
+        return store->addItem(source->entries[size_t(appIndex)].uuid);
+    }
+    if (!isPosition(appIndex, folderItems.size())) {
+        return true;
+    }
+    return store->removeItem(appIndex);
+}
+
+std::string MyMenu::firstLineOf(const std::string& command) {
+    redi::ipstream tool(command);
+    std::string line;
+    std::getline(tool, line);
+    tool.close();
+    takeKeyboardBack();
+    return line;
+}
+
+void MyMenu::createFolder() {
+    flashTrickDialog();
+    std::string name = firstLineOf(kTypelineCommand);
+    // A tool that did not run or answered nothing gave no name: that is a cancel, not a folder
+    // without a name.
+    if (!name.empty() && name != "Cancel!") {
+        if (store->newFolder(name)) {
+            fillGotoBox(true);
+            fillApplistBox(true);
+        } else {
+            showRefusal();
+        }
+    }
+    modified = 1;
+}
