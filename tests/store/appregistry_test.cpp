@@ -1,0 +1,134 @@
+#include "appregistry.h"
+#include "storetest.h"
+
+#include <unistd.h>
+
+namespace {
+
+const std::string path = "/usr/SYSqtapp/am/SysRegistry";
+
+struct Loaded {
+    std::string uuid, name;
+    int type;
+};
+
+struct LoadCase {
+    const char* what;
+    std::string file;
+    std::vector<Loaded> entries;
+    std::string log; // between "Reading <path>" and "ok\n"
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class RegistryLoad : public StoreTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(RegistryLoad, StoresCompleteRecords) {
+    const LoadCase& c = GetParam();
+    root.write(path, c.file);
+    AppRegistry registry(root.at(path));
+    EXPECT_EQ(takeLog(), "Reading " + root.at(path) + c.log + "ok\n");
+    ASSERT_EQ(registry.count, static_cast<int>(c.entries.size()));
+    ASSERT_EQ(registry.entries.size(), c.entries.size());
+    EXPECT_EQ(registry.empty, c.entries.empty() ? 1 : 0);
+    for (std::size_t i = 0; i < c.entries.size(); ++i) {
+        EXPECT_EQ(registry.entries[i].uuid, c.entries[i].uuid) << i;
+        EXPECT_EQ(registry.entries[i].name, c.entries[i].name) << i;
+        EXPECT_EQ(registry.entries[i].type, c.entries[i].type) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppRegistry, RegistryLoad,
+    ::testing::Values(LoadCase{"name then type",
+                               "[" + U + "]\nIcon = clock.g\nName = Clock\nType = 2\n",
+                               {{U, "Clock", 2}},
+                               "."},
+                      LoadCase{"two digits give the first", section(U, "Clock", 12), {{U, "Clock", 1}}, "."},
+                      LoadCase{"type 0 stores nothing", section(U, "Clock", 0), {}, ""},
+                      LoadCase{"letter type is reported",
+                               "[" + U + "]\nName = Clock\nType = x\n",
+                               {},
+                               "Convert type to integer failed, " + U + "\n"},
+                      LoadCase{"letter after a good type keeps the record",
+                               "[" + U + "]\nType = 3\nType = x\nName = Clock\n",
+                               {{U, "Clock", 3}},
+                               "Convert type to integer failed, " + U + "\n."},
+                      LoadCase{"CRLF keeps the carriage return in the name",
+                               "[" + U + "]\r\nName = Clock\r\nType = 1\r\n",
+                               {{U, "Clock\r", 1}},
+                               "."},
+                      LoadCase{"type before name, second name ignored",
+                               "[" + U + "]\nType = 4\nName = First\nName = Second\n",
+                               {{U, "First", 4}},
+                               "."},
+                      LoadCase{"pending name carried into the next section",
+                               "[" + U + "]\nName = Orphan\n[" + V + "]\nType = 5\nName = Own\n",
+                               {{V, "Orphan", 5}},
+                               "."},
+                      LoadCase{"lines before the first header are ignored",
+                               "Name = Early\nType = 2\n" + section(U, "Clock", 2),
+                               {{U, "Clock", 2}},
+                               "."},
+                      LoadCase{"short bracketed line is no header", "[abc]\nName = A\nType = 2\n", {}, ""},
+                      LoadCase{"header with trailing text",
+                               "[" + U + "] trailing\nName = Clock\nType = 2\n",
+                               {{U, "Clock", 2}},
+                               "."},
+                      LoadCase{"empty name stores nothing", "[" + U + "]\nName = \nType = 1\n", {}, ""},
+                      LoadCase{"name line too short for a value", "[" + U + "]\nName\nType = 1\n", {}, ""},
+                      LoadCase{"duplicates both stored",
+                               section(U, "First", 2) + section(U, "Second", 3),
+                               {{U, "First", 2}, {U, "Second", 3}},
+                               ".."},
+                      LoadCase{"last line without a line feed",
+                               "[" + U + "]\nName = Clock\nType = 2",
+                               {{U, "Clock", 2}},
+                               "."},
+                      LoadCase{"empty file", "", {}, ""}));
+
+TEST_F(RegistryLoad, MissingFileGivesAnEmptyCatalogue) {
+    AppRegistry registry(root.at(path));
+    EXPECT_EQ(takeLog(), "Open " + root.at(path) + " failed.\n");
+    EXPECT_EQ(registry.count, 0);
+    EXPECT_EQ(registry.empty, 1);
+    RegistryEntry entry;
+    EXPECT_FALSE(registry.find(U, entry));
+}
+
+TEST_F(RegistryLoad, FindReturnsTheFirstRecordAndLeavesMissesAlone) {
+    root.write(path, section(U, "First", 2) + section(V, "Other", 3) + section(U, "Second", 4));
+    AppRegistry registry(root.at(path));
+    RegistryEntry entry;
+    ASSERT_TRUE(registry.find(U, entry));
+    EXPECT_EQ(entry.name, "First");
+    EXPECT_EQ(entry.type, 2);
+
+    RegistryEntry untouched{"keep", "me", 7};
+    EXPECT_FALSE(registry.find(U.substr(0, 35), untouched)) << "a prefix is not the identifier";
+    EXPECT_FALSE(registry.find(W, untouched));
+    EXPECT_EQ(untouched.uuid, "keep");
+    EXPECT_EQ(untouched.name, "me");
+    EXPECT_EQ(untouched.type, 7);
+}
+
+TEST_F(RegistryLoad, ReloadReplacesTheContents) {
+    root.write(path, section(U, "Old", 2));
+    AppRegistry registry(root.at(path));
+    root.write(path, section(V, "New", 3));
+    registry.load();
+    RegistryEntry entry;
+    EXPECT_FALSE(registry.find(U, entry));
+    ASSERT_TRUE(registry.find(V, entry));
+    EXPECT_EQ(entry.name, "New");
+    EXPECT_EQ(registry.count, 1);
+    unlink(root.at(path).c_str());
+    registry.load();
+    EXPECT_EQ(registry.count, 0);
+    EXPECT_EQ(registry.empty, 1);
+    EXPECT_FALSE(registry.find(V, entry));
+}
+
+} // namespace

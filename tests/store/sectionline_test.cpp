@@ -1,0 +1,83 @@
+#include "sectionline.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sectionline::Kind;
+
+const std::string id = "11111111-1111-4111-8111-111111111111";
+
+struct KindCase {
+    const char* what;
+    std::string line;
+    Kind kind;
+};
+
+void PrintTo(const KindCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class LineKinds : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(LineKinds, Classify) {
+    EXPECT_EQ(sectionline::classify(GetParam().line), GetParam().kind) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SectionLine, LineKinds,
+    ::testing::Values(KindCase{"plain header", "[" + id + "]", Kind::Header},
+                      KindCase{"header with carriage return", "[" + id + "]\r", Kind::Header},
+                      KindCase{"header with trailing text", "[" + id + "] comment", Kind::Header},
+                      KindCase{"short bracketed line", "[abc]", Kind::Other},
+                      KindCase{"bracket one byte late", "[" + id + "x]", Kind::Other},
+                      KindCase{"bracket missing", "[" + id + "x", Kind::Other},
+                      KindCase{"name", "Name = Clock", Kind::Name},
+                      KindCase{"name after a blank", " Name = Clock", Kind::Other},
+                      KindCase{"type", "Type = 2", Kind::Type},
+                      KindCase{"items", "Items = " + id, Kind::Items},
+                      KindCase{"items alone", "Items", Kind::Items},
+                      KindCase{"other key", "Icon = clock.g", Kind::Other},
+                      KindCase{"empty", "", Kind::Other}));
+
+TEST(SectionLine, TypeTakesOneDigitAtByteSeven) {
+    struct {
+        std::string line;
+        bool ok;
+        int type;
+    } cases[] = {{"Type = 1", true, 1},  {"Type = 12", true, 1},  {"Type = 0", true, 0},
+                 {"Type = x", false, 0}, {"Type = \r", false, 0}, {"Type =", false, 0},
+                 {"Type = -1", false, 0}};
+    for (const auto& c : cases) {
+        int type = 0;
+        EXPECT_EQ(sectionline::typeDigit(c.line, type), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(type, c.type) << c.line;
+        }
+    }
+}
+
+TEST(SectionLine, ItemStartsSkipStraySeparators) {
+    std::string u(36, 'u'), v(36, 'v');
+    struct {
+        std::string line;
+        std::vector<std::size_t> starts;
+    } cases[] = {
+        {"Items = " + u + ";" + v, {8, 45}},
+        {"Items = " + u + ";" + v + ";", {8, 45}},
+        {"Items = " + u + ";" + v + "\r", {8, 45}},
+        {"Items = ;" + u, {9}},
+        {"Items = ;;" + u + ";" + v, {10, 47}},
+        {"Items = ", {}},
+        {"Items", {}},
+        {"Items = " + u.substr(0, 35), {}},
+        // Stray separators push the second item past the end of the line.
+        {"Items = " + u + std::string(37, ';'), {8}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sectionline::itemStarts(c.line), c.starts) << c.line;
+}
+
+} // namespace

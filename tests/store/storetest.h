@@ -1,0 +1,42 @@
+#pragma once
+
+#include "menustore.h"
+#include "phonepaths.h"
+#include "phoneroot.h"
+#include "storelog.h"
+
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+// A test on its own phone file system with the store's log captured.
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() { setStoreLog(&log_); }
+    ~StoreTest() override { setStoreLog(&std::cout); }
+
+    // The log so far, and forget it.
+    std::string takeLog() {
+        std::string text = log_.str();
+        log_.str({});
+        return text;
+    }
+    // A store on the fixture's menu tree, with its start-up lines dropped from the log.
+    std::unique_ptr<MenuStore> openStore() {
+        auto store = std::make_unique<MenuStore>(phonePath(kMenuTreePath));
+        takeLog();
+        return store;
+    }
+    std::string tree() const { return root.read(kMenuTreePath); }
+
+    PhoneRoot root;
+
+private:
+    std::ostringstream log_;
+};
+
+// A registry section with a name and a type line.
+inline std::string section(const std::string& id, const std::string& name, int type) {
+    return "[" + id + "]\nName = " + name + "\nType = " + std::to_string(type) + "\n";
+}
