@@ -40,19 +40,12 @@ int ZListBox::checkedCount() const {
 }
 
 void ZListBox::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Space:
+    // The view's own Space handling also changes the selection; here it only ticks. The dialog
+    // keys (Return, Escape, F1, F2) pass through the view unhandled, up to the dialog.
+    if (event->key() == Qt::Key_Space) {
         checkItem(currentRow(), !itemChecked(currentRow()));
         event->accept();
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_F1:
-    case Qt::Key_F2:
-        event->ignore();
-        return;
-    default:
-        QListWidget::keyPressEvent(event);
     }
+    QListWidget::keyPressEvent(event);
 }

@@ -1,7 +1,7 @@
 #include "pingbox.h"
 
 #include "pingboxoptions.h"
-#include "toolapplication.h"
+#include "toolrunner.h"
 #include "zapplication.h"
 #include "znoticedlg.h"
 
@@ -31,17 +31,11 @@ int showPingbox(const PingboxOptions& options) {
 }
 
 int runPingbox(int argc, char** argv) {
-    const PingboxOptions options = PingboxOptions::fromArgs(argc, argv);
-    if (options.help) {
-        printPingboxUsage();
-        return 0;
-    }
-    ToolApplication app(argc > 0 ? argv[0] : nullptr);
-    return showPingbox(options);
+    return runDialogTool<PingboxOptions>(argc, argv, printPingboxUsage, showPingbox);
 }
 
 void printPingboxUsage() {
-    static const char* const lines[] = {
+    printLines({
         "pingbox",
         "2024, made for the Velmora firmware project for EZX phones",
         "Written by the Velmora developers, https://velmora.example",
@@ -60,9 +54,5 @@ void printPingboxUsage() {
         "s - Dialog dismiss timer(seconds)",
         "",
         "Return: Always 1",
-    };
-    for (const char* line : lines) {
-        std::puts(line);
-    }
-    std::fflush(stdout);
+    });
 }

@@ -1,7 +1,7 @@
 #include "ticklist.h"
 
 #include "ticklistoptions.h"
-#include "toolapplication.h"
+#include "toolrunner.h"
 #include "zlistbox.h"
 #include "zmultiselectdlg.h"
 
@@ -59,17 +59,11 @@ int showTicklist(const TicklistOptions& options) {
 }
 
 int runTicklist(int argc, char** argv) {
-    const TicklistOptions options = TicklistOptions::fromArgs(argc, argv);
-    if (options.help) {
-        printTicklistUsage();
-        return 0;
-    }
-    ToolApplication app(argc > 0 ? argv[0] : nullptr);
-    return showTicklist(options);
+    return runDialogTool<TicklistOptions>(argc, argv, printTicklistUsage, showTicklist);
 }
 
 void printTicklistUsage() {
-    static const char* const lines[] = {
+    printLines({
         "ticklist",
         "2024, made for the Velmora firmware project for EZX phones",
         "Written by the Velmora developers, https://velmora.example",
@@ -87,9 +81,5 @@ void printTicklistUsage() {
         "Prints the Id of the selected item followed by a newline.",
         "A \"Cancel!\" is printed if the dialog is rejected.",
         "The return code is the dialog return status (0 - Rejected, 1 - Accepted).",
-    };
-    for (const char* line : lines) {
-        std::puts(line);
-    }
-    std::fflush(stdout);
+    });
 }

@@ -1,6 +1,6 @@
 #include "typeline.h"
 
-#include "toolapplication.h"
+#include "toolrunner.h"
 #include "typelineoptions.h"
 #include "zsinglelineeditdlg.h"
 
@@ -23,17 +23,11 @@ int showTypeline(const TypelineOptions& options) {
 }
 
 int runTypeline(int argc, char** argv) {
-    const TypelineOptions options = TypelineOptions::fromArgs(argc, argv);
-    if (options.help) {
-        printTypelineUsage();
-        return 0;
-    }
-    ToolApplication app(argc > 0 ? argv[0] : nullptr);
-    return showTypeline(options);
+    return runDialogTool<TypelineOptions>(argc, argv, printTypelineUsage, showTypeline);
 }
 
 void printTypelineUsage() {
-    static const char* const lines[] = {
+    printLines({
         "typeline",
         "2024, made for the Velmora firmware project for EZX phones",
         "Written by the Velmora developers, https://velmora.example",
@@ -50,9 +44,5 @@ void printTypelineUsage() {
         "Prints the typed text followed by a newline.",
         "A \"Cancel!\" is printed if the dialog is rejected.",
         "The return code is the dialog return status (0 - Rejected, 1 - Accepted).",
-    };
-    for (const char* line : lines) {
-        std::puts(line);
-    }
-    std::fflush(stdout);
+    });
 }

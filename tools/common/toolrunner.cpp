@@ -1,0 +1,10 @@
+#include "toolrunner.h"
+
+#include <cstdio>
+
+void printLines(std::initializer_list<const char*> lines) {
+    for (const char* line : lines) {
+        std::puts(line);
+    }
+    std::fflush(stdout);
+}
