@@ -9,9 +9,6 @@
 #include <istream>
 #include <ostream>
 
-const std::string rootFolder = "2a58c0d6-05c6-45aa-8938-63059d41a4e9";
-const std::string noDataName = "<<< No data >>>";
-
 MenuStore::MenuStore(const std::string& menuTreePath)
     : installedDB(std::make_unique<AppRegistry>(phonePath(kInstalledDBPath))),
       cardRegistry(std::make_unique<AppRegistry>(phonePath(kCardRegistryPath))),

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-// Identifier of the root of the phone's menu tree, shown as "Main Menu".
-extern const std::string rootFolder;
+// Identifier of the root of the phone's menu tree, shown as "Main Menu". Inline, so that tables built
+// at start-up in other files can use it.
+inline const std::string rootFolder = "2a58c0d6-05c6-45aa-8938-63059d41a4e9";
 
 // Text given to an item that no catalogue knows.
-extern const std::string noDataName;
+inline const std::string noDataName = "<<< No data >>>";
 
 // The menu data: the four catalogues, the menu tree's path, the current folder and the way back up.
 // Nothing of the tree is kept in memory: every listing reads the file as it stands on disk.

@@ -169,7 +169,7 @@ bool appendToFile(const std::string& path, const std::string& text, off_t& sizeB
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644));
     struct stat st;
     if (!fd.valid() || fstat(fd.get(), &st) != 0) {
-        error = "Open " + path + " failed.";
+        error = openFailure(path);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {

@@ -1,0 +1,160 @@
+#include "identifier.h"
+#include "storetest.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string rootLine = "[" + rootFolder + "]\nItems = " + U + "\n";
+
+std::string folderRecord(const std::string& id, const std::string& name) {
+    return "[" + id +
+           "]\nAniIcon = mm_folder01_ani.g\nAttribute = 8\nBigIcon = mm_folder01_std.g\nFixedAllPosition = "
+           "0\nFixedPosition = 0\nIcon = \nName = " +
+           name + "\nType = 1\n";
+}
+
+// Runs the test with PATH pointing at a folder of its own, holding a uuidgen script when one is given.
+class PathOverride {
+public:
+    PathOverride(const PhoneRoot& root, const std::string& uuidgenScript) {
+        saved_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        if (!uuidgenScript.empty()) {
+            root.write("/fakebin/uuidgen", "#!/bin/sh\n" + uuidgenScript);
+            chmod(root.at("/fakebin/uuidgen").c_str(), 0755);
+        }
+        setenv("PATH", root.at("/fakebin").c_str(), 1);
+    }
+    ~PathOverride() { setenv("PATH", saved_.c_str(), 1); }
+
+private:
+    std::string saved_;
+};
+
+class NewFolder : public StoreTest {
+protected:
+    void SetUp() override {
+        root.write(kUserRegistryPath, section(V, "Installed", 3));
+        root.write(kMenuTreePath, rootLine);
+    }
+};
+
+TEST_F(NewFolder, AppendsTheRecordAndSectionAndListsItLast) {
+    auto store = openStore();
+    std::string id;
+    ASSERT_TRUE(store->newFolder("Games", &id)) << store->lastError;
+    ASSERT_TRUE(isCanonicalUuid(id)) << id;
+    EXPECT_EQ(root.read(kUserRegistryPath), section(V, "Installed", 3) + folderRecord(id, "Games"));
+    EXPECT_EQ(tree(), "[" + rootFolder + "]\nItems = " + U + ";" + id + "\n[" + id + "]\nItems = \n");
+    EXPECT_EQ(takeLog(), "Creating folder Games\nAdding 1 items.." + dots(6) + "ok\nReading " +
+                             root.at(kUserRegistryPath) + "..ok\n");
+    EXPECT_EQ(store->currentFolder, rootFolder);
+
+    std::vector<RegistryEntry> folders;
+    int count = 0;
+    store->listFolders(folders, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(folders[0].uuid, id);
+    EXPECT_EQ(folders[0].name, "Games");
+
+    std::string second;
+    ASSERT_TRUE(store->newFolder("Games", &second));
+    EXPECT_NE(second, id);
+}
+
+TEST_F(NewFolder, CurrentFolderWithoutItemLineGetsItsOwnSection) {
+    root.write(kMenuTreePath, "[" + F + "]\n");
+    auto store = openStore();
+    store->currentFolder = F;
+    std::string id;
+    ASSERT_TRUE(store->newFolder("Música", &id));
+    // The new folder's empty item line must not become the current folder's: that would put the
+    // folder inside itself.
+    EXPECT_EQ(tree(), "[" + F + "]\n[" + F + "]\nItems = " + id + "\n[" + id + "]\nItems = \n");
+    std::vector<RegistryEntry> folders;
+    int count = 0;
+    store->listFolders(folders, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(folders[0].name, "Música");
+}
+
+TEST_F(NewFolder, RegistryWithoutFinalLineFeedGetsOneFirst) {
+    root.write(kUserRegistryPath, "[" + V + "]\nName = Installed\nType = 3");
+    auto store = openStore();
+    std::string id;
+    ASSERT_TRUE(store->newFolder("Tools", &id));
+    EXPECT_EQ(root.read(kUserRegistryPath),
+              "[" + V + "]\nName = Installed\nType = 3\n" + folderRecord(id, "Tools"));
+    EXPECT_EQ(store->userRegistry->count, 2);
+}
+
+struct RefusalCase {
+    const char* what;
+    std::string name;
+    const char* uuidgen; // script body; nullptr keeps the real one, "" leaves none on PATH
+    std::string line;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class NewFolderRefusal : public NewFolder, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(NewFolderRefusal, WritesNothing) {
+    const RefusalCase& c = GetParam();
+    std::string registry = root.read(kUserRegistryPath);
+    auto store = openStore();
+    std::unique_ptr<PathOverride> path;
+    if (c.uuidgen)
+        path = std::make_unique<PathOverride>(root, c.uuidgen);
+    std::string id = "untouched";
+    EXPECT_FALSE(store->newFolder(c.name, &id));
+    path.reset();
+    EXPECT_EQ(id, "untouched");
+    EXPECT_EQ(takeLog(), c.line + "\n");
+    EXPECT_EQ(store->lastError, c.line);
+    EXPECT_EQ(root.read(kUserRegistryPath), registry);
+    EXPECT_EQ(tree(), rootLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewFolder, NewFolderRefusal,
+    ::testing::Values(RefusalCase{"empty name", "", nullptr, "A folder needs a name, no folder created."},
+                      RefusalCase{"name with a line feed", "Two\nType = 2", nullptr,
+                                  "A folder name cannot hold a line feed, no folder created."},
+                      RefusalCase{"uuidgen missing", "Games", "",
+                                  "uuidgen gave no identifier, no folder created."},
+                      RefusalCase{"uuidgen prints nothing", "Games", "exit 0\n",
+                                  "uuidgen gave no identifier, no folder created."},
+                      RefusalCase{"uuidgen prints a short identifier", "Games", "echo 1234-5678\n",
+                                  "uuidgen gave no identifier, no folder created."},
+                      RefusalCase{"uuidgen prints a non-hex identifier", "Games",
+                                  "echo zzzzzzzz-1111-4111-8111-111111111111\n",
+                                  "uuidgen gave no identifier, no folder created."}));
+
+TEST_F(NewFolder, FailedRewriteTakesTheRecordBack) {
+    std::string registry = root.read(kUserRegistryPath);
+    root.write("/tmp", "no directory");
+    auto store = openStore();
+    EXPECT_FALSE(store->newFolder("Games"));
+    EXPECT_EQ(root.read(kUserRegistryPath), registry);
+    EXPECT_EQ(tree(), rootLine);
+
+    unlink(root.at(kUserRegistryPath).c_str());
+    EXPECT_FALSE(store->newFolder("Games"));
+    EXPECT_EQ(root.read(kUserRegistryPath), "<missing>") << "a registry made for the record goes again";
+}
+
+TEST_F(NewFolder, RegistryThatIsNoFileIsRefused) {
+    unlink(root.at(kUserRegistryPath).c_str());
+    mkdir(root.at(kUserRegistryPath).c_str(), 0755);
+    auto store = openStore();
+    EXPECT_FALSE(store->newFolder("Games"));
+    EXPECT_EQ(takeLog(), "Creating folder Games\n" + root.at(kUserRegistryPath) +
+                             " is not a regular file, left as it is.\n");
+    EXPECT_EQ(tree(), rootLine);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "fdwritebuf.h"
+#include "safefile.h"
+#include "storetest.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string before = "[" + F + "]\nItems = " + U + "\n";
+const std::string afterAdd = "[" + F + "]\nItems = " + U + ";" + V + "\n";
+
+class Faults : public StoreTest {
+protected:
+    std::unique_ptr<MenuStore> storeAtF() {
+        auto store = openStore();
+        store->currentFolder = F;
+        return store;
+    }
+    std::string tempPrefix() const { return "Open " + root.at("/tmp/velmora_"); }
+};
+
+TEST_F(Faults, TemporaryFileCannotBeCreated) {
+    root.write(kMenuTreePath, before);
+    root.write("/tmp", "a regular file where the directory should be");
+    auto store = storeAtF();
+    EXPECT_FALSE(store->addItem(V));
+    std::string log = takeLog();
+    EXPECT_EQ(log.rfind("Adding 1 items" + tempPrefix(), 0), 0u) << log;
+    EXPECT_EQ(log.substr(log.size() - 14), ".temp failed.\n") << log;
+    EXPECT_EQ(store->lastError + "\n", log.substr(14));
+    EXPECT_EQ(tree(), before);
+    EXPECT_FALSE(store->removeItem(0));
+    EXPECT_EQ(tree(), before);
+}
+
+TEST_F(Faults, SquattedTemporaryNamesAreNeitherFollowedNorTruncated) {
+    root.write(kMenuTreePath, before);
+    root.write("/victim", "must stay");
+    root.write("/tmp/.keep", "");
+    long now = static_cast<long>(time(nullptr));
+    for (long t = now; t < now + 3; ++t) {
+        std::string stem = root.at("/tmp/velmora_" + std::to_string(t));
+        ASSERT_EQ(symlink(root.at("/victim").c_str(), (stem + ".temp").c_str()), 0);
+        root.write("/tmp/velmora_" + std::to_string(t) + "_1.temp", "someone else's");
+    }
+    auto store = storeAtF();
+    EXPECT_TRUE(store->addItem(V)) << store->lastError;
+    EXPECT_EQ(tree(), afterAdd);
+    EXPECT_EQ(root.read("/victim"), "must stay");
+    EXPECT_EQ(root.read("/tmp/velmora_" + std::to_string(now) + "_1.temp"), "someone else's");
+    EXPECT_EQ(root.list("/tmp").size(), 7u) << "only the squatters remain";
+}
+
+TEST_F(Faults, FirstPassRunningOutOfSpaceLeavesTheTree) {
+    std::string big = before;
+    for (int i = 0; i < 2000; ++i)
+        big += "[" + G + "]\nItems = " + W + "\n";
+    root.write(kMenuTreePath, big);
+    auto store = storeAtF();
+    // The temporary file may grow to 16 KiB only; a write past that fails with EFBIG.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool ok = store->addItem(V);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(tree(), big);
+    EXPECT_TRUE(root.list("/tmp").empty());
+    std::string log = takeLog();
+    EXPECT_NE(log.find("Write " + root.at("/tmp/velmora_")), std::string::npos) << log;
+}
+
+TEST_F(Faults, TreeThatIsNoRegularFileIsRefused) {
+    mkdir(root.at("/ezx_user").c_str(), 0755);
+    mkdir(root.at("/ezx_user/download").c_str(), 0755);
+    mkdir(root.at("/ezx_user/download/appwrite").c_str(), 0755);
+    mkdir(root.at("/ezx_user/download/appwrite/am").c_str(), 0755);
+    mkdir(root.at(kMenuTreePath).c_str(), 0755);
+    auto store = storeAtF();
+    EXPECT_FALSE(store->addItem(V));
+    EXPECT_EQ(takeLog(),
+              "Adding 1 items" + root.at(kMenuTreePath) + " is not a regular file, left as it is.\n");
+    EXPECT_TRUE(root.list("/tmp").empty());
+}
+
+TEST_F(Faults, SymlinkedTreeIsReplacedBehindTheLinkWithItsMode) {
+    root.write("/real/UserMenuTree", before);
+    chmod(root.at("/real/UserMenuTree").c_str(), 0640);
+    root.write(kMenuTreePath, "");
+    unlink(root.at(kMenuTreePath).c_str());
+    ASSERT_EQ(symlink("../../../../real/UserMenuTree", root.at(kMenuTreePath).c_str()), 0);
+    auto store = storeAtF();
+    EXPECT_TRUE(store->addItem(V)) << store->lastError;
+    struct stat link;
+    ASSERT_EQ(lstat(root.at(kMenuTreePath).c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(root.read("/real/UserMenuTree"), afterAdd);
+    struct stat real;
+    ASSERT_EQ(stat(root.at("/real/UserMenuTree").c_str(), &real), 0);
+    EXPECT_EQ(real.st_mode & 07777, 0640u);
+    EXPECT_EQ(root.list("/real"), std::vector<std::string>{"UserMenuTree"});
+}
+
+TEST(CopyBack, FullDeviceFailsTheCopy) {
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    std::stringbuf in(std::string(3 * 1024 * 1024, 'x'));
+    FdWriteBuf out(full);
+    EXPECT_FALSE(safefile::copyAll(in, out));
+    EXPECT_TRUE(out.failed());
+    close(full);
+
+    std::stringbuf small("a few bytes that fit the buffer");
+    int again = open("/dev/full", O_WRONLY);
+    FdWriteBuf buffered(again);
+    EXPECT_FALSE(safefile::copyAll(small, buffered)) << "the final flush fails too";
+    close(again);
+}
+
+TEST_F(Faults, WriterFailingHalfWayNeverReplacesTheTarget) {
+    root.write("/dir/target", "old content\n");
+    std::string error;
+    bool ok = safefile::replaceFile(
+        root.at("/dir/target"),
+        [](std::streambuf& out) {
+            out.sputn("half of the new", 15);
+            return false;
+        },
+        error);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, "Write " + root.at("/dir/target") + " failed, the file is unchanged.");
+    EXPECT_EQ(root.read("/dir/target"), "old content\n");
+    EXPECT_EQ(root.list("/dir"), std::vector<std::string>{"target"});
+
+    EXPECT_TRUE(safefile::replaceFile(
+        root.at("/dir/target"), [](std::streambuf& out) { return out.sputn("new\n", 4) == 4; }, error));
+    EXPECT_EQ(root.read("/dir/target"), "new\n");
+    EXPECT_EQ(root.list("/dir"), std::vector<std::string>{"target"});
+}
+
+TEST_F(Faults, AppendAddsTheMissingLineFeedAndRefusesNonFiles) {
+    root.write("/dir/file", "last line without feed");
+    off_t size = 0;
+    std::string error;
+    ASSERT_TRUE(safefile::appendToFile(root.at("/dir/file"), "more\n", size, error)) << error;
+    EXPECT_EQ(size, 22);
+    EXPECT_EQ(root.read("/dir/file"), "last line without feed\nmore\n");
+    EXPECT_FALSE(safefile::appendToFile(root.at("/dir"), "x\n", size, error));
+    EXPECT_EQ(root.list("/dir"), std::vector<std::string>{"file"});
+}
+
+} // namespace
