@@ -15,7 +15,7 @@ ZMessageDlg::ZMessageDlg(const QString& title, const QString& text, int, int, QW
     setObjectName(QString::fromLatin1(name ? name : ""));
     setModal(modal);
     setWindowTitle(title);
-    setMaximumWidth(kScreenWidth);
+    setFixedWidth(kScreenWidth);
 
     QFont bold = title_->font();
     bold.setBold(true);
@@ -42,6 +42,12 @@ QString ZMessageDlg::text() const {
 }
 
 void ZMessageDlg::showEvent(QShowEvent* event) {
+    // A wrapped text reports no height of its own to the layout: give it the height it needs at
+    // the dialog's width, so nothing is cut off.
+    QMargins margins = layout()->contentsMargins();
+    int width = kScreenWidth - margins.left() - margins.right();
+    text_->setMinimumHeight(text_->heightForWidth(width));
+    adjustSize();
     QDialog::showEvent(event);
     activateWindow();
 }

@@ -53,5 +53,4 @@ void ZOptionsMenu::popupFirst(const QPoint& pos) {
             break;
         }
     }
-    activateWindow();
 }

@@ -3,6 +3,7 @@
 #include "mymenu.h"
 #include "zmessagedlg.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <string>
@@ -53,6 +54,9 @@ void MyMenu::about() {
 void MyMenu::flashTrickDialog() {
     trickDialog->show();
     trickDialog->hide();
+    // The closed menu must leave the screen before the tool's dialog comes up and this thread
+    // waits for it. Timers stay out: no tick may run inside an action.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
 }
 
 void MyMenu::showRefusal() {

@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
     failed += runMultipleActionTests(argc, argv);
     failed += runDialogAndExitTests(argc, argv);
     failed += runKeyTests(argc, argv);
+    failed += runProgramTests(argc, argv);
     return failed ? 1 : 0;
 }

@@ -32,3 +32,4 @@ int runSingleActionTests(int argc, char** argv);
 int runMultipleActionTests(int argc, char** argv);
 int runDialogAndExitTests(int argc, char** argv);
 int runKeyTests(int argc, char** argv);
+int runProgramTests(int argc, char** argv);
