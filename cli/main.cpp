@@ -1,0 +1,34 @@
+#include "cliarguments.h"
+#include "storelog.h"
+#include "velmoracli.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sys/stat.h>
+
+int main(int argc, char** argv) {
+    // Standard error is unbuffered; the store writes a dot per line of a rewrite, so give it a buffer
+    // that is flushed at each line end. std::clog shares it and, unlike std::cerr, does not flush per write.
+    std::setvbuf(stderr, nullptr, _IOLBF, 64 * 1024);
+    CliArguments args;
+    std::string error;
+    if (!args.parse(argc, argv, error)) {
+        std::clog << "velmora-cli: " << error << '\n' << cliUsage();
+        return 2;
+    }
+    if (args.help) {
+        std::cout << cliUsage();
+        return 0;
+    }
+    if (!args.root.empty()) {
+        struct stat st;
+        if (stat(args.root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            std::clog << "velmora-cli: --root " << args.root << " is not a directory\n" << cliUsage();
+            return 2;
+        }
+        setenv("VELMORA_ROOT", args.root.c_str(), 1);
+    }
+    setStoreLog(args.quiet ? nullptr : &std::clog);
+    return VelmoraCli(std::cout, std::clog).run(args);
+}

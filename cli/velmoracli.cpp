@@ -1,0 +1,169 @@
+#include "velmoracli.h"
+
+#include "menustore.h"
+#include "phonepaths.h"
+#include "safefile.h"
+
+#include <ostream>
+#include <unordered_set>
+
+VelmoraCli::VelmoraCli(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+VelmoraCli::~VelmoraCli() = default;
+
+int VelmoraCli::run(const CliArguments& args) {
+    store_ = std::make_unique<MenuStore>(phonePath(kMenuTreePath));
+    const std::string& command = args.command;
+    if (command == "folders")
+        return folders(args);
+    if (command == "ls")
+        return items(args);
+    if (command == "apps")
+        return apps(args);
+    if (command == "tree")
+        return tree();
+    if (command == "add")
+        return add(args);
+    if (command == "rm")
+        return remove(args);
+    if (command == "mv")
+        return move(args);
+    return makeFolder(args);
+}
+
+int VelmoraCli::usage(const std::string& error) {
+    err_ << "velmora-cli: " << error << '\n' << cliUsage();
+    return 2;
+}
+
+int VelmoraCli::treeUnreadable() {
+    if (safefile::openForReading(store_->menuTreePath).valid())
+        return 0;
+    err_ << "velmora-cli: cannot read the menu tree " << store_->menuTreePath << '\n';
+    return 1;
+}
+
+int VelmoraCli::positionsMissing(const std::string& folder, const std::vector<int>& positions) {
+    store_->currentFolder = folder;
+    std::vector<std::string> ids;
+    int count = 0;
+    store_->readFolderItems(ids, count);
+    for (int position : positions) {
+        if (position >= count)
+            return usage("no item at position " + std::to_string(position) + " of " + folder + " (it has " +
+                         std::to_string(count) + ")");
+    }
+    return 0;
+}
+
+int VelmoraCli::written(bool ok) {
+    if (ok)
+        return 0;
+    err_ << "velmora-cli: " << store_->lastError << '\n';
+    return 1;
+}
+
+int VelmoraCli::folders(const CliArguments& args) {
+    if (int status = treeUnreadable())
+        return status;
+    store_->currentFolder = args.folder;
+    std::vector<RegistryEntry> found;
+    int count = 0;
+    store_->listFolders(found, count);
+    for (const RegistryEntry& entry : found)
+        out_ << entry.uuid << '\t' << entry.name << '\n';
+    return 0;
+}
+
+int VelmoraCli::items(const CliArguments& args) {
+    if (int status = treeUnreadable())
+        return status;
+    store_->currentFolder = args.folder;
+    std::vector<RegistryEntry> entries;
+    int count = 0;
+    store_->listItems(entries, count);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        out_ << i << '\t' << entries[i].uuid << '\t' << entries[i].type << '\t' << entries[i].name << '\n';
+    return 0;
+}
+
+int VelmoraCli::apps(const CliArguments& args) {
+    const AppRegistry& registry = args.catalogue == "sys"     ? *store_->sysRegistry
+                                  : args.catalogue == "phone" ? *store_->installedDB
+                                  : args.catalogue == "card"  ? *store_->cardRegistry
+                                                              : *store_->userRegistry;
+    for (const RegistryEntry& entry : registry.entries)
+        out_ << entry.uuid << '\t' << entry.type << '\t' << entry.name << '\n';
+    return 0;
+}
+
+int VelmoraCli::tree() {
+    if (int status = treeUnreadable())
+        return status;
+    // Depth first with a stack of its own, so a deep tree cannot exhaust the call stack; a folder is
+    // followed the first time it is met only, so a loop in the file ends.
+    auto itemsOf = [this](const std::string& folder) {
+        store_->currentFolder = folder;
+        std::vector<RegistryEntry> entries;
+        int count = 0;
+        store_->listItems(entries, count);
+        return entries;
+    };
+    struct Level {
+        std::vector<RegistryEntry> entries;
+        std::size_t next = 0;
+    };
+    std::unordered_set<std::string> shown{rootFolder};
+    std::vector<Level> stack{{itemsOf(rootFolder), 0}};
+    out_ << "Main Menu/\n";
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.entries.size()) {
+            stack.pop_back();
+            continue;
+        }
+        RegistryEntry entry = level.entries[level.next++];
+        out_ << std::string(2 * stack.size(), ' ') << entry.name;
+        if (entry.type != 1) {
+            out_ << '\n';
+        } else if (!shown.insert(entry.uuid).second) {
+            out_ << "/ (shown above)\n";
+        } else {
+            out_ << "/\n";
+            stack.push_back({itemsOf(entry.uuid), 0});
+        }
+    }
+    return 0;
+}
+
+int VelmoraCli::add(const CliArguments& args) {
+    store_->currentFolder = args.folder;
+    return written(store_->addItems(args.ids));
+}
+
+int VelmoraCli::remove(const CliArguments& args) {
+    if (int status = treeUnreadable())
+        return status;
+    if (int status = positionsMissing(args.folder, args.positions))
+        return status;
+    store_->currentFolder = args.folder;
+    return written(store_->removeItems(args.positions));
+}
+
+int VelmoraCli::move(const CliArguments& args) {
+    if (int status = treeUnreadable())
+        return status;
+    if (int status = positionsMissing(args.folder, args.positions))
+        return status;
+    store_->currentFolder = args.destination;
+    return written(store_->moveItems(args.positions, args.folder));
+}
+
+int VelmoraCli::makeFolder(const CliArguments& args) {
+    store_->currentFolder = args.folder;
+    std::string id;
+    if (!store_->newFolder(args.name, &id))
+        return written(false);
+    out_ << id << '\n';
+    return 0;
+}

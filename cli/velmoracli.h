@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cliarguments.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+class MenuStore;
+
+// velmora-cli's commands on one store. Answers go to out; the store's log and the program's own
+// messages go to err.
+class VelmoraCli {
+public:
+    VelmoraCli(std::ostream& out, std::ostream& err);
+    ~VelmoraCli();
+
+    // Runs the command of args; the exit status: 0 done, 1 the store refused or failed, 2 usage error.
+    int run(const CliArguments& args);
+
+private:
+    int folders(const CliArguments& args);
+    int items(const CliArguments& args);
+    int apps(const CliArguments& args);
+    int tree();
+    int add(const CliArguments& args);
+    int remove(const CliArguments& args);
+    int move(const CliArguments& args);
+    int makeFolder(const CliArguments& args);
+
+    // 1 with a message when the menu tree cannot be read, else 0.
+    int treeUnreadable();
+    // 2 with a usage message when a position is not an item of folder, else 0.
+    int positionsMissing(const std::string& folder, const std::vector<int>& positions);
+    // The exit status of a writing operation that returned ok.
+    int written(bool ok);
+    int usage(const std::string& error);
+
+    std::ostream& out_;
+    std::ostream& err_;
+    std::unique_ptr<MenuStore> store_;
+};
