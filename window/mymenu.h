@@ -94,6 +94,8 @@ private:
     void buildLabelsAndLists();
     void layOut();
     void flashTrickDialog();
+    // A new modal message dialog, shown and left to the user to close.
+    ZMessageDlg* showMessage(const char* title, const char* name, const QString& text);
     // Shows why the store did not make a change; the window stays as it was.
     void showRefusal();
     void enterPickedFolder(int gotoIndex);
@@ -107,6 +109,10 @@ private:
     bool confirmSingle(int appIndex);
     bool confirmMultipleMove();
     std::vector<std::string> currentItemNames();
+    // Flashes trickDialog and lets the user check some of names.
+    std::vector<int> askForItems(const std::vector<std::string>& names);
+    // After a multiple add or remove: the lists show it, or the user learns why it was not made.
+    void showChange(bool done);
     // The output's first line of a shell command, or empty when it printed nothing.
     std::string firstLineOf(const std::string& command);
     void takeKeyboardBack();

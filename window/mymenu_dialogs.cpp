@@ -40,15 +40,18 @@ std::string aboutText() {
 } // namespace
 
 void MyMenu::help() {
-    auto* dialog = new ZMessageDlg(QStringLiteral("Help"), QString::fromLatin1(helpText().c_str()),
-                                   kMessageDlgType, 0, this, "help", true, {});
-    dialog->show();
+    showMessage("Help", "help", QString::fromLatin1(helpText().c_str()));
 }
 
 void MyMenu::about() {
-    auto* dialog = new ZMessageDlg(QStringLiteral("About"), QString::fromLatin1(aboutText().c_str()),
-                                   kMessageDlgType, 0, this, "about", true, {});
+    showMessage("About", "about", QString::fromLatin1(aboutText().c_str()));
+}
+
+ZMessageDlg* MyMenu::showMessage(const char* title, const char* name, const QString& text) {
+    auto* dialog =
+        new ZMessageDlg(QString::fromLatin1(title), text, kMessageDlgType, 0, this, name, true, {});
     dialog->show();
+    return dialog;
 }
 
 void MyMenu::flashTrickDialog() {
@@ -60,10 +63,8 @@ void MyMenu::flashTrickDialog() {
 }
 
 void MyMenu::showRefusal() {
-    auto* notice = new ZMessageDlg(QStringLiteral("Not done"), decodeUtf8(store->lastError.c_str()),
-                                   kMessageDlgType, 0, this, "notice", true, {});
+    ZMessageDlg* notice = showMessage("Not done", "notice", decodeUtf8(store->lastError.c_str()));
     notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->show();
 }
 
 void MyMenu::takeKeyboardBack() {

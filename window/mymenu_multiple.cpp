@@ -47,8 +47,7 @@ void MyMenu::multipleAdd(int source) {
     for (const RegistryEntry& entry : registry->entries) {
         names.push_back(entry.name);
     }
-    flashTrickDialog();
-    std::vector<int> answer = chooseItems("Select", "", names);
+    std::vector<int> answer = askForItems(names);
     if (answer.empty()) {
         return;
     }
@@ -56,13 +55,7 @@ void MyMenu::multipleAdd(int source) {
     for (int number : answer) {
         ids.push_back(registry->entries[size_t(number - 1)].uuid);
     }
-    if (!store->addItems(ids)) {
-        showRefusal();
-        return;
-    }
-    fillGotoBox(true);
-    fillApplistBox(true);
-    modified = 1;
+    showChange(store->addItems(ids));
 }
 
 void MyMenu::multipleAddSystem() {
@@ -78,9 +71,7 @@ void MyMenu::multipleAddCard() {
 }
 
 void MyMenu::multipleRemove() {
-    std::vector<std::string> names = currentItemNames();
-    flashTrickDialog();
-    std::vector<int> answer = chooseItems("Select", "", names);
+    std::vector<int> answer = askForItems(currentItemNames());
     if (answer.empty()) {
         return;
     }
@@ -88,7 +79,11 @@ void MyMenu::multipleRemove() {
     for (int number : answer) {
         chosen.push_back(number - 1);
     }
-    if (!store->removeItems(chosen)) {
+    showChange(store->removeItems(chosen));
+}
+
+void MyMenu::showChange(bool done) {
+    if (!done) {
         showRefusal();
         return;
     }
@@ -97,10 +92,13 @@ void MyMenu::multipleRemove() {
     modified = 1;
 }
 
-void MyMenu::multipleMove() {
-    std::vector<std::string> names = currentItemNames();
+std::vector<int> MyMenu::askForItems(const std::vector<std::string>& names) {
     flashTrickDialog();
-    std::vector<int> answer = chooseItems("Select", "", names);
+    return chooseItems("Select", "", names);
+}
+
+void MyMenu::multipleMove() {
+    std::vector<int> answer = askForItems(currentItemNames());
     if (answer.empty()) {
         return;
     }
