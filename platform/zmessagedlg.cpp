@@ -46,7 +46,7 @@ void ZMessageDlg::showEvent(QShowEvent* event) {
     // the dialog's width, so nothing is cut off.
     QMargins margins = layout()->contentsMargins();
     int width = kScreenWidth - margins.left() - margins.right();
-    text_->setMinimumHeight(text_->heightForWidth(width));
+    text_->setMinimumHeight(qMax(0, text_->heightForWidth(width)));
     adjustSize();
     QDialog::showEvent(event);
     activateWindow();
