@@ -1,0 +1,294 @@
+#include "clirun.h"
+#include "menustore.h"
+#include "phonepaths.h"
+#include "phoneroot.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string H = "cccccccc-cccc-4ccc-8ccc-cccccccccccc";
+
+std::string record(const std::string& id, const std::string& name, int type) {
+    return "[" + id + "]\nIcon = x.g\nName = " + name + "\nType = " + std::to_string(type) + "\n";
+}
+
+std::string sectionOf(const std::string& folder, const std::string& items) {
+    return "[" + folder + "]\nItems = " + items + "\n";
+}
+
+// Root holds U, F and G; F holds V and G; G holds W and F (a loop the phone's files may have).
+const std::string fixtureTree =
+    sectionOf(rootFolder, U + ";" + F + ";" + G) + sectionOf(F, V + ";" + G) + sectionOf(G, W + ";" + F);
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
+        root.write(kInstalledDBPath, record(V, "Notes", 3) + record(H, "Weather", 3));
+        root.write(kCardRegistryPath, record(W, "Sudoku", 5));
+        root.write(kUserRegistryPath, record(G, "Música", 1));
+        root.write(kMenuTreePath, fixtureTree);
+    }
+    std::string tree() const { return root.read(kMenuTreePath); }
+    // The store's start-up lines on standard error.
+    std::string startup() const {
+        return "Reading " + root.at(kInstalledDBPath) + "..ok\nReading " + root.at(kCardRegistryPath) +
+               ".ok\nReading " + root.at(kSysRegistryPath) + "..ok\nReading " + root.at(kUserRegistryPath) +
+               ".ok\n";
+    }
+
+    PhoneRoot root;
+};
+
+struct AnswerCase {
+    const char* what;
+    std::vector<std::string> args;
+    std::string out;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class CliAnswers : public Cli, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(CliAnswers, PrintOnlyTheAnswer) {
+    std::vector<std::string> args{"--quiet"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    CliRun run = runCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, GetParam().out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(tree(), fixtureTree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reading, CliAnswers,
+    ::testing::Values(
+        AnswerCase{"folders of the root", {"folders"}, F + "\tGames\n" + G + "\tMúsica\n"},
+        AnswerCase{"folders of a folder", {"folders", F}, G + "\tMúsica\n"},
+        AnswerCase{"items of the root",
+                   {"ls", "root"},
+                   "0\t" + U + "\t2\tClock\n1\t" + F + "\t1\tGames\n2\t" + G + "\t1\tMúsica\n"},
+        AnswerCase{
+            "items with an unknown one", {"ls", G}, "0\t" + W + "\t5\tSudoku\n1\t" + F + "\t1\tGames\n"},
+        AnswerCase{"a folder without a section is empty", {"ls", H}, ""},
+        AnswerCase{"system catalogue", {"apps", "sys"}, U + "\t2\tClock\n" + F + "\t1\tGames\n"},
+        AnswerCase{"phone catalogue", {"apps", "phone"}, V + "\t3\tNotes\n" + H + "\t3\tWeather\n"},
+        AnswerCase{"card catalogue", {"apps", "card"}, W + "\t5\tSudoku\n"},
+        AnswerCase{"user catalogue", {"apps", "user"}, G + "\t1\tMúsica\n"},
+        AnswerCase{"tree shows each folder once",
+                   {"tree"},
+                   "Main Menu/\n  Clock\n  Games/\n    Notes\n    Música/\n      Sudoku\n      Games/ (shown "
+                   "above)\n"
+                   "  Música/ (shown above)\n"}));
+
+TEST_F(Cli, LogGoesToStandardError) {
+    CliRun run = runCli({"ls", F});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              startup() + "Reading " + root.at(kMenuTreePath) + "..ok\nInitialize application list..ok\n");
+}
+
+TEST_F(Cli, RootOptionWinsOverTheEnvironment) {
+    PhoneRoot other; // points VELMORA_ROOT at an empty directory
+    CliRun run = runCli({"--root", root.dir(), "--quiet", "folders"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, F + "\tGames\n" + G + "\tMúsica\n");
+    run = runCli({"--root=" + root.dir() + "/", "--quiet", "apps", "card"});
+    EXPECT_EQ(run.out, W + "\t5\tSudoku\n");
+}
+
+TEST_F(Cli, AddAppendsAndLogs) {
+    CliRun run = runCli({"add", "root", H, V});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, startup() + "Adding 2 items...." + std::string(8, '.') + "ok\n");
+    EXPECT_EQ(tree(), sectionOf(rootFolder, U + ";" + F + ";" + G + ";" + H + ";" + V) +
+                          sectionOf(F, V + ";" + G) + sectionOf(G, W + ";" + F));
+}
+
+TEST_F(Cli, RemoveAndMoveByPosition) {
+    CliRun run = runCli({"--quiet", "rm", G, "0", "0"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(tree(),
+              sectionOf(rootFolder, U + ";" + F + ";" + G) + sectionOf(F, V + ";" + G) + sectionOf(G, F));
+    run = runCli({"--quiet", "mv", "root", "0", "--to", F});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(tree(),
+              sectionOf(rootFolder, F + ";" + G) + sectionOf(F, V + ";" + G + ";" + U) + sectionOf(G, F));
+}
+
+TEST_F(Cli, MkdirPrintsTheNewIdentifier) {
+    CliRun run = runCli({"--quiet", "mkdir", F, "Puzzles"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 37u);
+    std::string id = run.out.substr(0, 36);
+    run = runCli({"--quiet", "folders", F});
+    EXPECT_EQ(run.out, G + "\tMúsica\n" + id + "\tPuzzles\n");
+}
+
+struct RefusalCase {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message; // the last line on standard error, after "velmora-cli: "
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class CliRefusals : public Cli, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CliRefusals, ExitOneAndChangeNothing) {
+    std::string registry = root.read(kUserRegistryPath);
+    for (bool quiet : {false, true}) {
+        std::vector<std::string> args;
+        if (quiet)
+            args.push_back("--quiet");
+        args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        std::string last = "velmora-cli: " + root.expand(GetParam().message) + "\n";
+        ASSERT_GE(run.err.size(), last.size());
+        EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last);
+        if (quiet) {
+            EXPECT_EQ(run.err, last) << "only the program's own message with --quiet";
+        }
+        EXPECT_EQ(tree(), fixtureTree);
+        EXPECT_EQ(root.read(kUserRegistryPath), registry);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, CliRefusals,
+    ::testing::Values(RefusalCase{"folder into itself",
+                                  {"add", F, F},
+                                  "Folder " + F + " would end up inside itself, nothing changed."},
+                      RefusalCase{"folder into its sub-folder",
+                                  {"mv", "root", "1", "--to", G},
+                                  "Folder " + F + " would end up inside itself, nothing changed."},
+                      RefusalCase{"empty folder name",
+                                  {"mkdir", "root", ""},
+                                  "A folder needs a name, no folder created."}));
+
+TEST_F(Cli, MissingTreeIsAFailure) {
+    unlink(root.at(kMenuTreePath).c_str());
+    for (const char* command : {"ls", "folders", "tree"}) {
+        CliRun run = runCli({"--quiet", command});
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "velmora-cli: cannot read the menu tree " + root.at(kMenuTreePath) + "\n");
+    }
+    CliRun run = runCli({"--quiet", "add", "root", U});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velmora-cli: Open " + root.at(kMenuTreePath) + " failed.\n");
+    EXPECT_EQ(tree(), "<missing>");
+}
+
+TEST_F(Cli, UnwritableTemporaryDirectoryIsAFailure) {
+    root.write("/tmp", "a file");
+    CliRun run = runCli({"add", "root", H});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Adding 1 itemsOpen " + root.at("/tmp/velmora_")), std::string::npos) << run.err;
+    EXPECT_EQ(tree(), fixtureTree);
+}
+
+struct UsageCase {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class CliUsage : public Cli, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsage, ExitTwoWithTheUsageAndChangeNothing) {
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args)
+        args.push_back(root.expand(arg));
+    CliRun run = runCli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    // The message, then the usage text, which is the last thing printed.
+    std::string message = "velmora-cli: " + root.expand(GetParam().message) + "\n";
+    EXPECT_NE(run.err.find(message + "usage: velmora-cli [--root DIR] [--quiet] COMMAND [ARGS]\n"),
+              std::string::npos)
+        << run.err;
+    std::string last = "(and wins over VELMORA_ROOT).\n";
+    EXPECT_EQ(run.err.compare(run.err.size() - last.size(), last.size(), last), 0) << run.err;
+    EXPECT_EQ(tree(), fixtureTree);
+}
+
+const std::string notCanonical = "11111111-1111-4111-8111-11111111111g";
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, CliUsage,
+    ::testing::Values(
+        UsageCase{"no command", {}, "no command"}, UsageCase{"only options", {"--quiet"}, "no command"},
+        UsageCase{"unknown command", {"list"}, "unknown command list"},
+        UsageCase{"unknown option", {"--loud", "ls"}, "unknown option --loud"},
+        UsageCase{"root without a directory", {"--root"}, "--root needs a directory"},
+        UsageCase{"root that is no directory",
+                  {"--root", "$ROOT/nowhere", "ls"},
+                  "--root $ROOT/nowhere is not a directory"},
+        UsageCase{"folder that is no uuid", {"ls", "Games"}, "not a folder (a uuid or \"root\"): Games"},
+        UsageCase{"two folders", {"folders", F, G}, "too many arguments"},
+        UsageCase{"arguments to tree", {"tree", "root"}, "too many arguments"},
+        UsageCase{"unknown catalogue", {"apps", "java"}, "no catalogue java (sys, phone, card or user)"},
+        UsageCase{"add without identifiers", {"add", "root"}, "missing arguments"},
+        UsageCase{"add a short identifier", {"add", "root", U, "1234"}, "not a uuid: 1234"},
+        UsageCase{"add a non-hex identifier", {"add", "root", notCanonical}, "not a uuid: " + notCanonical},
+        UsageCase{"rm a word", {"rm", "root", "first"}, "not a position: first"},
+        UsageCase{"rm a negative position", {"rm", "root", "-1"}, "not a position: -1"},
+        UsageCase{"rm past the end",
+                  {"rm", "root", "1", "3"},
+                  "no item at position 3 of " + rootFolder + " (it has 3)"},
+        UsageCase{"rm a huge position", {"rm", "root", "99999999999"}, "not a position: 99999999999"},
+        UsageCase{"mv without --to", {"mv", "root", "0", F}, "mv needs SOURCE POSITION... --to DEST"},
+        UsageCase{"mv without positions", {"mv", "root", "--to", F}, "mv needs SOURCE POSITION... --to DEST"},
+        UsageCase{"mv to no folder",
+                  {"mv", "root", "0", "--to", "Games"},
+                  "not a folder (a uuid or \"root\"): Games"},
+        UsageCase{"mv past the end",
+                  {"mv", F, "2", "--to", "root"},
+                  "no item at position 2 of " + F + " (it has 2)"},
+        UsageCase{"mkdir without a name", {"mkdir", "root"}, "missing arguments"}));
+
+TEST_F(Cli, HelpGoesToStandardOutput) {
+    CliRun run = runCli({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: velmora-cli", 0), 0u);
+    EXPECT_EQ(run.err, "");
+}
+
+// The sample phone must load cleanly and give "add" something to bring back.
+TEST(DemoPhone, LoadsCleanlyAndLeavesAppsOutOfTheMenu) {
+    PhoneRoot root;
+    std::filesystem::copy(VELMORA_DEMO_DIR, root.dir(), std::filesystem::copy_options::recursive);
+    CliRun run = runCli({"tree"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(noDataName), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("(shown above)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("      "), std::string::npos) << "some folders are nested";
+    EXPECT_NE(run.out.find("Música/"), std::string::npos);
+
+    std::string menu = root.read(kMenuTreePath);
+    CliRun phone = runCli({"--quiet", "apps", "phone"});
+    std::size_t leftOut = 0;
+    for (std::size_t at = 0; at < phone.out.size(); at = phone.out.find('\n', at) + 1) {
+        if (menu.find(phone.out.substr(at, 36)) == std::string::npos)
+            ++leftOut;
+    }
+    EXPECT_GE(leftOut, 1u);
+}
+
+} // namespace
