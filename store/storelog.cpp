@@ -1,6 +1,7 @@
 #include "storelog.h"
 
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -24,4 +25,13 @@ std::ostream& storeLog() {
 
 void setStoreLog(std::ostream* out) {
     current() = out;
+}
+
+void logDots(std::ostream& log, std::uint64_t count) {
+    static const std::string block(4096, '.');
+    while (count > 0) {
+        std::uint64_t now = count < block.size() ? count : block.size();
+        log.write(block.data(), static_cast<std::streamsize>(now));
+        count -= now;
+    }
 }

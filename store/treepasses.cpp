@@ -1,6 +1,7 @@
 #include "treepasses.h"
 
 #include "sectionline.h"
+#include "storelog.h"
 
 #include <istream>
 #include <ostream>
@@ -90,15 +91,6 @@ std::string joined(const std::vector<std::string>& ids) {
     return text;
 }
 
-void writeDots(std::ostream& log, std::uint64_t pairs) {
-    static const std::string block(2048, '.');
-    for (std::uint64_t left = pairs * 2; left > 0;) {
-        std::uint64_t now = left < block.size() ? left : block.size();
-        log.write(block.data(), static_cast<std::streamsize>(now));
-        left -= now;
-    }
-}
-
 // Erases the items at positions, counting ordinals on the line as it was: an item and the byte after
 // it go, so removing the last item leaves the separator that stood before it.
 void eraseItems(std::string& line, const std::vector<int>& positions, std::ostream& log) {
@@ -109,7 +101,7 @@ void eraseItems(std::string& line, const std::vector<int>& positions, std::ostre
         if (position >= 0 && static_cast<std::size_t>(position) < starts.size())
             erase[static_cast<std::size_t>(position)] = true;
     }
-    writeDots(log, static_cast<std::uint64_t>(count) * positions.size());
+    logDots(log, 2 * static_cast<std::uint64_t>(count) * positions.size());
     std::string kept;
     kept.reserve(line.size());
     std::size_t from = 0;

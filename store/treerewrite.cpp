@@ -3,6 +3,7 @@
 #include "fdreadbuf.h"
 #include "fdwritebuf.h"
 #include "safefile.h"
+#include "storelog.h"
 #include "uniquefd.h"
 
 #include <ctime>
@@ -14,12 +15,7 @@ namespace {
 
 // The phone's copy back prints one dot per line of the temporary file and one for its final read.
 void logCopyBack(std::ostream& log, std::uint64_t lines) {
-    static const std::string block(4096, '.');
-    for (std::uint64_t left = lines + 1; left > 0;) {
-        std::uint64_t now = left < block.size() ? left : block.size();
-        log.write(block.data(), static_cast<std::streamsize>(now));
-        left -= now;
-    }
+    logDots(log, lines + 1);
     log << "ok\n";
 }
 
