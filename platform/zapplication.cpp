@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,10 +25,32 @@ int& requireDisplay(int& argc) {
     return argc;
 }
 
+// Without XDG_RUNTIME_DIR (a root shell, a launcher script) Qt picks /tmp/runtime-<user> itself but
+// says so on standard error, which the dialog tools keep for nothing but real trouble. Use the same
+// folder, made private, and say nothing.
+void provideRuntimeDir() {
+    if (isSet("XDG_RUNTIME_DIR")) {
+        return;
+    }
+    const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+    struct stat info {};
+    if (mkdir(dir.c_str(), 0700) != 0 && (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+                                          info.st_uid != getuid())) {
+        return; // someone else's folder: leave the choice, and the warning, to Qt
+    }
+    chmod(dir.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
+int& prepareStart(int& argc) {
+    provideRuntimeDir();
+    return requireDisplay(argc);
+}
+
 } // namespace
 
 ZApplication::ZApplication(int& argc, char** argv, Type)
-    : QApplication(requireDisplay(argc), argv) {}
+    : QApplication(prepareStart(argc), argv) {}
 
 void ZApplication::setMainWidget(QWidget* widget) {
     mainWidget_ = widget;
