@@ -37,6 +37,9 @@ public:
     void currentFolderEntry(RegistryEntry& entry);
     // The current folder's name, "Main Menu" at the root, empty when unknown.
     void currentFolderName(std::string& name);
+    // The record of id as the listings see it: the first of installedDB, cardRegistry, sysRegistry,
+    // userRegistry that knows it. False when none does.
+    bool resolveListing(const std::string& id, RegistryEntry& entry) const;
 
     // --- writing: each returns true when the menu tree now holds the change. On false nothing
     // changed on disk and lastError says why (the same text the log got). ---
@@ -66,9 +69,6 @@ public:
     std::string lastError;
 
 private:
-    // The record of id as the listings see it: the first of installedDB, cardRegistry, sysRegistry,
-    // userRegistry that knows it.
-    bool resolveListing(const std::string& id, RegistryEntry& entry) const;
     // The folder among ids that would end up inside itself if ids went into currentFolder; empty when
     // none would.
     std::string nestingFolder(const std::vector<std::string>& ids) const;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// One folder of the menu tree as the listings see it: the identifier of a section header and the item
+// line that belongs to it.
+struct TreeSection {
+    std::string folder;             // the header's identifier
+    std::vector<std::string> items; // the identifiers of the folder's item line, in line order
+    bool hasItemLine = false;       // false when no item line follows the header
+};
+
+// Reads the whole menu tree from in, line by line, and returns one entry per folder in the order of
+// their first headers. Each folder gets the item line a listing of it would read: the first item line
+// after its first header, even when other headers stand between them. Later headers of the same folder
+// add nothing.
+std::vector<TreeSection> readTreeSections(std::istream& in);
