@@ -15,6 +15,8 @@ const char* cliUsage() {
            "  rm FOLDER POSITION...            remove the items at these positions of FOLDER\n"
            "  mv SOURCE POSITION... --to DEST  move these items of SOURCE to the end of DEST\n"
            "  mkdir FOLDER NAME                create a folder NAME inside FOLDER; prints the new uuid\n"
+           "  check                            report what a person would want mended, one finding a line:\n"
+           "                                   kind TAB details\n"
            "FOLDER is a uuid or \"root\"; positions count from 0 as ls shows them.\n"
            "--root DIR works on a copy of a phone's files (and wins over VELMORA_ROOT).\n";
 }
@@ -97,7 +99,7 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
         folder = rootFolder;
         return countIs(args, 0, 1, error) && (args.empty() || folderArgument(args[0], folder, error));
     }
-    if (command == "tree")
+    if (command == "tree" || command == "check")
         return countIs(args, 0, 0, error);
     if (command == "apps") {
         if (!countIs(args, 1, 1, error))

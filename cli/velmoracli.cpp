@@ -1,9 +1,12 @@
 #include "velmoracli.h"
 
+#include "fdreadbuf.h"
+#include "menucheck.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "safefile.h"
 
+#include <istream>
 #include <ostream>
 #include <unordered_set>
 
@@ -28,6 +31,8 @@ int VelmoraCli::run(const CliArguments& args) {
         return remove(args);
     if (command == "mv")
         return move(args);
+    if (command == "check")
+        return check();
     return makeFolder(args);
 }
 
@@ -166,4 +171,24 @@ int VelmoraCli::makeFolder(const CliArguments& args) {
         return written(false);
     out_ << id << '\n';
     return 0;
+}
+
+int VelmoraCli::check() {
+    std::vector<TreeSection> sections;
+    {
+        UniqueFd fd = safefile::openForReading(store_->menuTreePath);
+        if (!fd.valid())
+            return treeUnreadable();
+        FdReadBuf buffer(fd.get());
+        std::istream in(&buffer);
+        sections = readTreeSections(in);
+        if (buffer.failed()) {
+            err_ << "velmora-cli: cannot read the menu tree " << store_->menuTreePath << " to its end\n";
+            return 1;
+        }
+    }
+    std::vector<CheckFinding> found = MenuCheck(*store_, std::move(sections)).findings();
+    for (const CheckFinding& finding : found)
+        out_ << finding.kind << '\t' << finding.details << '\n';
+    return found.empty() ? 0 : 1;
 }

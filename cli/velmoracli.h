@@ -27,6 +27,7 @@ private:
     int remove(const CliArguments& args);
     int move(const CliArguments& args);
     int makeFolder(const CliArguments& args);
+    int check();
 
     // 1 with a message when the menu tree cannot be read, else 0.
     int treeUnreadable();

@@ -1,0 +1,83 @@
+#include "foldercycles.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t unvisited = static_cast<std::size_t>(-1);
+
+// Tarjan's algorithm with an explicit stack of (node, next edge) frames in place of recursion.
+class Tarjan {
+public:
+    explicit Tarjan(const std::vector<std::vector<std::size_t>>& edges)
+        : edges_(edges), index_(edges.size(), unvisited), low_(edges.size()), onStack_(edges.size()),
+          component_(edges.size(), unvisited) {}
+
+    std::vector<std::size_t> run() {
+        for (std::size_t v = 0; v < edges_.size(); ++v) {
+            if (index_[v] == unvisited)
+                visitFrom(v);
+        }
+        return component_;
+    }
+
+private:
+    struct Frame {
+        std::size_t node;
+        std::size_t next = 0;
+    };
+
+    void enter(std::size_t v) {
+        index_[v] = low_[v] = counter_++;
+        stack_.push_back(v);
+        onStack_[v] = true;
+        frames_.push_back({v});
+    }
+
+    void visitFrom(std::size_t start) {
+        enter(start);
+        while (!frames_.empty()) {
+            Frame& frame = frames_.back();
+            std::size_t v = frame.node;
+            if (frame.next < edges_[v].size()) {
+                std::size_t w = edges_[v][frame.next++];
+                if (index_[w] == unvisited)
+                    enter(w); // invalidates frame
+                else if (onStack_[w])
+                    low_[v] = std::min(low_[v], index_[w]);
+                continue;
+            }
+            frames_.pop_back();
+            if (!frames_.empty())
+                low_[frames_.back().node] = std::min(low_[frames_.back().node], low_[v]);
+            if (low_[v] == index_[v])
+                closeComponent(v);
+        }
+    }
+
+    void closeComponent(std::size_t head) {
+        std::size_t w;
+        do {
+            w = stack_.back();
+            stack_.pop_back();
+            onStack_[w] = false;
+            component_[w] = components_;
+        } while (w != head);
+        ++components_;
+    }
+
+    const std::vector<std::vector<std::size_t>>& edges_;
+    std::vector<std::size_t> index_, low_;
+    std::vector<bool> onStack_;
+    std::vector<std::size_t> component_;
+    std::vector<std::size_t> stack_;
+    std::vector<Frame> frames_;
+    std::size_t counter_ = 0;
+    std::size_t components_ = 0;
+};
+
+} // namespace
+
+std::vector<std::size_t> cycleComponents(const std::vector<std::vector<std::size_t>>& edges) {
+    return Tarjan(edges).run();
+}
