@@ -14,7 +14,13 @@ WORK=$(mktemp -d)
 SHOTS=${3:-$WORK/shots}
 export LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-trap 'kill ${VELMORA_PID:-} 2>/dev/null; stop_x; rm -rf "$WORK"' EXIT
+cleanup() {
+    if [ -n "${VELMORA_PID:-}" ]; then kill "$VELMORA_PID" 2>/dev/null || true; fi
+    stop_x
+    rm -rf "$WORK"
+    return 0
+}
+trap 'status=$?; cleanup; exit $status' EXIT
 
 . "$(dirname "$0")/lib.sh"
 
