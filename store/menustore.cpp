@@ -59,7 +59,7 @@ void MenuStore::listFolders(std::vector<RegistryEntry>& folders, int& count) {
     for (const std::string& id : ids) {
         RegistryEntry entry;
         if (resolveListing(id, entry) && entry.type == 1) {
-            folders.push_back(entry);
+            folders.push_back(std::move(entry));
             ++count;
             log << '.';
         }
@@ -74,6 +74,8 @@ void MenuStore::listItems(std::vector<RegistryEntry>& entries, int& count) {
     readFolderItems(ids, read);
     std::ostream& log = storeLog();
     log << "Initialize application list";
+    // A big folder would otherwise copy every record twice and grow the list many times over.
+    entries.reserve(entries.size() + ids.size());
     for (const std::string& id : ids) {
         RegistryEntry entry;
         if (!resolveListing(id, entry)) {
@@ -81,7 +83,7 @@ void MenuStore::listItems(std::vector<RegistryEntry>& entries, int& count) {
             entry.name = noDataName;
             entry.type = 0;
         }
-        entries.push_back(entry);
+        entries.push_back(std::move(entry));
         log << '.';
     }
     count = static_cast<int>(ids.size());

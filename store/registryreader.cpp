@@ -25,7 +25,7 @@ void readRegistry(std::istream& in, std::vector<RegistryEntry>& entries, std::os
                 log << "Convert type to integer failed, " << pending.uuid << '\n';
         }
         if (!pending.name.empty() && pending.type != 0) {
-            entries.push_back(pending);
+            entries.push_back(std::move(pending));
             pending = RegistryEntry();
             log << '.';
         }
