@@ -4,8 +4,9 @@
 #include <cstring>
 #include <unistd.h>
 
-FdReadBuf::FdReadBuf(int fd, std::size_t bufferSize) : fd_(fd), buffer_(bufferSize) {
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
+FdReadBuf::FdReadBuf(int fd, std::size_t bufferSize)
+    : fd_(fd), buffer_(new char[bufferSize]), bufferSize_(bufferSize) {
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
 }
 
 std::size_t FdReadBuf::readSome(char* dest, std::size_t size) {
@@ -25,8 +26,8 @@ std::size_t FdReadBuf::readSome(char* dest, std::size_t size) {
 FdReadBuf::int_type FdReadBuf::underflow() {
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());
-    std::size_t got = readSome(buffer_.data(), buffer_.size());
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    std::size_t got = readSome(buffer_.get(), bufferSize_);
+    setg(buffer_.get(), buffer_.get(), buffer_.get() + got);
     if (got == 0)
         return traits_type::eof();
     return traits_type::to_int_type(*gptr());

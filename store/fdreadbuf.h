@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <streambuf>
-#include <vector>
 
 // A stream buffer that reads a file descriptor through one large buffer. A read error ends the input
 // like an end of file; failed() tells the two apart.
@@ -23,6 +23,9 @@ private:
     std::size_t readSome(char* dest, std::size_t size);
 
     int fd_;
-    std::vector<char> buffer_;
+    // Left uninitialised: most files are far smaller than the buffer, and pages never written to
+    // cost nothing.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t bufferSize_;
     bool failed_ = false;
 };

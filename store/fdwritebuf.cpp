@@ -4,8 +4,9 @@
 #include <cstring>
 #include <unistd.h>
 
-FdWriteBuf::FdWriteBuf(int fd, std::size_t bufferSize) : fd_(fd), buffer_(bufferSize) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+FdWriteBuf::FdWriteBuf(int fd, std::size_t bufferSize)
+    : fd_(fd), buffer_(new char[bufferSize]), bufferSize_(bufferSize) {
+    setp(buffer_.get(), buffer_.get() + bufferSize_);
 }
 
 bool FdWriteBuf::writeAll(const char* data, std::size_t size) {
@@ -25,8 +26,8 @@ bool FdWriteBuf::writeAll(const char* data, std::size_t size) {
 
 bool FdWriteBuf::flushBuffer() {
     std::size_t used = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return writeAll(buffer_.data(), used);
+    setp(buffer_.get(), buffer_.get() + bufferSize_);
+    return writeAll(buffer_.get(), used);
 }
 
 FdWriteBuf::int_type FdWriteBuf::overflow(int_type c) {
@@ -53,7 +54,7 @@ std::streamsize FdWriteBuf::xsputn(const char* s, std::streamsize n) {
     // directly, or start the buffer again with a smaller one.
     if (!flushBuffer())
         return 0;
-    if (size >= buffer_.size())
+    if (size >= bufferSize_)
         return writeAll(s, size) ? n : 0;
     std::memcpy(pptr(), s, size);
     pbump(static_cast<int>(size));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <streambuf>
-#include <vector>
 
 // A stream buffer that writes a file descriptor through one large buffer and checks every write.
 // After the first failed write it drops everything and reports failure, so a half-written file is
@@ -27,6 +27,9 @@ private:
     bool flushBuffer();
 
     int fd_;
-    std::vector<char> buffer_;
+    // Left uninitialised: most files are far smaller than the buffer, and pages never written to
+    // cost nothing.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t bufferSize_;
     bool failed_ = false;
 };

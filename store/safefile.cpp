@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,12 +130,14 @@ bool createTemp(const std::string& dir, const std::string& stem, UniqueFd& fd, s
 }
 
 bool copyAll(std::streambuf& in, std::streambuf& out) {
-    std::vector<char> block(1024 * 1024);
+    // Uninitialised, as the stream buffers: a small file touches only the first pages of the block.
+    constexpr std::streamsize blockSize = 1024 * 1024;
+    std::unique_ptr<char[]> block(new char[blockSize]);
     for (;;) {
-        std::streamsize got = in.sgetn(block.data(), static_cast<std::streamsize>(block.size()));
+        std::streamsize got = in.sgetn(block.get(), blockSize);
         if (got <= 0)
             break;
-        if (out.sputn(block.data(), got) != got)
+        if (out.sputn(block.get(), got) != got)
             return false;
     }
     return out.pubsync() == 0;
