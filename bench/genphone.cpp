@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
         writeRegistry(root + kSysRegistryPath, 41, kAppKind); // the 41st is the one to add
         writeRegistry(root + kInstalledDBPath, 20, kAppKind + 1);
         writeRegistry(root + kUserRegistryPath, 0, kAppKind + 2);
-        TreeShape shape = writeMenuTree(root + kMenuTreePath, std::strtoull(argv[2], nullptr, 10), 3, 40,
-                                        kAppKind);
+        TreeShape shape =
+            writeMenuTree(root + kMenuTreePath, std::strtoull(argv[2], nullptr, 10), 3, 40, kAppKind);
         std::cout << shape.target << '\n' << shape.targetLine << '\n' << shape.app << '\n';
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_genphone: %s\n", e.what());

@@ -36,8 +36,8 @@ std::string uuidFor(std::uint64_t number, unsigned kind) {
 }
 
 void makeFolders(const std::string& root) {
-    for (const char* dir : {"/ezx_user/download/appwrite/am", "/usr/SYSqtapp/am", "/mmc/mmca1/.system/java",
-                            "/tmp"})
+    for (const char* dir :
+         {"/ezx_user/download/appwrite/am", "/usr/SYSqtapp/am", "/mmc/mmca1/.system/java", "/tmp"})
         std::filesystem::create_directories(root + dir);
 }
 

@@ -20,10 +20,10 @@ void writeRegistry(const std::string& path, std::uint64_t count, unsigned kind);
 
 // A menu tree that lists the root and then folder sections of itemsPerFolder applications each.
 struct TreeShape {
-    std::string target;         // a folder in the middle of the file, for the one-line changes
-    std::uint64_t targetLine;   // 1-based number of target's item line
-    std::uint64_t lines;        // lines written
-    std::string app;            // an application identifier that no folder lists yet
+    std::string target;       // a folder in the middle of the file, for the one-line changes
+    std::uint64_t targetLine; // 1-based number of target's item line
+    std::uint64_t lines;      // lines written
+    std::string app;          // an application identifier that no folder lists yet
 };
 
 // Writes a menu tree of about lines lines (at least 4): the root lists the first folders; folders

@@ -63,17 +63,26 @@ void rewriteAddRemove(benchmark::State& state) {
             state.SkipWithError(store.lastError.c_str());
     }
     state.SetComplexityN(static_cast<benchmark::IterationCount>(shape.lines));
-    state.counters["rewrites/s"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["rewrites/s"] =
+        benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace
 
-BENCHMARK(catalogueLoad)->RangeMultiplier(10)->Range(100, 100000)->Complexity(benchmark::oN)
+BENCHMARK(catalogueLoad)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(folderListing)->RangeMultiplier(10)->Range(10, 100000)->Complexity(benchmark::oN)
+BENCHMARK(folderListing)
+    ->RangeMultiplier(10)
+    ->Range(10, 100000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(rewriteAddRemove)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN)
+BENCHMARK(rewriteAddRemove)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

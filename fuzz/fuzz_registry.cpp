@@ -34,7 +34,8 @@ void checkRecords(const AppRegistry& registry, const std::vector<RegistryEntry>&
     }
     for (const auto& [uuid, index] : first) {
         RegistryEntry found;
-        if (!registry.find(uuid, found) || found.name != direct[index].name || found.type != direct[index].type)
+        if (!registry.find(uuid, found) || found.name != direct[index].name ||
+            found.type != direct[index].type)
             fail("find does not give the first record of " + uuid);
     }
     RegistryEntry untouched;

@@ -71,7 +71,8 @@ std::vector<std::string> expectedTree(std::vector<std::string> before, const std
     return after;
 }
 
-std::vector<std::string> expectedItems(const std::string& oldLine, bool add, const std::vector<std::string>& ids,
+std::vector<std::string> expectedItems(const std::string& oldLine, bool add,
+                                       const std::vector<std::string>& ids,
                                        const std::vector<int>& positions) {
     std::vector<std::string> before = menumodel::items(oldLine);
     if (add) {
@@ -127,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> after = menumodel::lines(scratchroot::read(kMenuTreePath));
     if (after != expected)
         fail("the tree differs from the expected one (item line " + std::to_string(itemLine) + ")");
-    if (!scratchroot::list(kTempDir).empty() || scratchroot::list("/ezx_user/download/appwrite/am").size() != 1)
+    if (!scratchroot::list(kTempDir).empty() ||
+        scratchroot::list("/ezx_user/download/appwrite/am").size() != 1)
         fail("a temporary file was left behind");
 
     if (menumodel::wellFormed(oldLine)) {

@@ -18,8 +18,8 @@ std::string makeRoot() {
     struct stat st;
     const char* tmp = std::getenv("TMPDIR");
     std::string base = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm"
-                       : tmp && *tmp                                  ? tmp
-                                                                      : "/tmp";
+                       : tmp && *tmp                                     ? tmp
+                                                                         : "/tmp";
     std::string pattern = base + "/velmora-fuzz-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
