@@ -4,13 +4,12 @@
 #include "menustore.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace {
 
 // One finding a line, fields split by tabs: the bytes of names and identifiers come from the phone's
 // files as they are, so control bytes (a carriage return of a CRLF file, a tab) are shown escaped.
-std::string field(const std::string& bytes) {
+std::string field(std::string_view bytes) {
     std::string text;
     for (unsigned char c : bytes) {
         if (c < 0x20 || c == 0x7f) {
@@ -24,21 +23,6 @@ std::string field(const std::string& bytes) {
     return text;
 }
 
-// The distinct identifiers of an item line in the order they first stand there, each with its
-// positions.
-std::vector<std::pair<std::string, std::vector<std::size_t>>>
-positionsById(const std::vector<std::string>& items) {
-    std::vector<std::pair<std::string, std::vector<std::size_t>>> groups;
-    std::unordered_map<std::string, std::size_t> groupOf;
-    for (std::size_t position = 0; position < items.size(); ++position) {
-        auto [at, fresh] = groupOf.emplace(items[position], groups.size());
-        if (fresh)
-            groups.push_back({items[position], {}});
-        groups[at->second].second.push_back(position);
-    }
-    return groups;
-}
-
 std::string joined(const std::vector<std::size_t>& positions) {
     std::string text;
     for (std::size_t position : positions)
@@ -48,14 +32,76 @@ std::string joined(const std::vector<std::size_t>& positions) {
 
 } // namespace
 
-MenuCheck::MenuCheck(const MenuStore& store, std::vector<TreeSection> sections)
-    : store_(store), sections_(std::move(sections)) {
-    for (std::size_t k = 0; k < sections_.size(); ++k)
-        sectionIndex_.emplace(sections_[k].folder, k);
+MenuCheck::MenuCheck(const MenuStore& store) : store_(store) {
+    const AppRegistry* catalogues[] = {store_.installedDB.get(), store_.cardRegistry.get(),
+                                       store_.sysRegistry.get(), store_.userRegistry.get()};
+    std::size_t records = 1;
+    for (const AppRegistry* registry : catalogues)
+        records += registry->entries.size();
+    nodeOf_.reserve(records);
+    nodes_.reserve(records);
+    for (const AppRegistry* registry : catalogues) {
+        for (const RegistryEntry& entry : registry->entries)
+            intern(entry.uuid, true);
+    }
+    catalogued_ = nodes_.size();
+    root_ = intern(rootFolder, true);
+}
+
+void MenuCheck::addSection(const TreeSection& section) {
+    std::size_t node = intern(section.folder);
+    nodes_[node].section = sections_.size();
+    sections_.push_back({node, {}});
+    std::vector<std::size_t>& items = sections_.back().items;
+    items.reserve(section.items.size());
+    for (const std::string& id : section.items)
+        items.push_back(intern(id));
+}
+
+std::size_t MenuCheck::intern(const std::string& id, bool lasting) {
+    auto found = nodeOf_.find(id);
+    if (found != nodeOf_.end())
+        return found->second;
+    Node node;
+    node.id = lasting ? std::string_view(id) : std::string_view(ownIds_.emplace_back(id));
+    RegistryEntry entry;
+    if (id == rootFolder) {
+        node.name = "Main Menu";
+        node.known = node.folder = true;
+    } else if (store_.resolveListing(id, entry)) {
+        node.name = std::move(entry.name);
+        node.known = true;
+        node.folder = entry.type == 1;
+    } else {
+        node.name = noDataName;
+    }
+    nodeOf_.emplace(node.id, nodes_.size());
+    nodes_.push_back(std::move(node));
+    return nodes_.size() - 1;
+}
+
+template <typename Keep> MenuCheck::Groups MenuCheck::groupsOf(std::size_t k, Keep keep) {
+    Groups groups;
+    std::size_t stamp = stamps_++;
+    const std::vector<std::size_t>& items = sections_[k].items;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        std::size_t node = items[position];
+        if (!keep(node))
+            continue;
+        if (stamp_[node] != stamp) {
+            stamp_[node] = stamp;
+            slot_[node] = groups.size();
+            groups.push_back({node, {}});
+        }
+        groups[slot_[node]].second.push_back(position);
+    }
+    return groups;
 }
 
 std::vector<CheckFinding> MenuCheck::findings() {
     findings_.clear();
+    stamp_.assign(nodes_.size(), npos);
+    slot_.assign(nodes_.size(), 0);
     markReached();
     findUnlisted();
     findTwiceInFolder();
@@ -69,43 +115,24 @@ std::vector<CheckFinding> MenuCheck::findings() {
 
 void MenuCheck::markReached() {
     // Breadth first over folders; a folder is entered once, so a loop in the file ends.
-    reached_ = {rootFolder};
-    std::vector<std::string> queue{rootFolder};
+    nodes_[root_].reached = true;
+    std::vector<std::size_t> queue{root_};
     for (std::size_t next = 0; next < queue.size(); ++next) {
-        std::size_t index = sectionOf(queue[next]);
-        if (index == npos)
+        std::size_t section = nodes_[queue[next]].section;
+        if (section == npos)
             continue;
-        for (const std::string& id : sections_[index].items) {
-            if (reached_.insert(id).second && isFolder(id))
-                queue.push_back(id);
+        for (std::size_t item : sections_[section].items) {
+            if (!nodes_[item].reached) {
+                nodes_[item].reached = true;
+                if (nodes_[item].folder)
+                    queue.push_back(item);
+            }
         }
     }
 }
 
-bool MenuCheck::known(const std::string& id) const {
-    RegistryEntry entry;
-    return id == rootFolder || store_.resolveListing(id, entry);
-}
-
-bool MenuCheck::isFolder(const std::string& id) const {
-    RegistryEntry entry;
-    return id == rootFolder || (store_.resolveListing(id, entry) && entry.type == 1);
-}
-
-std::string MenuCheck::nameOf(const std::string& id) const {
-    if (id == rootFolder)
-        return "Main Menu";
-    RegistryEntry entry;
-    return store_.resolveListing(id, entry) ? entry.name : noDataName;
-}
-
-std::size_t MenuCheck::sectionOf(const std::string& id) const {
-    auto found = sectionIndex_.find(id);
-    return found == sectionIndex_.end() ? npos : found->second;
-}
-
-std::string MenuCheck::named(const std::string& id) const {
-    return field(id) + '\t' + field(nameOf(id));
+std::string MenuCheck::named(std::size_t node) const {
+    return field(nodes_[node].id) + '\t' + field(nodes_[node].name);
 }
 
 void MenuCheck::report(const char* kind, const std::string& details) {
@@ -115,90 +142,89 @@ void MenuCheck::report(const char* kind, const std::string& details) {
 void MenuCheck::findUnlisted() {
     // An application is a record of any catalogue that does not resolve to a folder; one that several
     // catalogues hold is one application.
-    std::unordered_set<std::string> seen;
-    for (const AppRegistry* registry : {store_.installedDB.get(), store_.cardRegistry.get(),
-                                        store_.sysRegistry.get(), store_.userRegistry.get()}) {
-        for (const RegistryEntry& entry : registry->entries) {
-            if (seen.insert(entry.uuid).second && !isFolder(entry.uuid) && !reached_.count(entry.uuid))
-                report("unlisted", named(entry.uuid));
-        }
+    for (std::size_t node = 0; node < catalogued_; ++node) {
+        if (!nodes_[node].folder && !nodes_[node].reached)
+            report("unlisted", named(node));
     }
 }
 
 void MenuCheck::findTwiceInFolder() {
-    for (const TreeSection& section : sections_) {
-        for (const auto& [id, positions] : positionsById(section.items)) {
+    for (std::size_t k = 0; k < sections_.size(); ++k) {
+        for (const auto& [item, positions] : groupsOf(k, [](std::size_t) { return true; })) {
             if (positions.size() > 1)
                 report("twice-in-folder",
-                       named(section.folder) + '\t' + named(id) + '\t' + joined(positions));
+                       named(sections_[k].node) + '\t' + named(item) + '\t' + joined(positions));
         }
     }
 }
 
 void MenuCheck::findInSeveralFolders() {
-    std::vector<std::pair<std::string, std::vector<std::size_t>>> holders;
-    std::unordered_map<std::string, std::size_t> holderOf;
+    // For each item, the sections holding it, in the order they first do; a section counts once.
+    std::vector<std::size_t> order;
+    std::unordered_map<std::size_t, std::vector<std::size_t>> holders;
+    std::vector<std::size_t> firstHolder(nodes_.size(), npos);
     for (std::size_t k = 0; k < sections_.size(); ++k) {
-        for (const auto& group : positionsById(sections_[k].items)) {
-            auto [at, fresh] = holderOf.emplace(group.first, holders.size());
-            if (fresh)
-                holders.push_back({group.first, {}});
-            holders[at->second].second.push_back(k);
+        for (std::size_t item : sections_[k].items) {
+            if (firstHolder[item] == npos) {
+                firstHolder[item] = k;
+                order.push_back(item);
+            } else if (firstHolder[item] != k) {
+                std::vector<std::size_t>& more = holders[item];
+                if (more.empty() || more.back() != k)
+                    more.push_back(k);
+            }
         }
     }
-    for (const auto& [id, folders] : holders) {
-        if (folders.size() < 2)
+    for (std::size_t item : order) {
+        auto more = holders.find(item);
+        if (more == holders.end())
             continue;
-        std::string details = named(id);
-        for (std::size_t k : folders)
-            details += '\t' + named(sections_[k].folder);
+        std::string details = named(item) + '\t' + named(sections_[firstHolder[item]].node);
+        for (std::size_t k : more->second)
+            details += '\t' + named(sections_[k].node);
         report("in-several-folders", details);
     }
 }
 
 void MenuCheck::findUnknown() {
-    for (const TreeSection& section : sections_) {
-        for (const auto& [id, positions] : positionsById(section.items)) {
-            if (!known(id))
-                report("unknown", named(section.folder) + '\t' + field(id) + '\t' + joined(positions));
-        }
+    for (std::size_t k = 0; k < sections_.size(); ++k) {
+        for (const auto& [item, positions] :
+             groupsOf(k, [this](std::size_t node) { return !nodes_[node].known; }))
+            report("unknown",
+                   named(sections_[k].node) + '\t' + field(nodes_[item].id) + '\t' + joined(positions));
     }
 }
 
 void MenuCheck::findUnreachable() {
     // Sections first, in the order of the file, then the catalogues' folders that have none.
-    std::unordered_set<std::string> seen{rootFolder};
-    for (const TreeSection& section : sections_) {
-        if (seen.insert(section.folder).second && !reached_.count(section.folder))
-            report("unreachable", named(section.folder));
+    for (const Section& section : sections_) {
+        if (!nodes_[section.node].reached)
+            report("unreachable", named(section.node));
     }
-    for (const AppRegistry* registry : {store_.installedDB.get(), store_.cardRegistry.get(),
-                                        store_.sysRegistry.get(), store_.userRegistry.get()}) {
-        for (const RegistryEntry& entry : registry->entries) {
-            if (seen.insert(entry.uuid).second && isFolder(entry.uuid) && !reached_.count(entry.uuid))
-                report("unreachable", named(entry.uuid));
-        }
+    for (std::size_t node = 0; node < catalogued_; ++node) {
+        if (nodes_[node].folder && nodes_[node].section == npos && !nodes_[node].reached)
+            report("unreachable", named(node));
     }
 }
 
 void MenuCheck::findContainsItself() {
-    // Only folders with a section hold anything, so they are the graph; an item leads to a folder's
-    // section when it resolves to a folder, as entering it in a listing would.
+    // Only folders with a section hold anything, so they make the graph; an item leads to a section
+    // when it resolves to a folder, as entering it from a listing would.
+    auto leadsTo = [this](std::size_t item) { return nodes_[item].folder ? nodes_[item].section : npos; };
     std::vector<std::vector<std::size_t>> edges(sections_.size());
     for (std::size_t k = 0; k < sections_.size(); ++k) {
-        for (const std::string& id : sections_[k].items) {
-            std::size_t index = sectionOf(id);
-            if (index != npos && isFolder(id))
-                edges[k].push_back(index);
+        for (std::size_t item : sections_[k].items) {
+            if (leadsTo(item) != npos)
+                edges[k].push_back(leadsTo(item));
         }
     }
     std::vector<std::size_t> component = cycleComponents(edges);
     for (std::size_t k = 0; k < sections_.size(); ++k) {
-        const std::vector<std::string>& items = sections_[k].items;
+        const std::vector<std::size_t>& items = sections_[k].items;
         for (std::size_t position = 0; position < items.size(); ++position) {
-            std::size_t index = sectionOf(items[position]);
-            if (index != npos && isFolder(items[position]) && component[index] == component[k]) {
-                report("contains-itself", named(sections_[k].folder) + '\t' + named(items[position]) + '\t' +
+            std::size_t next = leadsTo(items[position]);
+            if (next != npos && component[next] == component[k]) {
+                report("contains-itself", named(sections_[k].node) + '\t' + named(items[position]) + '\t' +
                                               std::to_string(position));
                 break;
             }
@@ -207,15 +233,17 @@ void MenuCheck::findContainsItself() {
 }
 
 void MenuCheck::findNoSection() {
-    std::unordered_set<std::string> seen;
-    if (sectionOf(rootFolder) == npos) {
-        seen.insert(rootFolder);
-        report("no-section", named(rootFolder));
+    std::vector<bool> seen(nodes_.size());
+    if (nodes_[root_].section == npos) {
+        seen[root_] = true;
+        report("no-section", named(root_));
     }
-    for (const TreeSection& section : sections_) {
-        for (const std::string& id : section.items) {
-            if (sectionOf(id) == npos && isFolder(id) && seen.insert(id).second)
-                report("no-section", named(id));
+    for (const Section& section : sections_) {
+        for (std::size_t item : section.items) {
+            if (nodes_[item].folder && nodes_[item].section == npos && !seen[item]) {
+                seen[item] = true;
+                report("no-section", named(item));
+            }
         }
     }
 }

@@ -3,9 +3,11 @@
 #include "treesections.h"
 
 #include <cstddef>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class MenuStore;
@@ -19,11 +21,14 @@ struct CheckFinding {
 
 // Looks at the whole menu tree and the four catalogues together. Identifiers resolve as the listings
 // resolve them (the first catalogue that knows one decides its name and whether it is a folder); the
-// root is a folder even when no catalogue knows it. Reads nothing itself and changes nothing.
+// root is a folder even when no catalogue knows it. Reads no file itself and changes nothing.
 class MenuCheck {
 public:
-    // Checks the tree given by sections against store's catalogues (store must outlive the check).
-    MenuCheck(const MenuStore& store, std::vector<TreeSection> sections);
+    // A check against store's catalogues, which must stay as they are while the check lives.
+    explicit MenuCheck(const MenuStore& store);
+
+    // Takes in one folder of the tree; folders come in the order of the file.
+    void addSection(const TreeSection& section);
 
     // Every finding: the kinds in the order unlisted, twice-in-folder, in-several-folders, unknown,
     // unreachable, contains-itself, no-section; within a kind in the order of the tree file (unlisted:
@@ -31,6 +36,30 @@ public:
     std::vector<CheckFinding> findings();
 
 private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // Every identifier met, resolved once.
+    struct Node {
+        std::string_view id;
+        std::string name;
+        std::size_t section = npos; // index in sections_, npos when the tree has no header for it
+        bool known = false;
+        bool folder = false;
+        bool reached = false; // the root, or on the item line of a folder reachable from it
+    };
+    struct Section {
+        std::size_t node;
+        std::vector<std::size_t> items;
+    };
+    // Distinct items of a section in the order they first stand there, each with its positions.
+    using Groups = std::vector<std::pair<std::size_t, std::vector<std::size_t>>>;
+
+    // The node of id. lasting: id lives as long as the check (a catalogue's record), so it is not copied.
+    std::size_t intern(const std::string& id, bool lasting = false);
+    // The groups of section k's items for which keep is true.
+    template <typename Keep> Groups groupsOf(std::size_t k, Keep keep);
+    void markReached();
+
     void findUnlisted();
     void findTwiceInFolder();
     void findInSeveralFolders();
@@ -39,22 +68,19 @@ private:
     void findContainsItself();
     void findNoSection();
 
-    // Every identifier that stands on the item line of a folder reachable from the root, and the root.
-    void markReached();
-    bool known(const std::string& id) const;
-    bool isFolder(const std::string& id) const;
-    std::string nameOf(const std::string& id) const;
-    // The index of id's section in sections_, or npos when the tree has no header for it.
-    std::size_t sectionOf(const std::string& id) const;
-    // id and its name as two fields.
-    std::string named(const std::string& id) const;
+    // A node's identifier and name as two fields.
+    std::string named(std::size_t node) const;
     void report(const char* kind, const std::string& details);
 
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
     const MenuStore& store_;
-    std::vector<TreeSection> sections_;
-    std::unordered_map<std::string, std::size_t> sectionIndex_;
-    std::unordered_set<std::string> reached_;
+    std::unordered_map<std::string_view, std::size_t> nodeOf_;
+    std::deque<std::string> ownIds_; // identifiers that no catalogue holds a lasting copy of
+    std::vector<Node> nodes_;
+    std::vector<Section> sections_;
+    std::size_t root_;
+    std::size_t catalogued_ = 0;     // nodes 0 .. catalogued_ - 1 came from the catalogues, in listing order
+    std::vector<std::size_t> stamp_; // scratch for groupsOf: the last call that met a node
+    std::vector<std::size_t> slot_;
+    std::size_t stamps_ = 0;
     std::vector<CheckFinding> findings_;
 };

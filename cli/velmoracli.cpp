@@ -174,20 +174,19 @@ int VelmoraCli::makeFolder(const CliArguments& args) {
 }
 
 int VelmoraCli::check() {
-    std::vector<TreeSection> sections;
-    {
-        UniqueFd fd = safefile::openForReading(store_->menuTreePath);
-        if (!fd.valid())
-            return treeUnreadable();
-        FdReadBuf buffer(fd.get());
-        std::istream in(&buffer);
-        sections = readTreeSections(in);
-        if (buffer.failed()) {
-            err_ << "velmora-cli: cannot read the menu tree " << store_->menuTreePath << " to its end\n";
-            return 1;
-        }
+    UniqueFd fd = safefile::openForReading(store_->menuTreePath);
+    if (!fd.valid())
+        return treeUnreadable();
+    // The tree goes into the check folder by folder, so only the identifiers are kept, once each.
+    MenuCheck check(*store_);
+    FdReadBuf buffer(fd.get());
+    std::istream in(&buffer);
+    readTreeSections(in, [&check](const TreeSection& section) { check.addSection(section); });
+    if (buffer.failed()) {
+        err_ << "velmora-cli: cannot read the menu tree " << store_->menuTreePath << " to its end\n";
+        return 1;
     }
-    std::vector<CheckFinding> found = MenuCheck(*store_, std::move(sections)).findings();
+    std::vector<CheckFinding> found = check.findings();
     for (const CheckFinding& finding : found)
         out_ << finding.kind << '\t' << finding.details << '\n';
     return found.empty() ? 0 : 1;
