@@ -5,9 +5,11 @@
 #include "menustore.h"
 #include "phonepaths.h"
 #include "safefile.h"
+#include "treesections.h"
 
 #include <istream>
 #include <ostream>
+#include <unordered_map>
 #include <unordered_set>
 
 VelmoraCli::VelmoraCli(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
@@ -103,31 +105,47 @@ int VelmoraCli::apps(const CliArguments& args) {
 }
 
 int VelmoraCli::tree() {
-    if (int status = treeUnreadable())
-        return status;
+    // One read of the file for the whole tree: asking the store folder by folder would read it again
+    // for every folder, which on a large tree costs far more than the printing.
+    UniqueFd fd = safefile::openForReading(store_->menuTreePath);
+    if (!fd.valid())
+        return treeUnreadable();
+    std::unordered_map<std::string, std::vector<std::string>> itemsOf;
+    FdReadBuf buffer(fd.get());
+    std::istream in(&buffer);
+    readTreeSections(in, [&itemsOf](const TreeSection& section) { itemsOf[section.folder] = section.items; });
+    if (buffer.failed()) {
+        err_ << "velmora-cli: cannot read the menu tree " << store_->menuTreePath << " to its end\n";
+        return 1;
+    }
+    printTree(itemsOf);
+    return 0;
+}
+
+void VelmoraCli::printTree(const std::unordered_map<std::string, std::vector<std::string>>& itemsOf) {
     // Depth first with a stack of its own, so a deep tree cannot exhaust the call stack; a folder is
     // followed the first time it is met only, so a loop in the file ends.
-    auto itemsOf = [this](const std::string& folder) {
-        store_->currentFolder = folder;
-        std::vector<RegistryEntry> entries;
-        int count = 0;
-        store_->listItems(entries, count);
-        return entries;
+    static const std::vector<std::string> none;
+    auto items = [&itemsOf](const std::string& folder) -> const std::vector<std::string>& {
+        auto found = itemsOf.find(folder);
+        return found == itemsOf.end() ? none : found->second;
     };
     struct Level {
-        std::vector<RegistryEntry> entries;
+        const std::vector<std::string>* ids;
         std::size_t next = 0;
     };
     std::unordered_set<std::string> shown{rootFolder};
-    std::vector<Level> stack{{itemsOf(rootFolder), 0}};
+    std::vector<Level> stack{{&items(rootFolder), 0}};
     out_ << "Main Menu/\n";
     while (!stack.empty()) {
         Level& level = stack.back();
-        if (level.next == level.entries.size()) {
+        if (level.next == level.ids->size()) {
             stack.pop_back();
             continue;
         }
-        RegistryEntry entry = level.entries[level.next++];
+        const std::string& id = (*level.ids)[level.next++];
+        RegistryEntry entry{id, noDataName, 0};
+        store_->resolveListing(id, entry);
         out_ << std::string(2 * stack.size(), ' ') << entry.name;
         if (entry.type != 1) {
             out_ << '\n';
@@ -135,10 +153,9 @@ int VelmoraCli::tree() {
             out_ << "/ (shown above)\n";
         } else {
             out_ << "/\n";
-            stack.push_back({itemsOf(entry.uuid), 0});
+            stack.push_back({&items(entry.uuid), 0});
         }
     }
-    return 0;
 }
 
 int VelmoraCli::add(const CliArguments& args) {

@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class MenuStore;
 
@@ -23,6 +25,8 @@ private:
     int items(const CliArguments& args);
     int apps(const CliArguments& args);
     int tree();
+    // Prints the tree from the root, given every folder's items.
+    void printTree(const std::unordered_map<std::string, std::vector<std::string>>& itemsOf);
     int add(const CliArguments& args);
     int remove(const CliArguments& args);
     int move(const CliArguments& args);
