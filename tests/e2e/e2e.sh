@@ -100,6 +100,7 @@ wait_until "the name prompt" window_shown "Folder name:"
 type_text "Travel"
 shot 6-folder-name
 keys Return
+wait_for_keys_back
 wait_until "the new folder" sh -c "\"$BIN/velmora-cli\" --quiet folders root | grep -q '	Travel\$'"
 travel=$(cli folders root | grep '	Travel$' | cut -f1)
 [ "$(item_ids root | tail -n 1)" = "$travel" ] || fail "the new folder is not the root's last item"
@@ -119,6 +120,7 @@ wait_until "the checklist" window_shown "Select"
 keys space Down Down space               # check the first and the third
 shot 7-checklist
 keys Return
+wait_for_keys_back
 wait_until "the multiple remove" test "$(item_ids "$GAMES" | wc -l)" -eq 2
 expect_items "$GAMES" "${games[1]} ${games[3]}"
 
@@ -128,6 +130,7 @@ keys F1 Down Down Down Down Return Return  # "Multiple Action", "Move"
 wait_until "the checklist for the move" window_shown "Select"
 keys Down space Return                   # the second of the two left
 wait_until "the checklist to close" window_gone "Select"
+wait_for_keys_back
 keys F2                                  # back to the root, the question follows
 wait_until "back at the root for the multiple move" \
     test "$(grep -c "Change folder to $ROOT_ID" "$VELMORA_LOG")" -eq 4

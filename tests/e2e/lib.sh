@@ -53,6 +53,11 @@ wait_until() {
 }
 
 window_shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null; }
+focused_is() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
+
+# After an outside dialog closes, velmora asks for the keys back; typing before that would be lost.
+wait_for_keys_back() { wait_until "velmora to take the keys back" focused_is Velmora; }
+
 window_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null; }
 
 # Starts the installed velmora on $ROOT; its log goes to $VELMORA_LOG. Its tools are not on PATH.
@@ -61,6 +66,7 @@ start_velmora() {
     (cd "$WORK" && exec "$INSTALLED/velmora") >"$VELMORA_LOG" 2>&1 &
     VELMORA_PID=$!
     wait_until "the main window" window_shown Velmora
+    wait_until "the main window to take the keys" focused_is Velmora
     sleep 0.3
 }
 
