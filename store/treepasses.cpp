@@ -20,11 +20,13 @@ void writeLine(std::ostream& out, const std::string& line) {
     out.put('\n');
 }
 
-// Copies in to out through edit (which may change a line) and counts the lines as the phone's pass
-// does: when the file ends with a line feed, its final read yields one more, empty, line.
-template <typename Edit> std::uint64_t streamLines(std::istream& in, std::ostream& out, Edit edit) {
+// Copies in to out through edit (which may change a line); returns the number of lines read and sets
+// endedWithFeed when the input ends with a line feed (or is empty), where the phone's pass reads one
+// more, empty, line.
+template <typename Edit>
+std::uint64_t copyLines(std::istream& in, std::ostream& out, Edit edit, bool& endedWithFeed) {
     std::uint64_t lines = 0;
-    bool endedWithFeed = true;
+    endedWithFeed = true;
     std::string line;
     while (std::getline(in, line)) {
         ++lines;
@@ -32,6 +34,13 @@ template <typename Edit> std::uint64_t streamLines(std::istream& in, std::ostrea
         edit(line);
         writeLine(out, line);
     }
+    return lines;
+}
+
+// The same, counting the lines as the phone's pass does.
+template <typename Edit> std::uint64_t streamLines(std::istream& in, std::ostream& out, Edit edit) {
+    bool endedWithFeed = true;
+    std::uint64_t lines = copyLines(in, out, edit, endedWithFeed);
     return endedWithFeed ? lines + 1 : lines;
 }
 
@@ -52,6 +61,7 @@ public:
         return true;
     }
     bool found() const { return state_ == State::Done; }
+    bool headerSeen() const { return state_ != State::Before; }
 
 private:
     const std::string& folder_;
@@ -131,16 +141,27 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
                       const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
                       std::ostream& log) {
     ItemLineFinder finder(folder);
-    std::uint64_t lines = streamLines(in, out, [&](std::string& line) {
-        if (finder.isTarget(line))
-            appendIds(line, ids, log);
-    });
-    std::vector<std::string> tail;
-    if (!finder.found()) {
-        tail.push_back("[" + folder + "]");
-        tail.push_back("Items = " + joined(ids));
-    }
-    tail.insert(tail.end(), trailer.begin(), trailer.end());
+    bool endedWithFeed = true;
+    std::uint64_t lines = copyLines(
+        in, out,
+        [&](std::string& line) {
+            if (finder.isTarget(line))
+                appendIds(line, ids, log);
+        },
+        endedWithFeed);
+    // The trailer stands for lines appended to the tree before this pass, after a line feed that a
+    // last line without one gets first; so the phone's pass then always reads the empty last line.
+    if (endedWithFeed || !trailer.empty())
+        ++lines;
+    std::vector<std::string> section;
+    if (!finder.found())
+        section = {"[" + folder + "]", "Items = " + joined(ids)};
+    // A folder with no header at all gets its section after the trailer, as it would after lines
+    // already in the file. A folder whose header has no item line gets it before: the trailer's
+    // empty item line would otherwise be the first item line after that header.
+    std::vector<std::string> tail = finder.headerSeen() ? section : trailer;
+    const std::vector<std::string>& rest = finder.headerSeen() ? trailer : section;
+    tail.insert(tail.end(), rest.begin(), rest.end());
     for (const std::string& line : tail)
         writeLine(out, line);
     return lines + tail.size();

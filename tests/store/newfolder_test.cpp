@@ -63,21 +63,64 @@ TEST_F(NewFolder, AppendsTheRecordAndSectionAndListsItLast) {
     EXPECT_NE(second, id);
 }
 
-TEST_F(NewFolder, CurrentFolderWithoutItemLineGetsItsOwnSection) {
-    root.write(kMenuTreePath, "[" + F + "]\n");
+struct TreeShapeCase {
+    const char* what;
+    std::string tree;  // before, with the current folder F
+    std::string after; // "$ID" stands for the new identifier
+    std::size_t dots;  // after "Adding 1 items": ".." for an existing item line, then the copy's
+};
+
+void PrintTo(const TreeShapeCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class NewFolderTree : public NewFolder, public ::testing::WithParamInterface<TreeShapeCase> {};
+
+// The copy back counts the lines of the tree as it would stand with the new section appended to it
+// (after a line feed for a last line without one), whatever shape the tree had.
+TEST_P(NewFolderTree, NewSectionAndItemWhereTheListingsLook) {
+    const TreeShapeCase& c = GetParam();
+    root.write(kMenuTreePath, c.tree);
     auto store = openStore();
     store->currentFolder = F;
     std::string id;
-    ASSERT_TRUE(store->newFolder("Música", &id));
-    // The new folder's empty item line must not become the current folder's: that would put the
-    // folder inside itself.
-    EXPECT_EQ(tree(), "[" + F + "]\n[" + F + "]\nItems = " + id + "\n[" + id + "]\nItems = \n");
+    ASSERT_TRUE(store->newFolder("Música", &id)) << store->lastError;
+    auto expand = [&id](std::string text) {
+        for (std::size_t at; (at = text.find("$ID")) != std::string::npos;)
+            text.replace(at, 3, id);
+        return text;
+    };
+    EXPECT_EQ(tree(), expand(c.after));
+    EXPECT_EQ(takeLog(), "Creating folder Música\nAdding 1 items" + dots(c.dots) + "ok\nReading " +
+                             root.at(kUserRegistryPath) + "..ok\n");
+
     std::vector<RegistryEntry> folders;
     int count = 0;
     store->listFolders(folders, count);
     ASSERT_EQ(count, 1);
+    EXPECT_EQ(folders[0].uuid, id);
     EXPECT_EQ(folders[0].name, "Música");
 }
+
+const std::string fHeader = "[" + F + "]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    NewFolder, NewFolderTree,
+    ::testing::Values(TreeShapeCase{"item line", fHeader + "Items = " + U + "\n",
+                                    fHeader + "Items = " + U + ";$ID\n[$ID]\nItems = \n", 2 + 6},
+                      TreeShapeCase{"last line without a line feed", fHeader + "Items = " + U,
+                                    fHeader + "Items = " + U + ";$ID\n[$ID]\nItems = \n", 2 + 6},
+                      // The new folder's empty item line must not become the current folder's: that would put
+                      // the folder inside itself.
+                      TreeShapeCase{"header without an item line", fHeader,
+                                    fHeader + fHeader + "Items = $ID\n[$ID]\nItems = \n", 7},
+                      TreeShapeCase{"no section at all", "[" + G + "]\nItems = \n",
+                                    "[" + G + "]\nItems = \n[$ID]\nItems = \n" + fHeader + "Items = $ID\n",
+                                    8},
+                      TreeShapeCase{"no section, no line feed at the end", "[" + G + "]\nItems = ",
+                                    "[" + G + "]\nItems = \n[$ID]\nItems = \n" + fHeader + "Items = $ID\n",
+                                    8},
+                      TreeShapeCase{"empty tree", "", "[$ID]\nItems = \n" + fHeader + "Items = $ID\n", 6}));
 
 TEST_F(NewFolder, RegistryWithoutFinalLineFeedGetsOneFirst) {
     root.write(kUserRegistryPath, "[" + V + "]\nName = Installed\nType = 3");
