@@ -10,8 +10,10 @@
 // plain block copy; the returned count is the number of lines the phone's own first pass writes
 // (empty ones and the empty read at the end of the file included), which the progress dots follow.
 
-// Appends ids to folder's item line, or adds a section for folder at the end when it has none; then
-// appends trailer, one line each. Logs ".." per identifier put on an existing line.
+// Appends ids to folder's item line, or adds a section for folder at the end when it has none. trailer
+// stands for lines appended to the tree before the pass: they follow the last line, and a section
+// added for a folder with no header at all follows them. Logs ".." per identifier put on an existing
+// line.
 std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& folder,
                       const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
                       std::ostream& log);
