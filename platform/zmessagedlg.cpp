@@ -3,15 +3,50 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr int kScreenWidth = 240;
+
+// word with a zero-width space between its characters, so the line breaker may split it anywhere.
+QString breakAnywhere(const QString& word) {
+    QString broken;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+    int start = 0;
+    for (int end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary()) {
+        if (start > 0) {
+            broken += QChar(0x200B);
+        }
+        broken += word.mid(start, end - start);
+        start = end;
+    }
+    return broken;
 }
+
+// A word wider than the line (an identifier, a long path) cannot wrap and would be cut off at the
+// dialog's edge; only such words are made breakable.
+QString fitWords(const QString& text, const QFontMetrics& metrics, int width) {
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString fitted;
+    qsizetype last = 0;
+    for (auto words = word.globalMatch(text); words.hasNext();) {
+        const QRegularExpressionMatch found = words.next();
+        fitted += text.mid(last, found.capturedStart() - last);
+        const QString w = found.captured();
+        fitted += metrics.horizontalAdvance(w) > width ? breakAnywhere(w) : w;
+        last = found.capturedEnd();
+    }
+    return fitted + text.mid(last);
+}
+
+} // namespace
 
 ZMessageDlg::ZMessageDlg(const QString& title, const QString& text, int, int, QWidget* parent,
                          const char* name, bool modal, Qt::WindowFlags f)
-    : QDialog(parent, f), title_(new QLabel(title, this)), text_(new QLabel(text, this)) {
+    : QDialog(parent, f), title_(new QLabel(title, this)), text_(new QLabel(text, this)), message_(text) {
     setObjectName(QString::fromLatin1(name ? name : ""));
     setModal(modal);
     setWindowTitle(title);
@@ -38,7 +73,7 @@ QString ZMessageDlg::title() const {
 }
 
 QString ZMessageDlg::text() const {
-    return text_->text();
+    return message_;
 }
 
 void ZMessageDlg::showEvent(QShowEvent* event) {
@@ -46,6 +81,7 @@ void ZMessageDlg::showEvent(QShowEvent* event) {
     // the dialog's width, so nothing is cut off.
     QMargins margins = layout()->contentsMargins();
     int width = kScreenWidth - margins.left() - margins.right();
+    text_->setText(fitWords(message_, text_->fontMetrics(), width));
     text_->setMinimumHeight(qMax(0, text_->heightForWidth(width)));
     adjustSize();
     QDialog::showEvent(event);

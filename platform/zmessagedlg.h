@@ -14,6 +14,7 @@ public:
                 const char* name, bool modal, Qt::WindowFlags f);
 
     QString title() const;
+    // The text as given, whatever the dialog does to fit it on its lines.
     QString text() const;
 
 protected:
@@ -23,4 +24,5 @@ protected:
 private:
     QLabel* title_;
     QLabel* text_;
+    QString message_;
 };

@@ -5,6 +5,7 @@
 #include "zoptionsmenu.h"
 #include "zsoftkey.h"
 
+#include <QLabel>
 #include <QTest>
 
 class DialogAndExitTest : public QObject {
@@ -50,6 +51,36 @@ private slots:
         QCOMPARE(rows[2], QString());
         QVERIFY(rows[3].contains("Thanks"));
         shown.first()->close();
+    }
+
+    void aMessageKeepsEveryWordInsideTheDialog_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shownAsGiven");
+        QTest::newRow("a refusal naming an identifier")
+            << "Folder 11111111-0000-4000-8000-000000000001 would end up inside itself, nothing changed."
+            << false;
+        QTest::newRow("ordinary words")
+            << "Folder Games would end up inside itself, nothing changed." << true;
+        QTest::newRow("one long word of accented letters")
+            << QString::fromUtf8("ÜnïcødéÜnïcødéÜnïcødéÜnïcødéÜnïcødéÜnïcødéÜnïcødé") << false;
+    }
+
+    void aMessageKeepsEveryWordInsideTheDialog() {
+        QFETCH(QString, text);
+        QFETCH(bool, shownAsGiven);
+        ZMessageDlg dialog("Not done", text, 2, 0, nullptr, "notice", true, {});
+        dialog.show();
+        QCOMPARE(dialog.text(), text);
+        QLabel* body = nullptr;
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            // A word wider than its label would be cut off at the dialog's edge.
+            QVERIFY2(label->minimumSizeHint().width() <= label->width(), qPrintable(label->text()));
+            if (QString(label->text()).remove(QChar(0x200B)) == text) {
+                body = label;
+            }
+        }
+        QVERIFY(body);
+        QCOMPARE(body->text() == text, shownAsGiven);
     }
 
     void theTrickDialogFlashesBeforeEveryOutsideTool() {
