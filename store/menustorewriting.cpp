@@ -31,6 +31,16 @@ RewriteStep removeStep(const std::string& folder, const std::vector<int>& positi
             }};
 }
 
+// Names the folder as the user knows it, and by its identifier for velmora-cli.
+std::string nestingRefusal(const MenuStore& store, const std::string& folder) {
+    RegistryEntry entry{folder, "", 1};
+    if (folder == rootFolder)
+        entry.name = "Main Menu";
+    else
+        store.resolveListing(folder, entry);
+    return "Folder '" + entry.name + "' (" + folder + ") would end up inside itself, nothing changed.";
+}
+
 } // namespace
 
 bool MenuStore::refuse(const std::string& line) {
@@ -84,7 +94,7 @@ bool MenuStore::addItems(const std::vector<std::string>& ids) {
         return true;
     std::string nested = nestingFolder(ids);
     if (!nested.empty())
-        return refuse("Folder " + nested + " would end up inside itself, nothing changed.");
+        return refuse(nestingRefusal(*this, nested));
     return rewriteTree(menuTreePath, phonePath(kTempDir), {addStep(currentFolder, ids, {})}, storeLog(),
                        lastError);
 }
@@ -125,7 +135,7 @@ bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& 
         return refuse("No item at those positions, nothing moved.");
     std::string nested = nestingFolder(ids);
     if (!nested.empty())
-        return refuse("Folder " + nested + " would end up inside itself, nothing changed.");
+        return refuse(nestingRefusal(*this, nested));
     // Both changes go through temporary files and the tree is replaced once, so a failed addition
     // leaves the tree as it was before the removal.
     return rewriteTree(menuTreePath, phonePath(kTempDir),

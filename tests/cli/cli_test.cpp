@@ -168,10 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
     Store, CliRefusals,
     ::testing::Values(RefusalCase{"folder into itself",
                                   {"add", F, F},
-                                  "Folder " + F + " would end up inside itself, nothing changed."},
+                                  "Folder 'Games' (" + F + ") would end up inside itself, nothing changed."},
                       RefusalCase{"folder into its sub-folder",
                                   {"mv", "root", "1", "--to", G},
-                                  "Folder " + F + " would end up inside itself, nothing changed."},
+                                  "Folder 'Games' (" + F + ") would end up inside itself, nothing changed."},
                       RefusalCase{"empty folder name",
                                   {"mkdir", "root", ""},
                                   "A folder needs a name, no folder created."}));

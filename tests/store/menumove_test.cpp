@@ -93,7 +93,9 @@ TEST_P(Nesting, AddRefusesAFolderIntoItself) {
         return;
     }
     EXPECT_FALSE(ok);
-    std::string line = "Folder " + c.refused + " would end up inside itself, nothing changed.";
+    std::string name = c.refused == rootFolder ? "Main Menu" : "Games";
+    std::string line =
+        "Folder '" + name + "' (" + c.refused + ") would end up inside itself, nothing changed.";
     EXPECT_EQ(takeLog(), line + "\n");
     EXPECT_EQ(store->lastError, line);
     EXPECT_EQ(tree(), nestedTree());
@@ -114,7 +116,8 @@ TEST_F(Nesting, MoveRefusesAFolderIntoItsSubFolder) {
     store->currentFolder = G;
     EXPECT_FALSE(store->moveItem(0, rootFolder));
     EXPECT_EQ(tree(), nestedTree());
-    EXPECT_EQ(takeLog(), listing(2) + "Folder " + F + " would end up inside itself, nothing changed.\n");
+    EXPECT_EQ(takeLog(),
+              listing(2) + "Folder 'Games' (" + F + ") would end up inside itself, nothing changed.\n");
     EXPECT_EQ(store->currentFolder, G);
 }
 
