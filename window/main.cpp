@@ -1,20 +1,12 @@
 #include "mymenu.h"
-#include "programpath.h"
+#include "velmorastart.h"
 #include "zapplication.h"
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
-    // The log must be whole up to its last line even when read through a pipe and killed.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    appendProgramDirToPath();
-    auto* app = new ZApplication(argc, argv, ZApplication::GuiClient);
-    std::string imagesDir = programDir(argc > 0 ? argv[0] : "") + "/images/";
-    auto* window = new MyMenu(imagesDir);
-    app->setMainWidget(window);
-    window->show();
-    int result = app->exec();
-    delete window;
-    delete app;
+    VelmoraStart start = startVelmora(argc, argv);
+    start.window->show();
+    int result = start.app->exec();
+    delete start.window;
+    delete start.app;
     return result;
 }
