@@ -37,7 +37,7 @@ int runPingbox(int argc, char** argv) {
 void printPingboxUsage() {
     printLines({
         "pingbox",
-        "2024, made for the Velmora firmware project for EZX phones",
+        "2026, made for the Velmora firmware project for EZX phones",
         "Written by the Velmora developers, https://velmora.example",
         "",
         "Usage: pingbox [-<switch> <value>]",

@@ -65,7 +65,7 @@ int runTicklist(int argc, char** argv) {
 void printTicklistUsage() {
     printLines({
         "ticklist",
-        "2024, made for the Velmora firmware project for EZX phones",
+        "2026, made for the Velmora firmware project for EZX phones",
         "Written by the Velmora developers, https://velmora.example",
         "Based on the first Velmora checklist tool by the Velmora developers",
         "",

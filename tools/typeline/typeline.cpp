@@ -29,7 +29,7 @@ int runTypeline(int argc, char** argv) {
 void printTypelineUsage() {
     printLines({
         "typeline",
-        "2024, made for the Velmora firmware project for EZX phones",
+        "2026, made for the Velmora firmware project for EZX phones",
         "Written by the Velmora developers, https://velmora.example",
         "",
         "Usage: typeline [-<switch> <value>]",
