@@ -11,7 +11,8 @@ namespace {
 // files as they are, so control bytes (a carriage return of a CRLF file, a tab) are shown escaped.
 std::string field(std::string_view bytes) {
     std::string text;
-    for (unsigned char c : bytes) {
+    for (char byte : bytes) {
+        auto c = static_cast<unsigned char>(byte);
         if (c < 0x20 || c == 0x7f) {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", c);

@@ -34,8 +34,8 @@ void provideRuntimeDir() {
     }
     const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
     struct stat info {};
-    if (mkdir(dir.c_str(), 0700) != 0 && (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-                                          info.st_uid != getuid())) {
+    if (mkdir(dir.c_str(), 0700) != 0 &&
+        (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())) {
         return; // someone else's folder: leave the choice, and the warning, to Qt
     }
     chmod(dir.c_str(), 0700);
@@ -49,8 +49,7 @@ int& prepareStart(int& argc) {
 
 } // namespace
 
-ZApplication::ZApplication(int& argc, char** argv, Type)
-    : QApplication(prepareStart(argc), argv) {}
+ZApplication::ZApplication(int& argc, char** argv, Type) : QApplication(prepareStart(argc), argv) {}
 
 void ZApplication::setMainWidget(QWidget* widget) {
     mainWidget_ = widget;

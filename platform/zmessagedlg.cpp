@@ -15,8 +15,8 @@ constexpr int kScreenWidth = 240;
 QString breakAnywhere(const QString& word) {
     QString broken;
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
-    int start = 0;
-    for (int end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary()) {
+    qsizetype start = 0;
+    for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary()) {
         if (start > 0) {
             broken += QChar(0x200B);
         }

@@ -8,7 +8,7 @@
 #include <istream>
 #include <ostream>
 
-AppRegistry::AppRegistry(const std::string& path) : path(path) {
+AppRegistry::AppRegistry(const std::string& filePath) : path(filePath) {
     load();
 }
 

@@ -9,12 +9,12 @@
 #include <istream>
 #include <ostream>
 
-MenuStore::MenuStore(const std::string& menuTreePath)
+MenuStore::MenuStore(const std::string& treePath)
     : installedDB(std::make_unique<AppRegistry>(phonePath(kInstalledDBPath))),
       cardRegistry(std::make_unique<AppRegistry>(phonePath(kCardRegistryPath))),
       sysRegistry(std::make_unique<AppRegistry>(phonePath(kSysRegistryPath))),
       userRegistry(std::make_unique<AppRegistry>(phonePath(kUserRegistryPath))) {
-    this->menuTreePath = menuTreePath;
+    menuTreePath = treePath;
     currentFolder = rootFolder;
 }
 

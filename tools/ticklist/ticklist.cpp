@@ -25,9 +25,9 @@ std::unique_ptr<ZMultiSelectDlg> createDialog(const TicklistOptions& options) {
     }
     dialog->addItemsList(options.items);
     ZListBox* list = dialog->getListBox();
-    for (int i = 0; i < int(options.selected.size()); ++i) {
+    for (std::size_t i = 0; i < options.selected.size(); ++i) {
         if (options.selected[i] != 0) {
-            list->checkItem(i, true);
+            list->checkItem(int(i), true);
         }
     }
     return dialog;
