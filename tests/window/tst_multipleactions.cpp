@@ -154,9 +154,14 @@ private slots:
         auto menu = openWindow();
         pick(*menu, menu->gotoBox, 1); // into Games
         phone.answer("ticklist", source == 3 ? "001\n" : "002\n001\n");
-        void (MyMenu::*adders[])() = {&MyMenu::multipleAddSystem, &MyMenu::multipleAddPhone,
-                                      &MyMenu::multipleAddCard};
-        (menu.get()->*adders[source - 1])();
+        // The slot of each source, as the menu entries call them.
+        if (source == 1) {
+            menu->multipleAddSystem();
+        } else if (source == 2) {
+            menu->multipleAddPhone();
+        } else {
+            menu->multipleAddCard();
+        }
         Ids args = phone.arguments("ticklist");
         Ids names;
         for (size_t i = 4; i < args.size(); i += 2) {
