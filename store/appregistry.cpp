@@ -1,6 +1,5 @@
 #include "appregistry.h"
 
-#include "fdreadbuf.h"
 #include "registryreader.h"
 #include "safefile.h"
 #include "storelog.h"
@@ -17,16 +16,13 @@ void AppRegistry::load() {
     entries.clear();
     firstByUuid_.clear();
     std::ostream& log = storeLog();
-    UniqueFd fd = safefile::openForReading(path);
-    if (!fd.valid()) {
-        log << "Open " << path << " failed.\n";
-    } else {
+    safefile::ReadResult read = safefile::readFile(path, [&](std::istream& in) {
         log << "Reading " << path;
-        FdReadBuf buffer(fd.get());
-        std::istream in(&buffer);
         readRegistry(in, entries, log);
         log << "ok\n";
-    }
+    });
+    if (read == safefile::ReadResult::Missing)
+        log << "Open " << path << " failed.\n";
     count = static_cast<int>(entries.size());
     empty = count == 0 ? 1 : 0;
     // emplace keeps an existing key, so a repeated identifier keeps pointing at its first record.

@@ -1,6 +1,5 @@
 #include "menustore.h"
 
-#include "fdreadbuf.h"
 #include "phonepaths.h"
 #include "safefile.h"
 #include "storelog.h"
@@ -28,25 +27,22 @@ bool MenuStore::resolveListing(const std::string& id, RegistryEntry& entry) cons
 void MenuStore::readFolderItems(std::vector<std::string>& ids, int& count) {
     count = 0;
     std::ostream& log = storeLog();
-    UniqueFd fd = safefile::openForReading(menuTreePath);
-    if (!fd.valid()) {
-        log << "Open file " << menuTreePath << " failed.\n";
-        return;
-    }
-    log << "Reading " << menuTreePath;
-    FdReadBuf buffer(fd.get());
-    std::istream in(&buffer);
-    auto lines = findItemLines(in, {currentFolder});
-    auto found = lines.find(currentFolder);
-    if (found != lines.end()) {
-        // The count is what was actually read: stray separators can push items off the line.
-        for (std::string& id : splitItemLine(found->second)) {
-            ids.push_back(std::move(id));
-            ++count;
-            log << '.';
+    safefile::ReadResult read = safefile::readFile(menuTreePath, [&](std::istream& in) {
+        log << "Reading " << menuTreePath;
+        auto lines = findItemLines(in, {currentFolder});
+        auto found = lines.find(currentFolder);
+        if (found != lines.end()) {
+            // The count is what was actually read: stray separators can push items off the line.
+            for (std::string& id : splitItemLine(found->second)) {
+                ids.push_back(std::move(id));
+                ++count;
+                log << '.';
+            }
         }
-    }
-    log << "ok\n";
+        log << "ok\n";
+    });
+    if (read == safefile::ReadResult::Missing)
+        log << "Open file " << menuTreePath << " failed.\n";
 }
 
 void MenuStore::listFolders(std::vector<RegistryEntry>& folders, int& count) {
@@ -104,7 +100,7 @@ void MenuStore::changeFolder(const std::string& uuid, int push) {
 void MenuStore::currentFolderEntry(RegistryEntry& entry) {
     if (currentFolder == rootFolder) {
         entry.uuid = rootFolder;
-        entry.name = "Main Menu";
+        entry.name = rootFolderName;
         entry.type = 1;
         return;
     }

@@ -1,11 +1,13 @@
 #include "safefile.h"
 
+#include "fdreadbuf.h"
 #include "fdwritebuf.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <istream>
 #include <memory>
 #include <string.h>
 #include <sys/stat.h>
@@ -99,6 +101,16 @@ UniqueFd openForReading(const std::string& path) {
     if (fd.valid())
         fcntl(fd.get(), F_SETFL, 0);
     return fd;
+}
+
+ReadResult readFile(const std::string& path, const std::function<void(std::istream&)>& read) {
+    UniqueFd fd = openForReading(path);
+    if (!fd.valid())
+        return ReadResult::Missing;
+    FdReadBuf buffer(fd.get());
+    std::istream in(&buffer);
+    read(in);
+    return buffer.failed() ? ReadResult::Failed : ReadResult::Read;
 }
 
 std::string openFailure(const std::string& path) {

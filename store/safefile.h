@@ -3,6 +3,7 @@
 #include "uniquefd.h"
 
 #include <functional>
+#include <iosfwd>
 #include <streambuf>
 #include <string>
 #include <sys/types.h>
@@ -14,6 +15,17 @@ namespace safefile {
 // Opens an existing regular file for reading; an invalid descriptor when it cannot (missing, a
 // directory, a device, ...).
 UniqueFd openForReading(const std::string& path);
+
+// How a read of a whole file went.
+enum class ReadResult {
+    Read,    // opened and read to its end
+    Missing, // could not be opened for reading (absent, not a regular file, no access)
+    Failed,  // opened, but a read error cut the file short; what read saw ends there
+};
+
+// Opens the regular file at path and hands read a stream over it. read is not called when the file
+// could not be opened.
+ReadResult readFile(const std::string& path, const std::function<void(std::istream&)>& read);
 
 // The line that says why path could not be opened for reading: "Open <path> failed.", or that it is
 // not a regular file.
