@@ -1,7 +1,9 @@
 #include "identifier.h"
 
+#include "sectionline.h"
+
 bool isCanonicalUuid(std::string_view text) {
-    if (text.size() != 36)
+    if (text.size() != sectionline::kIdLength)
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];

@@ -3,6 +3,7 @@
 #include "identifier.h"
 #include "phonepaths.h"
 #include "safefile.h"
+#include "sectionline.h"
 #include "storelog.h"
 #include "treepasses.h"
 #include "treerewrite.h"
@@ -24,8 +25,8 @@ std::string freshUuid() {
 
 // The platform's folder record, keys in alphabetical order as the phone writes them.
 std::string folderRecord(const std::string& id, const std::string& name) {
-    return "[" + id +
-           "]\n"
+    return sectionline::headerLine(id) +
+           "\n"
            "AniIcon = mm_folder01_ani.g\n"
            "Attribute = 8\n"
            "BigIcon = mm_folder01_std.g\n"
@@ -62,7 +63,8 @@ bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
     // The new folder's section is written by the same rewrite that lists it in the current folder, so
     // its empty item line can never be taken for the current folder's.
     RewriteStep step{"Adding 1 items", [&](std::istream& in, std::ostream& out) {
-                         return addPass(in, out, currentFolder, {id}, {"[" + id + "]", "Items = "}, log);
+                         return addPass(in, out, currentFolder, {id},
+                                        {sectionline::headerLine(id), sectionline::itemLine({})}, log);
                      }};
     if (!rewriteTree(menuTreePath, phonePath(kTempDir), {step}, log, lastError)) {
         if (registryExisted)

@@ -1,6 +1,5 @@
 #include "menustore.h"
 
-#include "fdreadbuf.h"
 #include "phonepaths.h"
 #include "safefile.h"
 #include "storelog.h"
@@ -35,7 +34,7 @@ RewriteStep removeStep(const std::string& folder, const std::vector<int>& positi
 std::string nestingRefusal(const MenuStore& store, const std::string& folder) {
     RegistryEntry entry{folder, "", 1};
     if (folder == rootFolder)
-        entry.name = "Main Menu";
+        entry.name = rootFolderName;
     else
         store.resolveListing(folder, entry);
     return "Folder '" + entry.name + "' (" + folder + ") would end up inside itself, nothing changed.";
@@ -67,13 +66,13 @@ std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const 
     }
     // One read of the tree per level of sub-folders.
     while (!frontier.empty()) {
-        UniqueFd fd = safefile::openForReading(menuTreePath);
-        if (!fd.valid())
+        std::unordered_map<std::string, std::string> lines;
+        if (safefile::readFile(menuTreePath, [&](std::istream& in) {
+                lines = findItemLines(in, frontier);
+            }) == safefile::ReadResult::Missing)
             return {};
-        FdReadBuf buffer(fd.get());
-        std::istream in(&buffer);
         std::unordered_set<std::string> next;
-        for (const auto& [folder, line] : findItemLines(in, frontier)) {
+        for (const auto& [folder, line] : lines) {
             for (const std::string& child : splitItemLine(line)) {
                 if (!isFolder(child))
                     continue;

@@ -15,7 +15,7 @@ Kind classify(std::string_view line) {
     if (line.size() >= kHeaderLength && line[0] == '[' && line[kHeaderLength - 1] == ']')
         return Kind::Header;
     // The bytes between the key and the value are not looked at: normally " = ".
-    if (startsWith(line, "Items"))
+    if (startsWith(line, kItemsKey))
         return Kind::Items;
     if (startsWith(line, "Name"))
         return Kind::Name;
@@ -68,6 +68,29 @@ std::vector<std::size_t> itemStarts(std::string_view line) {
 
 std::string_view itemAt(std::string_view line, std::size_t start) {
     return line.substr(start, kIdLength);
+}
+
+std::string headerLine(std::string_view id) {
+    std::string line;
+    line.reserve(id.size() + 2);
+    line += '[';
+    line += id;
+    line += ']';
+    return line;
+}
+
+std::string joinedItems(const std::vector<std::string>& ids) {
+    std::string text;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            text += kSeparator;
+        text += ids[i];
+    }
+    return text;
+}
+
+std::string itemLine(const std::vector<std::string>& ids) {
+    return std::string(kItemsPrefix) + joinedItems(ids);
 }
 
 } // namespace sectionline

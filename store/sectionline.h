@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,8 @@ inline constexpr std::size_t kValueOffset = 7;   // after "Name = " or "Type = "
 inline constexpr std::size_t kItemsOffset = 8;   // after "Items = "
 inline constexpr std::size_t kItemStride = 37;   // identifier and its separator
 inline constexpr char kSeparator = ';';
+inline constexpr std::string_view kItemsKey = "Items";
+inline constexpr std::string_view kItemsPrefix = "Items = "; // as the writers spell it
 
 enum class Kind { Header, Name, Type, Items, Other };
 
@@ -38,5 +41,14 @@ std::vector<std::size_t> itemStarts(std::string_view line);
 
 // The item that starts at start: 36 bytes, fewer when the line ends first.
 std::string_view itemAt(std::string_view line, std::size_t start);
+
+// The header line of a section: "[" id "]".
+std::string headerLine(std::string_view id);
+
+// ids joined by the separator, as they stand after an item line's prefix.
+std::string joinedItems(const std::vector<std::string>& ids);
+
+// An item line holding ids: "Items = " and the identifiers joined by ";" (just the prefix for none).
+std::string itemLine(const std::vector<std::string>& ids);
 
 } // namespace sectionline

@@ -1,5 +1,6 @@
 #include "treepasses.h"
 
+#include "itemlinewalk.h"
 #include "sectionline.h"
 #include "storelog.h"
 
@@ -8,10 +9,6 @@
 #include <unordered_set>
 
 namespace {
-
-using sectionline::Kind;
-
-enum class State { Before, Inside, Done };
 
 void writeLine(std::ostream& out, const std::string& line) {
     if (line.empty())
@@ -44,28 +41,24 @@ template <typename Edit> std::uint64_t streamLines(std::istream& in, std::ostrea
     return endedWithFeed ? lines + 1 : lines;
 }
 
-// Tracks which line is folder's item line: the first item line after its header. Later headers of
-// the same folder do not start a second one, so a writer changes the line that the reader shows.
+// Tracks which line is folder's item line, by the walk the listings read it with, so a writer changes
+// the line that the reader shows.
 class ItemLineFinder {
 public:
-    explicit ItemLineFinder(const std::string& folder) : folder_(folder) {}
+    explicit ItemLineFinder(const std::string& folder)
+        : walk_([&folder](std::string_view id) { return id == folder; }) {}
     bool isTarget(const std::string& line) {
-        if (state_ == State::Done)
+        if (found_)
             return false;
-        Kind kind = sectionline::classify(line);
-        if (kind == Kind::Header && sectionline::headerId(line) == folder_)
-            state_ = State::Inside;
-        if (kind != Kind::Items || state_ != State::Inside)
-            return false;
-        state_ = State::Done;
-        return true;
+        found_ = !walk_.take(line, sectionline::classify(line)).empty();
+        return found_;
     }
-    bool found() const { return state_ == State::Done; }
-    bool headerSeen() const { return state_ != State::Before; }
+    bool found() const { return found_; }
+    bool headerSeen() const { return found_ || !walk_.waiting().empty(); }
 
 private:
-    const std::string& folder_;
-    State state_ = State::Before;
+    ItemLineWalk walk_;
+    bool found_ = false;
 };
 
 void appendIds(std::string& line, const std::vector<std::string>& ids, std::ostream& log) {
@@ -75,30 +68,15 @@ void appendIds(std::string& line, const std::vector<std::string>& ids, std::ostr
         line.pop_back();
     // Items start at byte 8 whatever the line holds before that; a line too short for its prefix
     // would hide what is added.
-    static const std::string prefixTail = " = ";
     if (line.size() < sectionline::kItemsOffset)
-        line += prefixTail.substr(line.size() - 5);
+        line += sectionline::kItemsPrefix.substr(line.size());
     if (line.size() > sectionline::kItemsOffset + sectionline::kIdLength - 1 &&
         line.back() != sectionline::kSeparator)
         line += sectionline::kSeparator;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i > 0)
-            line += sectionline::kSeparator;
-        line += ids[i];
-        log << "..";
-    }
+    line += sectionline::joinedItems(ids);
+    logDots(log, 2 * ids.size());
     if (carriageReturn)
         line += '\r';
-}
-
-std::string joined(const std::vector<std::string>& ids) {
-    std::string text;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i > 0)
-            text += sectionline::kSeparator;
-        text += ids[i];
-    }
-    return text;
 }
 
 // Erases the items at positions, counting ordinals on the line as it was: an item and the byte after
@@ -155,7 +133,7 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
         ++lines;
     std::vector<std::string> section;
     if (!finder.found())
-        section = {"[" + folder + "]", "Items = " + joined(ids)};
+        section = {sectionline::headerLine(folder), sectionline::itemLine(ids)};
     // A folder with no header at all gets its section after the trailer, as it would after lines
     // already in the file. A folder whose header has no item line gets it before: the trailer's
     // empty item line would otherwise be the first item line after that header.
