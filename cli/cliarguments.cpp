@@ -54,6 +54,24 @@ bool positionArgument(const std::string& text, std::vector<int>& positions, std:
 
 constexpr std::size_t anyNumber = static_cast<std::size_t>(-1);
 
+using Command = CliArguments::Command;
+
+bool commandNamed(const std::string& word, Command& command) {
+    static const struct {
+        const char* word;
+        Command command;
+    } commands[] = {{"folders", Command::Folders}, {"ls", Command::Ls},       {"apps", Command::Apps},
+                    {"tree", Command::Tree},       {"add", Command::Add},     {"rm", Command::Rm},
+                    {"mv", Command::Mv},           {"mkdir", Command::Mkdir}, {"check", Command::Check}};
+    for (const auto& entry : commands) {
+        if (word == entry.word) {
+            command = entry.command;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool countIs(const std::vector<std::string>& args, std::size_t low, std::size_t high, std::string& error) {
     if (args.size() >= low && args.size() <= high)
         return true;
@@ -93,15 +111,21 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
         error = "no command";
         return false;
     }
-    command = argv[i++];
+    std::string word = argv[i++];
+    if (!commandNamed(word, command)) {
+        error = "unknown command " + word;
+        return false;
+    }
     std::vector<std::string> args(argv + i, argv + argc);
-    if (command == "folders" || command == "ls") {
+    switch (command) {
+    case Command::Folders:
+    case Command::Ls:
         folder = rootFolder;
         return countIs(args, 0, 1, error) && (args.empty() || folderArgument(args[0], folder, error));
-    }
-    if (command == "tree" || command == "check")
+    case Command::Tree:
+    case Command::Check:
         return countIs(args, 0, 0, error);
-    if (command == "apps") {
+    case Command::Apps:
         if (!countIs(args, 1, 1, error))
             return false;
         catalogue = args[0];
@@ -109,8 +133,7 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
             return true;
         error = "no catalogue " + catalogue + " (sys, phone, card or user)";
         return false;
-    }
-    if (command == "add") {
+    case Command::Add:
         if (!countIs(args, 2, anyNumber, error) || !folderArgument(args[0], folder, error))
             return false;
         for (std::size_t k = 1; k < args.size(); ++k) {
@@ -121,8 +144,7 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
             ids.push_back(args[k]);
         }
         return true;
-    }
-    if (command == "rm") {
+    case Command::Rm:
         if (!countIs(args, 2, anyNumber, error) || !folderArgument(args[0], folder, error))
             return false;
         for (std::size_t k = 1; k < args.size(); ++k) {
@@ -130,8 +152,7 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
                 return false;
         }
         return true;
-    }
-    if (command == "mv") {
+    case Command::Mv:
         // mv SOURCE POSITION... --to DEST
         if (args.size() < 4 || args[args.size() - 2] != "--to") {
             error = "mv needs SOURCE POSITION... --to DEST";
@@ -144,13 +165,11 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
                 return false;
         }
         return true;
-    }
-    if (command == "mkdir") {
+    case Command::Mkdir:
         if (!countIs(args, 2, 2, error) || !folderArgument(args[0], folder, error))
             return false;
         name = args[1];
         return true;
     }
-    error = "unknown command " + command;
     return false;
 }

@@ -7,10 +7,12 @@
 // arguments, folders and identifiers in canonical form, positions as numbers. Whether a position
 // exists in its folder is checked later, against the menu tree.
 struct CliArguments {
+    enum class Command { Folders, Ls, Apps, Tree, Add, Rm, Mv, Mkdir, Check };
+
     std::string root; // --root DIR, empty when not given
     bool quiet = false;
     bool help = false;
-    std::string command;
+    Command command = Command::Folders;
     std::string folder;           // folders, ls, add, rm, mkdir; the source of mv
     std::string destination;      // mv
     std::vector<std::string> ids; // add

@@ -1,12 +1,12 @@
 #include "velmoracli.h"
 
-#include "fdreadbuf.h"
 #include "menucheck.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "safefile.h"
 #include "treesections.h"
 
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <unordered_map>
@@ -18,24 +18,28 @@ VelmoraCli::~VelmoraCli() = default;
 
 int VelmoraCli::run(const CliArguments& args) {
     store_ = std::make_unique<MenuStore>(phonePath(kMenuTreePath));
-    const std::string& command = args.command;
-    if (command == "folders")
+    using Command = CliArguments::Command;
+    switch (args.command) {
+    case Command::Folders:
         return folders(args);
-    if (command == "ls")
+    case Command::Ls:
         return items(args);
-    if (command == "apps")
+    case Command::Apps:
         return apps(args);
-    if (command == "tree")
+    case Command::Tree:
         return tree();
-    if (command == "add")
+    case Command::Add:
         return add(args);
-    if (command == "rm")
+    case Command::Rm:
         return remove(args);
-    if (command == "mv")
+    case Command::Mv:
         return move(args);
-    if (command == "check")
+    case Command::Mkdir:
+        return makeFolder(args);
+    case Command::Check:
         return check();
-    return makeFolder(args);
+    }
+    return 2;
 }
 
 int VelmoraCli::usage(const std::string& error) {
@@ -43,10 +47,20 @@ int VelmoraCli::usage(const std::string& error) {
     return 2;
 }
 
-int VelmoraCli::treeUnreadable() {
-    if (safefile::openForReading(store_->menuTreePath).valid())
+int VelmoraCli::readSections(const std::function<void(const TreeSection&)>& each) {
+    safefile::ReadResult read =
+        safefile::readFile(store_->menuTreePath, [&each](std::istream& in) { readTreeSections(in, each); });
+    if (read == safefile::ReadResult::Read)
         return 0;
-    err_ << "velmora-cli: cannot read the menu tree " << store_->menuTreePath << '\n';
+    return cannotReadTree(read == safefile::ReadResult::Failed ? " to its end" : "");
+}
+
+int VelmoraCli::treeUnreadable() {
+    return safefile::openForReading(store_->menuTreePath).valid() ? 0 : cannotReadTree("");
+}
+
+int VelmoraCli::cannotReadTree(const char* how) {
+    err_ << "velmora-cli: cannot read the menu tree " << store_->menuTreePath << how << '\n';
     return 1;
 }
 
@@ -107,17 +121,10 @@ int VelmoraCli::apps(const CliArguments& args) {
 int VelmoraCli::tree() {
     // One read of the file for the whole tree: asking the store folder by folder would read it again
     // for every folder, which on a large tree costs far more than the printing.
-    UniqueFd fd = safefile::openForReading(store_->menuTreePath);
-    if (!fd.valid())
-        return treeUnreadable();
     std::unordered_map<std::string, std::vector<std::string>> itemsOf;
-    FdReadBuf buffer(fd.get());
-    std::istream in(&buffer);
-    readTreeSections(in, [&itemsOf](const TreeSection& section) { itemsOf[section.folder] = section.items; });
-    if (buffer.failed()) {
-        err_ << "velmora-cli: cannot read the menu tree " << store_->menuTreePath << " to its end\n";
-        return 1;
-    }
+    if (int status =
+            readSections([&itemsOf](const TreeSection& section) { itemsOf[section.folder] = section.items; }))
+        return status;
     printTree(itemsOf);
     return 0;
 }
@@ -136,7 +143,7 @@ void VelmoraCli::printTree(const std::unordered_map<std::string, std::vector<std
     };
     std::unordered_set<std::string> shown{rootFolder};
     std::vector<Level> stack{{&items(rootFolder), 0}};
-    out_ << "Main Menu/\n";
+    out_ << rootFolderName << "/\n";
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next == level.ids->size()) {
@@ -191,18 +198,10 @@ int VelmoraCli::makeFolder(const CliArguments& args) {
 }
 
 int VelmoraCli::check() {
-    UniqueFd fd = safefile::openForReading(store_->menuTreePath);
-    if (!fd.valid())
-        return treeUnreadable();
     // The tree goes into the check folder by folder, so only the identifiers are kept, once each.
     MenuCheck check(*store_);
-    FdReadBuf buffer(fd.get());
-    std::istream in(&buffer);
-    readTreeSections(in, [&check](const TreeSection& section) { check.addSection(section); });
-    if (buffer.failed()) {
-        err_ << "velmora-cli: cannot read the menu tree " << store_->menuTreePath << " to its end\n";
-        return 1;
-    }
+    if (int status = readSections([&check](const TreeSection& section) { check.addSection(section); }))
+        return status;
     std::vector<CheckFinding> found = check.findings();
     for (const CheckFinding& finding : found)
         out_ << finding.kind << '\t' << finding.details << '\n';

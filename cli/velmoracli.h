@@ -2,6 +2,7 @@
 
 #include "cliarguments.h"
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 class MenuStore;
+struct TreeSection;
 
 // velmora-cli's commands on one store. Answers go to out; the store's log and the program's own
 // messages go to err.
@@ -33,8 +35,13 @@ private:
     int makeFolder(const CliArguments& args);
     int check();
 
+    // Reads the menu tree once, handing each folder to each; 1 with a message when the tree cannot be
+    // read (to its end), else 0.
+    int readSections(const std::function<void(const TreeSection&)>& each);
     // 1 with a message when the menu tree cannot be read, else 0.
     int treeUnreadable();
+    // Says the menu tree cannot be read (how: "" or " to its end"); 1.
+    int cannotReadTree(const char* how);
     // 2 with a usage message when a position is not an item of folder, else 0.
     int positionsMissing(const std::string& folder, const std::vector<int>& positions);
     // The exit status of a writing operation that returned ok.

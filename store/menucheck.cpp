@@ -67,7 +67,7 @@ std::size_t MenuCheck::intern(const std::string& id, bool lasting) {
     node.id = lasting ? std::string_view(id) : std::string_view(ownIds_.emplace_back(id));
     RegistryEntry entry;
     if (id == rootFolder) {
-        node.name = "Main Menu";
+        node.name = rootFolderName;
         node.known = node.folder = true;
     } else if (store_.resolveListing(id, entry)) {
         node.name = std::move(entry.name);

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-// Identifier of the root of the phone's menu tree, shown as "Main Menu". Inline, so that tables built
-// at start-up in other files can use it.
+// Identifier of the root of the phone's menu tree, and the name it is shown by (no catalogue holds
+// it). Inline, so that tables built at start-up in other files can use them.
 inline const std::string rootFolder = "2a58c0d6-05c6-45aa-8938-63059d41a4e9";
+inline const std::string rootFolderName = "Main Menu";
 
 // Text given to an item that no catalogue knows.
 inline const std::string noDataName = "<<< No data >>>";
@@ -35,7 +36,7 @@ public:
     void changeFolder(const std::string& uuid, int push);
     // Fills entry with the current folder's record; leaves it as it was when no registry knows it.
     void currentFolderEntry(RegistryEntry& entry);
-    // The current folder's name, "Main Menu" at the root, empty when unknown.
+    // The current folder's name, rootFolderName at the root, empty when unknown.
     void currentFolderName(std::string& name);
     // The record of id as the listings see it: the first of installedDB, cardRegistry, sysRegistry,
     // userRegistry that knows it. False when none does.
