@@ -2,6 +2,7 @@
 
 #include "appregistry.h"
 #include "registryentry.h"
+#include "writerlock.h"
 
 #include <memory>
 #include <string>
@@ -17,8 +18,18 @@ inline const std::string noDataName = "<<< No data >>>";
 
 // The menu data: the four catalogues, the menu tree's path, the current folder and the way back up.
 // Nothing of the tree is kept in memory: every listing reads the file as it stands on disk.
+struct RewriteStep;
+
 class MenuStore {
 public:
+    // Why the last writing operation that returned false did not make its change.
+    enum class Refusal {
+        None,  // it did
+        Busy,  // another program held the writers' lock for the whole wait
+        Stale, // a position no longer held the identifier the caller saw there
+        Other, // any other refusal or failure
+    };
+
     // Loads installedDB, cardRegistry, sysRegistry and userRegistry (in that order) from their phone
     // paths and stands at the root.
     explicit MenuStore(const std::string& menuTreePath);
@@ -43,16 +54,21 @@ public:
     bool resolveListing(const std::string& id, RegistryEntry& entry) const;
 
     // --- writing: each returns true when the menu tree now holds the change. On false nothing
-    // changed on disk and lastError says why (the same text the log got). ---
+    // changed on disk, lastError says why (the same text the log got) and lastRefusal what kind of
+    // reason it is. Each change is made under the writers' lock (WriterLock), from the reads that
+    // decide it to the last rename, so writers in other processes take turns and none loses another's
+    // change. Where expected is given, it holds the identifier the caller saw at each position, in the
+    // same order; if any position holds something else now, nothing changes (Refusal::Stale). ---
 
     // Appends the identifiers to the current folder's item line (a new section when it has none).
     bool addItems(const std::vector<std::string>& ids);
     bool addItem(const std::string& id);
     // Erases the items at these positions of the current folder's item line.
-    bool removeItems(const std::vector<int>& positions);
+    bool removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected = {});
     bool removeItem(int position);
     // Moves the items at these positions of folder sourceId to the end of the current folder.
-    bool moveItems(const std::vector<int>& positions, const std::string& sourceId);
+    bool moveItems(const std::vector<int>& positions, const std::string& sourceId,
+                   const std::vector<std::string>& expected = {});
     bool moveItem(int position, const std::string& sourceId);
     // Creates an empty folder called name inside the current folder; its identifier comes from uuidgen.
     // createdId, when given, receives the new identifier.
@@ -68,11 +84,26 @@ public:
 
     // Why the last writing operation that returned false refused or failed; empty after a success.
     std::string lastError;
+    Refusal lastRefusal = Refusal::None;
 
 private:
+    // Takes the writers' lock into lock and clears what dead writers left; false (refused) when the
+    // lock cannot be had.
+    bool beginChange(WriterLock& lock);
+    // Starts a writing operation's bookkeeping: no error yet.
+    void clearRefusal();
+    // Whether folder's items at positions are still expected, read without logging; refuses when not.
+    bool stillExpected(const std::string& folder, const std::vector<std::string>& ids,
+                       const std::vector<int>& positions, const std::vector<std::string>& expected);
+    // The name a folder is known by, for messages.
+    std::string folderName(const std::string& folder) const;
+    // The identifiers on folder's item line as the file holds them now, read without logging.
+    std::vector<std::string> silentItems(const std::string& folder) const;
+    // Rewrites the tree through steps; false (with lastError) when that failed.
+    bool rewrite(const std::vector<RewriteStep>& steps);
     // The folder among ids that would end up inside itself if ids went into currentFolder; empty when
     // none would.
     std::string nestingFolder(const std::vector<std::string>& ids) const;
-    // Logs line, keeps it as lastError and returns false.
-    bool refuse(const std::string& line);
+    // Logs line, keeps it as lastError, records why and returns false.
+    bool refuse(const std::string& line, Refusal why = Refusal::Other);
 };

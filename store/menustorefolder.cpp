@@ -40,7 +40,7 @@ std::string folderRecord(const std::string& id, const std::string& name) {
 } // namespace
 
 bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
-    lastError.clear();
+    clearRefusal();
     // A nameless record is never read back, so the folder could not be listed or entered; a line feed
     // in the name would write lines of its own into the registry.
     if (name.empty())
@@ -51,6 +51,9 @@ bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
     if (!isCanonicalUuid(id))
         return refuse("uuidgen gave no identifier, no folder created.");
 
+    WriterLock lock;
+    if (!beginChange(lock))
+        return false;
     std::ostream& log = storeLog();
     log << "Creating folder " << name << '\n';
     const std::string& registryPath = userRegistry->path;
@@ -66,7 +69,7 @@ bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
                          return addPass(in, out, currentFolder, {id},
                                         {sectionline::headerLine(id), sectionline::itemLine({})}, log);
                      }};
-    if (!rewriteTree(menuTreePath, phonePath(kTempDir), {step}, log, lastError)) {
+    if (!rewrite({step})) {
         if (registryExisted)
             safefile::truncateTo(registryPath, sizeBefore);
         else

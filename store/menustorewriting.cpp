@@ -1,5 +1,6 @@
 #include "menustore.h"
 
+#include "leftovers.h"
 #include "phonepaths.h"
 #include "safefile.h"
 #include "storelog.h"
@@ -31,21 +32,77 @@ RewriteStep removeStep(const std::string& folder, const std::vector<int>& positi
 }
 
 // Names the folder as the user knows it, and by its identifier for velmora-cli.
-std::string nestingRefusal(const MenuStore& store, const std::string& folder) {
-    RegistryEntry entry{folder, "", 1};
-    if (folder == rootFolder)
-        entry.name = rootFolderName;
-    else
-        store.resolveListing(folder, entry);
-    return "Folder '" + entry.name + "' (" + folder + ") would end up inside itself, nothing changed.";
+std::string nestingRefusal(const std::string& name, const std::string& folder) {
+    return "Folder '" + name + "' (" + folder + ") would end up inside itself, nothing changed.";
 }
 
 } // namespace
 
-bool MenuStore::refuse(const std::string& line) {
+void MenuStore::clearRefusal() {
+    lastError.clear();
+    lastRefusal = Refusal::None;
+}
+
+bool MenuStore::refuse(const std::string& line, Refusal why) {
     storeLog() << line << '\n';
     lastError = line;
+    lastRefusal = why;
     return false;
+}
+
+bool MenuStore::beginChange(WriterLock& lock) {
+    switch (lock.acquire(menuTreePath, WriterLock::defaultWait())) {
+    case WriterLock::Result::Busy:
+        return refuse("Another program is changing the menu (" + lock.folder() +
+                          " is locked), nothing changed.",
+                      Refusal::Busy);
+    case WriterLock::Result::Failed:
+        return refuse("Cannot lock " + lock.folder() + " for the change, nothing changed.");
+    case WriterLock::Result::Held:
+        removeLeftovers(phonePath(kTempDir), {menuTreePath, userRegistry->path});
+        return true;
+    case WriterLock::Result::NoFolder:
+        // No folder, so no tree to change: the change reports that itself, as it always did.
+        return true;
+    }
+    return true;
+}
+
+std::string MenuStore::folderName(const std::string& folder) const {
+    RegistryEntry entry{folder, "", 1};
+    if (folder == rootFolder)
+        entry.name = rootFolderName;
+    else
+        resolveListing(folder, entry);
+    return entry.name;
+}
+
+std::vector<std::string> MenuStore::silentItems(const std::string& folder) const {
+    std::vector<std::string> ids;
+    safefile::readFile(menuTreePath, [&](std::istream& in) {
+        auto lines = findItemLines(in, {folder});
+        if (!lines.empty())
+            ids = splitItemLine(lines.begin()->second);
+    });
+    return ids;
+}
+
+bool MenuStore::stillExpected(const std::string& folder, const std::vector<std::string>& ids,
+                              const std::vector<int>& positions, const std::vector<std::string>& expected) {
+    bool same = expected.empty();
+    if (!same && expected.size() == positions.size()) {
+        same = true;
+        for (std::size_t k = 0; k < positions.size() && same; ++k) {
+            int at = positions[k];
+            same = at >= 0 && static_cast<std::size_t>(at) < ids.size() &&
+                   ids[static_cast<std::size_t>(at)] == expected[k];
+        }
+    }
+    if (same)
+        return true;
+    return refuse("Folder '" + folderName(folder) + "' (" + folder +
+                      ") changed since it was shown, nothing changed.",
+                  Refusal::Stale);
 }
 
 std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const {
@@ -87,35 +144,52 @@ std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const 
     return {};
 }
 
+bool MenuStore::rewrite(const std::vector<RewriteStep>& steps) {
+    if (rewriteTree(menuTreePath, phonePath(kTempDir), steps, storeLog(), lastError))
+        return true;
+    lastRefusal = Refusal::Other;
+    return false;
+}
+
 bool MenuStore::addItems(const std::vector<std::string>& ids) {
-    lastError.clear();
+    clearRefusal();
     if (ids.empty())
         return true;
+    WriterLock lock;
+    if (!beginChange(lock))
+        return false;
     std::string nested = nestingFolder(ids);
     if (!nested.empty())
-        return refuse(nestingRefusal(*this, nested));
-    return rewriteTree(menuTreePath, phonePath(kTempDir), {addStep(currentFolder, ids, {})}, storeLog(),
-                       lastError);
+        return refuse(nestingRefusal(folderName(nested), nested));
+    return rewrite({addStep(currentFolder, ids, {})});
 }
 
 bool MenuStore::addItem(const std::string& id) {
     return addItems({id});
 }
 
-bool MenuStore::removeItems(const std::vector<int>& positions) {
-    lastError.clear();
+bool MenuStore::removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected) {
+    clearRefusal();
     if (positions.empty())
         return true;
-    return rewriteTree(menuTreePath, phonePath(kTempDir),
-                       {removeStep(currentFolder, distinctPositions(positions))}, storeLog(), lastError);
+    WriterLock lock;
+    if (!beginChange(lock))
+        return false;
+    if (!expected.empty() && !stillExpected(currentFolder, silentItems(currentFolder), positions, expected))
+        return false;
+    return rewrite({removeStep(currentFolder, distinctPositions(positions))});
 }
 
 bool MenuStore::removeItem(int position) {
     return removeItems({position});
 }
 
-bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& sourceId) {
-    lastError.clear();
+bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& sourceId,
+                          const std::vector<std::string>& expected) {
+    clearRefusal();
+    WriterLock lock;
+    if (!beginChange(lock))
+        return false;
     std::string destination = currentFolder;
     currentFolder = sourceId;
     std::vector<RegistryEntry> entries;
@@ -123,23 +197,26 @@ bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& 
     listItems(entries, count);
     currentFolder = destination;
 
+    std::vector<std::string> listed;
+    for (const RegistryEntry& entry : entries)
+        listed.push_back(entry.uuid);
+    if (!stillExpected(sourceId, listed, positions, expected))
+        return false;
     // The identifiers are taken before anything changes, so the removal cannot lose them.
     std::vector<int> distinct = distinctPositions(positions);
     std::vector<std::string> ids;
     for (int position : distinct) {
-        if (position >= 0 && static_cast<std::size_t>(position) < entries.size())
-            ids.push_back(entries[static_cast<std::size_t>(position)].uuid);
+        if (position >= 0 && static_cast<std::size_t>(position) < listed.size())
+            ids.push_back(listed[static_cast<std::size_t>(position)]);
     }
     if (ids.empty())
         return refuse("No item at those positions, nothing moved.");
     std::string nested = nestingFolder(ids);
     if (!nested.empty())
-        return refuse(nestingRefusal(*this, nested));
+        return refuse(nestingRefusal(folderName(nested), nested));
     // Both changes go through temporary files and the tree is replaced once, so a failed addition
     // leaves the tree as it was before the removal.
-    return rewriteTree(menuTreePath, phonePath(kTempDir),
-                       {removeStep(sourceId, distinct), addStep(destination, ids, {})}, storeLog(),
-                       lastError);
+    return rewrite({removeStep(sourceId, distinct), addStep(destination, ids, {})});
 }
 
 bool MenuStore::moveItem(int position, const std::string& sourceId) {

@@ -2,6 +2,7 @@
 
 #include "fdreadbuf.h"
 #include "fdwritebuf.h"
+#include "tempnames.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <istream>
 #include <memory>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -56,6 +58,12 @@ void syncDirectory(const std::string& dir) {
         fsync(fd.get());
 }
 
+// A writer holds an flock on each file it makes on the way to a change, for as long as it lives: the
+// leftover cleaner removes only files nobody holds.
+void markInUse(int fd) {
+    flock(fd, LOCK_EX | LOCK_NB);
+}
+
 bool writeAllFd(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t put = ::write(fd, data, size);
@@ -72,13 +80,14 @@ bool writeAllFd(int fd, const char* data, std::size_t size) {
 // Writes the new content into a fresh file in dir that takes the old file's mode and owner.
 bool writeFresh(const std::string& dir, const std::string& base, const struct stat& old,
                 const std::function<bool(std::streambuf&)>& write, std::string& freshPath) {
-    std::string pattern = dir + "/." + base + ".velmora-XXXXXX";
+    std::string pattern = dir + "/" + tempnames::freshPattern(base);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     UniqueFd fd(mkostemp(name.data(), O_CLOEXEC));
     if (!fd.valid())
         return false;
     freshPath = name.data();
+    markInUse(fd.get());
     fchmod(fd.get(), old.st_mode & 07777);
     // Only root can give a file away; for anyone else the owner already matches or this is refused.
     int owned = fchown(fd.get(), old.st_uid, old.st_gid);
@@ -120,18 +129,17 @@ std::string openFailure(const std::string& path) {
     return "Open " + path + " failed.";
 }
 
-bool createTemp(const std::string& dir, const std::string& stem, UniqueFd& fd, std::string& path) {
-    std::string first = dir + "/" + stem + ".temp";
-    path = first;
+bool createTemp(const std::string& dir, std::time_t now, UniqueFd& fd, std::string& path) {
+    path = dir + "/" + tempnames::tempName(now, 0);
     if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
         return false;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::string candidate =
-            attempt == 0 ? first : dir + "/" + stem + "_" + std::to_string(attempt) + ".temp";
+        std::string candidate = dir + "/" + tempnames::tempName(now, attempt);
         // O_EXCL with O_CREAT never opens an existing name, a link included; O_NOFOLLOW says so twice.
         int opened = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (opened >= 0) {
             fd.reset(opened);
+            markInUse(opened);
             path = candidate;
             return true;
         }
@@ -209,6 +217,19 @@ bool appendToFile(const std::string& path, const std::string& text, off_t& sizeB
         error = "Write " + path + " failed.";
         return false;
     }
+    return true;
+}
+
+bool realLocation(const std::string& path, std::string& dir, std::string& base) {
+    std::string real = resolved(path);
+    if (real.empty()) {
+        real = resolved(directoryOf(path));
+        if (real.empty())
+            return false;
+        real += "/" + baseOf(path);
+    }
+    dir = directoryOf(real);
+    base = baseOf(real);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "uniquefd.h"
 
+#include <ctime>
 #include <functional>
 #include <iosfwd>
 #include <streambuf>
@@ -31,11 +32,12 @@ ReadResult readFile(const std::string& path, const std::function<void(std::istre
 // not a regular file.
 std::string openFailure(const std::string& path);
 
-// Creates a new file in dir called stem + ".temp", or stem + "_N.temp" when that name is already
-// taken. Nothing that already exists is ever opened, followed or truncated. dir is made when it is
-// missing. On success fd is open for reading and writing and path names the file; on failure path
+// Creates a new temporary file in dir named after the time now (tempnames::tempName), with the next
+// attempt's name when one is already taken. Nothing that already exists is ever opened, followed or
+// truncated. dir is made when it is missing. On success fd is open for reading and writing, holds an
+// flock that tells the leftover cleaner the file is in use, and path names the file; on failure path
 // names the first name tried.
-bool createTemp(const std::string& dir, const std::string& stem, UniqueFd& fd, std::string& path);
+bool createTemp(const std::string& dir, std::time_t now, UniqueFd& fd, std::string& path);
 
 // Copies everything in to out; false when a write failed (a read error looks like the end of in, so
 // the caller checks its source).
@@ -51,6 +53,10 @@ bool replaceFile(const std::string& target, const std::function<bool(std::stream
 // Appends text to the regular file at path, made when missing; a line feed goes first when the last
 // line has none. sizeBefore gets the size the file had. On false the file is as it was.
 bool appendToFile(const std::string& path, const std::string& text, off_t& sizeBefore, std::string& error);
+
+// Where path really lies, symbolic links followed: the folder and the name in it. A path that does
+// not exist yet lies under its parent folder, resolved. False when the parent folder does not exist.
+bool realLocation(const std::string& path, std::string& dir, std::string& base);
 
 // Cuts the regular file at path back to size (to take back an append); false when it cannot.
 bool truncateTo(const std::string& path, off_t size);

@@ -65,8 +65,7 @@ private:
         bool sourceOk = source_.valid();
         if (!sourceOk && first)
             fail(safefile::openFailure(treePath_));
-        std::string stem = "velmora_" + std::to_string(static_cast<long long>(std::time(nullptr)));
-        bool tempOk = safefile::createTemp(tempDir_, stem, next_.fd, next_.path);
+        bool tempOk = safefile::createTemp(tempDir_, std::time(nullptr), next_.fd, next_.path);
         if (!tempOk)
             fail("Open " + next_.path + " failed.");
         return sourceOk && tempOk;

@@ -137,13 +137,14 @@ TEST_F(Move, FailedAdditionLeavesTheTreeAsBeforeTheMove) {
     std::string before = sectionOf(F, U + ";" + V) + sectionOf(K, W);
     root.write(kMenuTreePath, before);
     root.write("/tmp/keep", "");
-    // Take every name the temporary files of the next seconds can have but one.
+    // Take every name the temporary files of the next seconds can have but one, with links: a writer
+    // never opens a name that exists, and the leftover cleaner leaves links alone.
     long now = static_cast<long>(time(nullptr));
     for (long t = now; t < now + 3; ++t) {
         for (int n = 0; n < 999; ++n) {
             std::string name =
                 "/tmp/velmora_" + std::to_string(t) + (n ? "_" + std::to_string(n) : "") + ".temp";
-            close(open(root.at(name).c_str(), O_CREAT | O_WRONLY, 0600));
+            ASSERT_EQ(symlink("nowhere", root.at(name).c_str()), 0);
         }
     }
     std::size_t squatted = root.list("/tmp").size();

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,12 @@ TEST_F(Faults, SquattedTemporaryNamesAreNeitherFollowedNorTruncated) {
         std::string stem = root.at("/tmp/velmora_" + std::to_string(t));
         ASSERT_EQ(symlink(root.at("/victim").c_str(), (stem + ".temp").c_str()), 0);
         root.write("/tmp/velmora_" + std::to_string(t) + "_1.temp", "someone else's");
+    }
+    // A living writer holds its temporary files; the leftover cleaner leaves those.
+    std::vector<UniqueFd> held;
+    for (long t = now; t < now + 3; ++t) {
+        held.emplace_back(open(root.at("/tmp/velmora_" + std::to_string(t) + "_1.temp").c_str(), O_RDONLY));
+        ASSERT_EQ(flock(held.back().get(), LOCK_EX), 0);
     }
     auto store = storeAtF();
     EXPECT_TRUE(store->addItem(V)) << store->lastError;

@@ -1,0 +1,179 @@
+#include "storetest.h"
+#include "tempnames.h"
+#include "uniquefd.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kAm = "/ezx_user/download/appwrite/am";
+const std::string before = "[" + F + "]\nItems = " + U + "\n";
+const std::string afterAdd = "[" + F + "]\nItems = " + U + ";" + V + "\n";
+
+class Locking : public StoreTest {
+protected:
+    Locking() {
+        root.write(kMenuTreePath, before);
+        setenv("VELMORA_LOCK_WAIT", "0.3", 1);
+    }
+    ~Locking() override { unsetenv("VELMORA_LOCK_WAIT"); }
+    std::unique_ptr<MenuStore> storeAtF() {
+        auto store = openStore();
+        store->currentFolder = F;
+        return store;
+    }
+    // Another writer's hold on the lock: an flock of its own on the tree's folder.
+    UniqueFd holdLock() const {
+        UniqueFd fd(open(root.at(kAm).c_str(), O_RDONLY | O_DIRECTORY));
+        EXPECT_EQ(flock(fd.get(), LOCK_EX), 0);
+        return fd;
+    }
+};
+
+TEST_F(Locking, AWriterThatCannotGetTheLockRefusesAndChangesNothing) {
+    UniqueFd other = holdLock();
+    auto store = storeAtF();
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store->addItem(V));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300)) << "it waited";
+    EXPECT_EQ(store->lastRefusal, MenuStore::Refusal::Busy);
+    std::string line =
+        "Another program is changing the menu (" + root.at(kAm) + " is locked), nothing changed.";
+    EXPECT_EQ(store->lastError, line);
+    EXPECT_EQ(takeLog(), line + "\n");
+    EXPECT_FALSE(store->removeItem(0));
+    EXPECT_FALSE(store->moveItem(0, F));
+    EXPECT_FALSE(store->newFolder("Games"));
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(root.read(kUserRegistryPath), "<missing>");
+
+    other.reset();
+    EXPECT_TRUE(store->addItem(V)) << store->lastError;
+    EXPECT_EQ(store->lastRefusal, MenuStore::Refusal::None);
+    EXPECT_EQ(tree(), afterAdd);
+}
+
+TEST_F(Locking, TheSystemDropsTheLockOfAWriterThatDied) {
+    setenv("VELMORA_LOCK_WAIT", "20", 1);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        UniqueFd fd = holdLock();
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char x;
+    ASSERT_EQ(read(ready[0], &x, 1), 1);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    auto store = storeAtF();
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(store->addItem(V)) << store->lastError;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(tree(), afterAdd);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST_F(Locking, AStalePositionRefusesTheRemoveAndTheMove) {
+    root.write(kMenuTreePath, "[" + F + "]\nItems = " + U + ";" + V + "\n[" + G + "]\nItems = \n");
+    std::string shown = tree();
+    auto store = storeAtF();
+    struct {
+        const char* what;
+        std::function<bool()> change;
+    } cases[] = {
+        {"remove", [&] { return store->removeItems({1}, {U}); }},
+        {"remove, a position past the end", [&] { return store->removeItems({2}, {V}); }},
+        {"move",
+         [&] {
+             store->currentFolder = G;
+             bool ok = store->moveItems({0, 1}, F, {U, W});
+             store->currentFolder = F;
+             return ok;
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.change()) << c.what;
+        EXPECT_EQ(store->lastRefusal, MenuStore::Refusal::Stale) << c.what;
+        EXPECT_EQ(store->lastError, "Folder '' (" + F + ") changed since it was shown, nothing changed.");
+        EXPECT_EQ(tree(), shown) << c.what;
+    }
+    EXPECT_TRUE(store->removeItems({1}, {V})) << store->lastError;
+    EXPECT_EQ(tree(), "[" + F + "]\nItems = " + U + ";\n[" + G + "]\nItems = \n");
+}
+
+// What a writer that died mid-change leaves: its temporary files in the root's tmp and its fresh copy
+// beside the tree. The next writer clears them, and nothing that is not of the store's naming, not a
+// regular file, or still held by a living writer.
+TEST_F(Locking, TheNextWriterClearsWhatDeadWritersLeftAndNothingElse) {
+    const std::string am = kAm;
+    root.write("/victim", "must stay");
+    std::vector<std::string> leftovers = {"/tmp/velmora_1700000000.temp", "/tmp/velmora_1700000000_3.temp",
+                                          am + "/.UserMenuTree.velmora-Ab12Cd",
+                                          am + "/.UserRegistry.velmora-xYz987"};
+    std::vector<std::string> kept = {"/tmp/velmora_.temp",
+                                     "/tmp/velmora_17x.temp",
+                                     "/tmp/velmora_1700000000.tmp",
+                                     "/tmp/other.temp",
+                                     "/tmp/held/velmora_1.temp",
+                                     am + "/.UserMenuTree.velmora-short",
+                                     am + "/.InstalledDB.velmora-Ab12Cd",
+                                     am + "/UserMenuTree.velmora-Ab12Cd"};
+    for (const std::string& path : leftovers)
+        root.write(path, "half a tree");
+    for (const std::string& path : kept)
+        root.write(path, "someone's");
+    root.write("/tmp/velmora_1700000001.temp", "");
+    unlink(root.at("/tmp/velmora_1700000001.temp").c_str());
+    ASSERT_EQ(symlink(root.at("/victim").c_str(), root.at("/tmp/velmora_1700000001.temp").c_str()), 0);
+    ASSERT_EQ(mkdir(root.at("/tmp/velmora_1700000002.temp").c_str(), 0700), 0);
+    root.write("/tmp/velmora_1700000003.temp", "a living writer's");
+    UniqueFd living(open(root.at("/tmp/velmora_1700000003.temp").c_str(), O_RDONLY));
+    ASSERT_EQ(flock(living.get(), LOCK_EX), 0);
+
+    auto store = storeAtF();
+    std::vector<RegistryEntry> items;
+    int count = 0;
+    store->listItems(items, count);
+    EXPECT_EQ(root.read(leftovers[0]), "half a tree") << "readers clear nothing";
+
+    EXPECT_TRUE(store->addItem(V)) << store->lastError;
+    EXPECT_EQ(tree(), afterAdd);
+    for (const std::string& path : leftovers)
+        EXPECT_EQ(root.read(path), "<missing>") << path;
+    for (const std::string& path : kept)
+        EXPECT_EQ(root.read(path), "someone's") << path;
+    EXPECT_EQ(root.read("/victim"), "must stay");
+    EXPECT_EQ(root.read("/tmp/velmora_1700000003.temp"), "a living writer's");
+    std::vector<std::string> tmp = root.list("/tmp");
+    EXPECT_EQ(std::count(tmp.begin(), tmp.end(), "velmora_1700000001.temp"), 1) << "the link stays";
+    EXPECT_EQ(std::count(tmp.begin(), tmp.end(), "velmora_1700000002.temp"), 1) << "the folder stays";
+}
+
+TEST(TempNames, TellTheStoresOwnNamesApart) {
+    EXPECT_EQ(tempnames::tempName(1199145600, 0), "velmora_1199145600.temp");
+    EXPECT_EQ(tempnames::tempName(1199145600, 2), "velmora_1199145600_2.temp");
+    struct {
+        std::string name;
+        bool temp;
+    } temps[] = {{"velmora_1.temp", true},    {"velmora_12_3.temp", true}, {"velmora_.temp", false},
+                 {"velmora_12_.temp", false}, {"velmora__3.temp", false},  {"velmora_1a.temp", false},
+                 {"velmora_1.temp.x", false}, {"xvelmora_1.temp", false},  {"velmora_1_2_3.temp", false}};
+    for (const auto& c : temps)
+        EXPECT_EQ(tempnames::isTempName(c.name), c.temp) << c.name;
+    EXPECT_EQ(tempnames::freshPattern("UserMenuTree"), ".UserMenuTree.velmora-XXXXXX");
+    EXPECT_TRUE(tempnames::isFreshName(".UserMenuTree.velmora-aZ09bY", "UserMenuTree"));
+    EXPECT_FALSE(tempnames::isFreshName(".UserMenuTree.velmora-aZ09b", "UserMenuTree"));
+    EXPECT_FALSE(tempnames::isFreshName(".UserMenuTree.velmora-aZ09b.", "UserMenuTree"));
+    EXPECT_FALSE(tempnames::isFreshName(".UserRegistry.velmora-aZ09bY", "UserMenuTree"));
+}
+
+} // namespace
