@@ -12,12 +12,15 @@ const char* cliUsage() {
            "  apps sys|phone|card|user         catalogue records, one line each: uuid TAB type TAB name\n"
            "  tree                             the menu from the root, two blanks more per level\n"
            "  add FOLDER UUID...               append the identifiers to FOLDER's items\n"
-           "  rm FOLDER POSITION...            remove the items at these positions of FOLDER\n"
-           "  mv SOURCE POSITION... --to DEST  move these items of SOURCE to the end of DEST\n"
+           "  rm FOLDER POSITION... [--expect UUID...]\n"
+           "                                   remove the items at these positions of FOLDER\n"
+           "  mv SOURCE POSITION... [--expect UUID...] --to DEST\n"
+           "                                   move these items of SOURCE to the end of DEST\n"
            "  mkdir FOLDER NAME                create a folder NAME inside FOLDER; prints the new uuid\n"
            "  check                            report what a person would want mended, one finding a line:\n"
            "                                   kind TAB details\n"
-           "FOLDER is a uuid or \"root\"; positions count from 0 as ls shows them.\n"
+           "FOLDER is a uuid or \"root\"; positions count from 0 as ls shows them. With --expect, rm and mv\n"
+           "act only when each position still holds the uuid given for it, in the same order.\n"
            "--root DIR works on a copy of a phone's files (and wins over VELMORA_ROOT).\n";
 }
 
@@ -80,6 +83,29 @@ bool countIs(const std::vector<std::string>& args, std::size_t low, std::size_t 
 }
 
 } // namespace
+
+bool CliArguments::positionsAndExpected(const std::vector<std::string>& args, std::size_t from,
+                                        std::size_t end, std::string& error) {
+    std::size_t k = from;
+    for (; k < end && args[k] != "--expect"; ++k) {
+        if (!positionArgument(args[k], positions, error))
+            return false;
+    }
+    if (k == end)
+        return true;
+    for (++k; k < end; ++k) {
+        if (!isCanonicalUuid(args[k])) {
+            error = "not a uuid: " + args[k];
+            return false;
+        }
+        expected.push_back(args[k]);
+    }
+    if (expected.size() == positions.size())
+        return true;
+    error = "--expect needs one uuid per position (" + std::to_string(positions.size()) + " positions, " +
+            std::to_string(expected.size()) + " uuids)";
+    return false;
+}
 
 bool CliArguments::parse(int argc, char** argv, std::string& error) {
     int i = 1;
@@ -145,26 +171,19 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
         }
         return true;
     case Command::Rm:
+        // rm FOLDER POSITION... [--expect UUID...]
         if (!countIs(args, 2, anyNumber, error) || !folderArgument(args[0], folder, error))
             return false;
-        for (std::size_t k = 1; k < args.size(); ++k) {
-            if (!positionArgument(args[k], positions, error))
-                return false;
-        }
-        return true;
+        return positionsAndExpected(args, 1, args.size(), error);
     case Command::Mv:
-        // mv SOURCE POSITION... --to DEST
-        if (args.size() < 4 || args[args.size() - 2] != "--to") {
+        // mv SOURCE POSITION... [--expect UUID...] --to DEST
+        if (args.size() < 4 || args[args.size() - 2] != "--to" || args[1] == "--expect") {
             error = "mv needs SOURCE POSITION... --to DEST";
             return false;
         }
         if (!folderArgument(args[0], folder, error) || !folderArgument(args.back(), destination, error))
             return false;
-        for (std::size_t k = 1; k + 2 < args.size(); ++k) {
-            if (!positionArgument(args[k], positions, error))
-                return false;
-        }
-        return true;
+        return positionsAndExpected(args, 1, args.size() - 2, error);
     case Command::Mkdir:
         if (!countIs(args, 2, 2, error) || !folderArgument(args[0], folder, error))
             return false;

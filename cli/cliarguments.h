@@ -13,15 +13,21 @@ struct CliArguments {
     bool quiet = false;
     bool help = false;
     Command command = Command::Folders;
-    std::string folder;           // folders, ls, add, rm, mkdir; the source of mv
-    std::string destination;      // mv
-    std::vector<std::string> ids; // add
-    std::vector<int> positions;   // rm, mv
-    std::string catalogue;        // apps
-    std::string name;             // mkdir
+    std::string folder;                // folders, ls, add, rm, mkdir; the source of mv
+    std::string destination;           // mv
+    std::vector<std::string> ids;      // add
+    std::vector<int> positions;        // rm, mv
+    std::vector<std::string> expected; // rm, mv with --expect: the uuid each position must hold
+    std::string catalogue;             // apps
+    std::string name;                  // mkdir
 
     // Fills the fields from argv; false with error set when the command line is not of the form.
     bool parse(int argc, char** argv, std::string& error);
+
+private:
+    // Positions in args[from, end), then, after "--expect", one uuid for each.
+    bool positionsAndExpected(const std::vector<std::string>& args, std::size_t from, std::size_t end,
+                              std::string& error);
 };
 
 // The usage text, ending with a line feed.

@@ -171,21 +171,27 @@ int VelmoraCli::add(const CliArguments& args) {
 }
 
 int VelmoraCli::remove(const CliArguments& args) {
-    if (int status = treeUnreadable())
-        return status;
-    if (int status = positionsMissing(args.folder, args.positions))
+    if (int status = positionsChecked(args))
         return status;
     store_->currentFolder = args.folder;
-    return written(store_->removeItems(args.positions));
+    return written(store_->removeItems(args.positions, args.expected));
 }
 
 int VelmoraCli::move(const CliArguments& args) {
-    if (int status = treeUnreadable())
-        return status;
-    if (int status = positionsMissing(args.folder, args.positions))
+    if (int status = positionsChecked(args))
         return status;
     store_->currentFolder = args.destination;
-    return written(store_->moveItems(args.positions, args.folder));
+    return written(store_->moveItems(args.positions, args.folder, args.expected));
+}
+
+int VelmoraCli::positionsChecked(const CliArguments& args) {
+    if (int status = treeUnreadable())
+        return status;
+    // With --expect the store checks every position against what the caller saw, under the writers'
+    // lock; a position gone since then is a change of the folder, not a usage error.
+    if (!args.expected.empty())
+        return 0;
+    return positionsMissing(args.folder, args.positions);
 }
 
 int VelmoraCli::makeFolder(const CliArguments& args) {

@@ -42,6 +42,8 @@ private:
     int treeUnreadable();
     // Says the menu tree cannot be read (how: "" or " to its end"); 1.
     int cannotReadTree(const char* how);
+    // The checks before rm and mv: the tree readable, and without --expect every position an item.
+    int positionsChecked(const CliArguments& args);
     // 2 with a usage message when a position is not an item of folder, else 0.
     int positionsMissing(const std::string& folder, const std::vector<int>& positions);
     // The exit status of a writing operation that returned ok.

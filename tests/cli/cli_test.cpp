@@ -122,6 +122,40 @@ TEST_F(Cli, RemoveAndMoveByPosition) {
               sectionOf(rootFolder, F + ";" + G) + sectionOf(F, V + ";" + G + ";" + U) + sectionOf(G, F));
 }
 
+// A script acts on what its ls printed: with --expect, rm and mv act only while each position still
+// holds the uuid the script saw there.
+TEST_F(Cli, ExpectActsOnlyOnWhatTheCallerSaw) {
+    struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string tree;
+    } steps[] = {
+        {"rm of what stands there", {"rm", G, "0", "--expect", W}, 0, sectionOf(G, F)},
+        {"rm of what stood there before", {"rm", G, "0", "--expect", W}, 1, sectionOf(G, F)},
+        {"rm past the end now", {"rm", G, "1", "--expect", F}, 1, sectionOf(G, F)},
+        {"mv of what stood there", {"mv", "root", "0", "2", "--expect", U, F, "--to", G}, 1, sectionOf(G, F)},
+        {"mv of what stands there",
+         {"mv", "root", "0", "--expect", U, "--to", G},
+         0,
+         sectionOf(G, F + ";" + U)},
+    };
+    for (const auto& step : steps) {
+        std::vector<std::string> args{"--quiet"};
+        args.insert(args.end(), step.args.begin(), step.args.end());
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.status, step.status) << step.what << ": " << run.err;
+        EXPECT_NE(tree().find(step.tree), std::string::npos) << step.what << ":\n" << tree();
+        if (step.status == 1) {
+            EXPECT_EQ(run.err, "velmora-cli: Folder '" +
+                                   std::string(step.args[1] == G ? "Música" : "Main Menu") + "' (" +
+                                   (step.args[1] == G ? G : rootFolder) +
+                                   ") changed since it was shown, nothing changed.\n")
+                << step.what;
+        }
+    }
+}
+
 TEST_F(Cli, MkdirPrintsTheNewIdentifier) {
     CliRun run = runCli({"--quiet", "mkdir", F, "Puzzles"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -260,7 +294,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"mv past the end",
                   {"mv", F, "2", "--to", "root"},
                   "no item at position 2 of " + F + " (it has 2)"},
-        UsageCase{"mkdir without a name", {"mkdir", "root"}, "missing arguments"}));
+        UsageCase{"mkdir without a name", {"mkdir", "root"}, "missing arguments"},
+        UsageCase{"rm --expect without its uuids",
+                  {"rm", "root", "0", "1", "--expect", U},
+                  "--expect needs one uuid per position (2 positions, 1 uuids)"},
+        UsageCase{"rm --expect a word", {"rm", "root", "0", "--expect", "Clock"}, "not a uuid: Clock"},
+        UsageCase{"mv --expect without positions",
+                  {"mv", "root", "--expect", U, "--to", F},
+                  "mv needs SOURCE POSITION... --to DEST"},
+        UsageCase{"mv --expect too many uuids",
+                  {"mv", "root", "0", "--expect", U, F, "--to", F},
+                  "--expect needs one uuid per position (1 positions, 2 uuids)"}));
 
 TEST_F(Cli, HelpGoesToStandardOutput) {
     CliRun run = runCli({"--help"});
