@@ -1,6 +1,7 @@
 #include "clirun.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -20,13 +21,51 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
+// The test's environment, with each "NAME=value" of extra put in place of its NAME.
+std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        bool replaced = false;
+        for (const std::string& e : extra)
+            replaced = replaced || text.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0;
+        if (!replaced)
+            env.push_back(text);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (std::string& text : texts)
+        list.push_back(text.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+int statusOf(int waited) {
+    return WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
+}
+
+CliRun collect(CliProcess& process, int waited) {
+    CliRun run;
+    run.status = statusOf(waited);
+    run.out = slurp(process.dir + "/out");
+    run.err = slurp(process.dir + "/err");
+    std::filesystem::remove_all(process.dir);
+    process.pid = -1;
+    return run;
+}
+
 } // namespace
 
-CliRun runCli(const std::vector<std::string>& args) {
-    std::string dir = (std::filesystem::temp_directory_path() / "velmora-cli-run-XXXXXX").string();
-    if (!mkdtemp(dir.data()))
-        return {};
-    std::string outPath = dir + "/out", errPath = dir + "/err";
+CliProcess startCli(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    CliProcess process;
+    process.dir = (std::filesystem::temp_directory_path() / "velmora-cli-run-XXXXXX").string();
+    if (!mkdtemp(process.dir.data()))
+        return process;
+    std::string outPath = process.dir + "/out", errPath = process.dir + "/err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -34,20 +73,34 @@ CliRun runCli(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> argvText{VELMORA_CLI_PATH};
     argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvText)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    CliRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    std::vector<std::string> envText = environmentWith(env);
+    std::vector<char*> argv = pointers(argvText), envp = pointers(envText);
+    if (posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        process.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
-    std::filesystem::remove_all(dir);
-    return run;
+    return process;
+}
+
+CliRun finishCli(CliProcess& process) {
+    int waited = 0;
+    if (process.pid <= 0 || waitpid(process.pid, &waited, 0) != process.pid) {
+        std::filesystem::remove_all(process.dir);
+        return {};
+    }
+    return collect(process, waited);
+}
+
+bool cliEnded(CliProcess& process) {
+    if (process.pid <= 0)
+        return true;
+    // WNOWAIT leaves it to finishCli to reap.
+    siginfo_t info;
+    std::memset(&info, 0, sizeof info);
+    return waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == process.pid;
+}
+
+CliRun runCli(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    CliProcess process = startCli(args, env);
+    return finishCli(process);
 }

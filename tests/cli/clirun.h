@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // What one run of velmora-cli left: its exit status and everything it wrote.
@@ -10,5 +11,21 @@ struct CliRun {
     std::string err;
 };
 
-// Runs the built velmora-cli with args (no shell in between) and the test's environment.
-CliRun runCli(const std::vector<std::string>& args);
+// A velmora-cli started and not yet waited for.
+struct CliProcess {
+    pid_t pid = -1;
+    std::string dir; // holds what it writes to its standard output and error
+};
+
+// Starts the built velmora-cli with args (no shell in between), the test's environment and env
+// ("NAME=value" each) on top of it.
+CliProcess startCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// Waits for it to end; what it wrote and its status (128 + the signal when a signal ended it).
+CliRun finishCli(CliProcess& process);
+
+// True once it has ended, without waiting; finishCli then gives its run.
+bool cliEnded(CliProcess& process);
+
+// startCli and finishCli.
+CliRun runCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
