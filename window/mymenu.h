@@ -108,7 +108,9 @@ private:
     const AppRegistry* sourceRegistry(int index) const;
     bool confirmSingle(int appIndex);
     bool confirmMultipleMove();
-    std::vector<std::string> currentItemNames();
+    // The current folder's items as the store lists them now, and their names.
+    std::vector<RegistryEntry> currentItems();
+    static std::vector<std::string> namesOf(const std::vector<RegistryEntry>& entries);
     // Flashes trickDialog and lets the user check some of names.
     std::vector<int> askForItems(const std::vector<std::string>& names);
     // After a multiple add or remove: the lists show it, or the user learns why it was not made.
@@ -116,4 +118,7 @@ private:
     // The output's first line of a shell command, or empty when it printed nothing.
     std::string firstLineOf(const std::string& command);
     void takeKeyboardBack();
+
+    // The identifiers the user saw at positions when the multiple move began.
+    std::vector<std::string> positionIds;
 };

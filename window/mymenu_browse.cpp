@@ -149,6 +149,12 @@ void MyMenu::yes() {
     }
     if (!done) {
         showRefusal();
+        // The folder changed under the question: what it asks about is gone, so it closes as "No"
+        // would and the lists show the folder as it is now. Any other refusal leaves it open, so the
+        // user can walk elsewhere or try again.
+        if (store->lastRefusal == MenuStore::Refusal::Stale) {
+            no();
+        }
         return;
     }
     closeQuestion();
@@ -160,6 +166,7 @@ void MyMenu::no() {
         resetLabels();
     }
     positions.clear();
+    positionIds.clear();
     closeQuestion();
 }
 

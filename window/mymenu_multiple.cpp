@@ -26,14 +26,18 @@ std::vector<int> MyMenu::chooseItems(const std::string& title, const std::string
     return answer;
 }
 
-std::vector<std::string> MyMenu::currentItemNames() {
+std::vector<RegistryEntry> MyMenu::currentItems() {
     std::vector<RegistryEntry> items;
     int count = 0;
     store->listItems(items, count);
+    return items;
+}
+
+std::vector<std::string> MyMenu::namesOf(const std::vector<RegistryEntry>& entries) {
     std::vector<std::string> names;
-    names.reserve(items.size());
-    for (const RegistryEntry& item : items) {
-        names.push_back(item.name);
+    names.reserve(entries.size());
+    for (const RegistryEntry& entry : entries) {
+        names.push_back(entry.name);
     }
     return names;
 }
@@ -43,11 +47,7 @@ void MyMenu::multipleAdd(int source) {
     if (!registry) {
         return;
     }
-    std::vector<std::string> names;
-    for (const RegistryEntry& entry : registry->entries) {
-        names.push_back(entry.name);
-    }
-    std::vector<int> answer = askForItems(names);
+    std::vector<int> answer = askForItems(namesOf(registry->entries));
     if (answer.empty()) {
         return;
     }
@@ -71,20 +71,28 @@ void MyMenu::multipleAddCard() {
 }
 
 void MyMenu::multipleRemove() {
-    std::vector<int> answer = askForItems(currentItemNames());
+    std::vector<RegistryEntry> offered = currentItems();
+    std::vector<int> answer = askForItems(namesOf(offered));
     if (answer.empty()) {
         return;
     }
     std::vector<int> chosen;
+    std::vector<std::string> seen;
     for (int number : answer) {
         chosen.push_back(number - 1);
+        seen.push_back(offered[size_t(number - 1)].uuid);
     }
-    showChange(store->removeItems(chosen));
+    showChange(store->removeItems(chosen, seen));
 }
 
 void MyMenu::showChange(bool done) {
     if (!done) {
         showRefusal();
+        // What the user chose from is gone: show the folder as it is now.
+        if (store->lastRefusal == MenuStore::Refusal::Stale) {
+            fillGotoBox(true);
+            fillApplistBox(true);
+        }
         return;
     }
     fillGotoBox(true);
@@ -98,7 +106,8 @@ std::vector<int> MyMenu::askForItems(const std::vector<std::string>& names) {
 }
 
 void MyMenu::multipleMove() {
-    std::vector<int> answer = askForItems(currentItemNames());
+    std::vector<RegistryEntry> offered = currentItems();
+    std::vector<int> answer = askForItems(namesOf(offered));
     if (answer.empty()) {
         return;
     }
@@ -109,16 +118,19 @@ void MyMenu::multipleMove() {
     emptyApplistBox();
     openQuestion();
     positions.clear();
+    positionIds.clear();
     for (int number : answer) {
         positions.push_back(number - 1);
+        positionIds.push_back(offered[size_t(number - 1)].uuid);
     }
 }
 
 bool MyMenu::confirmMultipleMove() {
-    if (!store->moveItems(positions, sourceFolder.uuid)) {
+    if (!store->moveItems(positions, sourceFolder.uuid, positionIds)) {
         return false;
     }
     resetLabels();
     positions.clear();
+    positionIds.clear();
     return true;
 }

@@ -55,7 +55,8 @@ void MyMenu::remove() {
 
 bool MyMenu::confirmSingle(int appIndex) {
     if (mode == MoveMode) {
-        if (!store->moveItem(moveIndex, sourceFolder.uuid)) {
+        // Only while the item the user picked still stands where it stood.
+        if (!store->moveItems({moveIndex}, sourceFolder.uuid, {movingItem.uuid})) {
             return false;
         }
         resetLabels();
@@ -71,7 +72,7 @@ bool MyMenu::confirmSingle(int appIndex) {
     if (!isPosition(appIndex, folderItems.size())) {
         return true;
     }
-    return store->removeItem(appIndex);
+    return store->removeItems({appIndex}, {folderItems[size_t(appIndex)].uuid});
 }
 
 std::string MyMenu::firstLineOf(const std::string& command) {

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <fstream>
+
 using F = PhoneFixture;
 using Ids = std::vector<std::string>;
 using Numbers = std::vector<int>;
@@ -246,6 +248,42 @@ private slots:
         QCOMPARE(phone.items(F::hidden), Ids());
         QCOMPARE(phone.items(F::root).back(), F::hiddenApp);
         QCOMPARE(phone.items(F::root).front(), F::clock);
+    }
+
+    // The checklist is up while another program takes Clock out of the root: the positions the user
+    // checked no longer hold what was offered, so nothing is removed or moved.
+    void multipleActionOnAFolderChangedWhileChoosingIsRefused_data() {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("remove") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void multipleActionOnAFolderChangedWhileChoosingIsRefused() {
+        QFETCH(bool, move);
+        PhoneFixture phone;
+        auto menu = openWindow();
+        std::string tree = phone.read(kMenuTreePath);
+        tree.erase(tree.find(F::clock + ";"), 37);
+        phone.write("/changed", tree);
+        // A ticklist that answers "Camera" while the tree changes behind it.
+        std::string tool = phone.dir() + "/bin/ticklist";
+        std::ofstream(tool) << "#!/bin/sh\ncp '" << phone.path("/changed") << "' '"
+                            << phone.path(kMenuTreePath) << "'\necho 003\n";
+        if (move) {
+            menu->multipleMove();
+            pick(*menu, menu->gotoBox, 1); // to Games
+            menu->yes();
+        } else {
+            menu->multipleRemove();
+        }
+        QCOMPARE(phone.read(kMenuTreePath), tree);
+        QList<ZMessageDlg*> notices = dialogsNamed(*menu, "notice");
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first()->text().endsWith("changed since it was shown, nothing changed."));
+        QCOMPARE(menu->mode, int(MyMenu::Browsing));
+        QCOMPARE(menu->modified, 0);
+        QCOMPARE(menu->applistBox->count(), int(phone.items(menu->store->currentFolder).size()));
+        notices.first()->close();
     }
 
     void multipleMoveOfAFolderBelowItselfIsRefusedAndShown() {

@@ -9,6 +9,10 @@
 
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using F = PhoneFixture;
 using Ids = std::vector<std::string>;
 
@@ -128,6 +132,65 @@ private slots:
         menu->yes();
         QCOMPARE(menu->mode, 0);
         QCOMPARE(phone.items(F::root).back(), F::games);
+    }
+
+    // Another program takes Clock out of the root after the lists were filled: "Yes" must not act on
+    // whatever now stands where the picked item stood.
+    void yesOnAFolderChangedSinceItWasShownIsRefused_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("move") << int(MyMenu::MoveMode);
+        QTest::newRow("remove") << int(MyMenu::RemoveMode);
+    }
+
+    void yesOnAFolderChangedSinceItWasShownIsRefused() {
+        QFETCH(int, mode);
+        PhoneFixture phone;
+        auto menu = openWindow();
+        menu->applistBox->setCurrentItem(2); // Camera
+        if (mode == MyMenu::MoveMode) {
+            menu->move();
+            pick(*menu, menu->gotoBox, 1); // to Games
+        } else {
+            menu->remove();
+        }
+        std::string tree = phone.read(kMenuTreePath);
+        tree.erase(tree.find(F::clock + ";"), 37);
+        phone.write(kMenuTreePath, tree);
+        menu->yes();
+        QCOMPARE(phone.read(kMenuTreePath), tree);
+        QList<ZMessageDlg*> notices = dialogsNamed(*menu, "notice");
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first()->text().endsWith("changed since it was shown, nothing changed."));
+        // The question is gone with what it asked about; the lists show the folder as it is now.
+        QCOMPARE(menu->mode, int(MyMenu::Browsing));
+        QCOMPARE(menu->modified, 0);
+        QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->optionsMenu);
+        QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
+        QCOMPARE(menu->applistBox->count(), int(phone.items(menu->store->currentFolder).size()));
+        QVERIFY(!texts(menu->applistBox).contains("Clock") || mode == MyMenu::MoveMode);
+        notices.first()->close();
+    }
+
+    void yesWhileAnotherProgramChangesTheMenuKeepsTheQuestion() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        std::string before = phone.read(kMenuTreePath);
+        menu->remove();
+        qputenv("VELMORA_LOCK_WAIT", "0.1");
+        int other = open(phone.path("/ezx_user/download/appwrite/am").c_str(), O_RDONLY | O_DIRECTORY);
+        QCOMPARE(flock(other, LOCK_EX), 0);
+        menu->yes();
+        close(other);
+        qunsetenv("VELMORA_LOCK_WAIT");
+        QCOMPARE(phone.read(kMenuTreePath), before);
+        QList<ZMessageDlg*> notices = dialogsNamed(*menu, "notice");
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first()->text().startsWith("Another program is changing the menu"));
+        QCOMPARE(menu->mode, int(MyMenu::RemoveMode));
+        notices.first()->close();
+        menu->yes();
+        QCOMPARE(menu->mode, int(MyMenu::Browsing));
+        QCOMPARE(phone.items(F::root).front(), F::games);
     }
 
     void moveInAnEmptyFolderDoesNothing() {
