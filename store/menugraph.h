@@ -1,0 +1,76 @@
+#pragma once
+
+#include "treesections.h"
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class MenuStore;
+
+// The menu tree and the four catalogues as one graph, for the check and the repair: every identifier
+// met, resolved once as the listings resolve it (the first catalogue that knows one decides its name
+// and whether it is a folder; the root is a folder even when no catalogue knows it), and every folder's
+// section with its items. Reads no file itself.
+class MenuGraph {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    struct Node {
+        std::string_view id;
+        std::string name;
+        std::size_t section = npos; // index in sections(), npos when the tree has no header for it
+        bool known = false;
+        bool folder = false;
+    };
+    struct Section {
+        std::size_t node;
+        std::vector<std::size_t> items;
+    };
+    // The items of each section, by section index: the tree's, or a repair's plan of them.
+    using Items = std::vector<std::vector<std::size_t>>;
+
+    // A graph over store's catalogues, which must stay as they are while the graph lives. Nodes
+    // 0 .. catalogued() - 1 are the catalogues' records, in listing order.
+    explicit MenuGraph(const MenuStore& store);
+
+    // Takes in one folder of the tree; folders come in the order of the file.
+    void addSection(const TreeSection& section);
+
+    const std::vector<Node>& nodes() const { return nodes_; }
+    const std::vector<Section>& sections() const { return sections_; }
+    std::size_t root() const { return root_; }
+    std::size_t catalogued() const { return catalogued_; }
+    // The node of id, npos when the graph has met no such identifier.
+    std::size_t find(std::string_view id) const;
+
+    // The items of every section as the tree holds them.
+    Items items() const;
+    // The section an item leads into when entered from a listing: its own, when it is a folder.
+    std::size_t leadsTo(std::size_t item) const;
+    // Which nodes the root reaches through sections whose items are items: the root itself, and
+    // every item of every folder it reaches.
+    std::vector<bool> reachedFromRoot(const Items& items) const;
+
+    // A node's identifier and name as two fields, control bytes shown escaped.
+    std::string named(std::size_t node) const;
+
+private:
+    // The node of id. lasting: id lives as long as the graph (a catalogue's record), so it is not copied.
+    std::size_t intern(const std::string& id, bool lasting = false);
+
+    const MenuStore& store_;
+    std::unordered_map<std::string_view, std::size_t> nodeOf_;
+    std::deque<std::string> ownIds_; // identifiers that no catalogue holds a lasting copy of
+    std::vector<Node> nodes_;
+    std::vector<Section> sections_;
+    std::size_t root_;
+    std::size_t catalogued_ = 0;
+};
+
+// One field of a finding or mend line: the bytes of names and identifiers come from the phone's files
+// as they are, so control bytes (a carriage return of a CRLF file, a tab) are shown escaped.
+std::string findingField(std::string_view bytes);
