@@ -12,7 +12,8 @@ MenuStore::MenuStore(const std::string& treePath)
     : installedDB(std::make_unique<AppRegistry>(phonePath(kInstalledDBPath))),
       cardRegistry(std::make_unique<AppRegistry>(phonePath(kCardRegistryPath))),
       sysRegistry(std::make_unique<AppRegistry>(phonePath(kSysRegistryPath))),
-      userRegistry(std::make_unique<AppRegistry>(phonePath(kUserRegistryPath))) {
+      userRegistry(std::make_unique<AppRegistry>(phonePath(kUserRegistryPath))),
+      versions(MenuVersions::defaultDir(), MenuVersions::defaultKeep()) {
     menuTreePath = treePath;
     currentFolder = rootFolder;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "appregistry.h"
+#include "menuversions.h"
 #include "registryentry.h"
 #include "writerlock.h"
 
+#include <functional>
 #include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,21 @@ public:
     // createdId, when given, receives the new identifier.
     bool newFolder(const std::string& name, std::string* createdId = nullptr);
 
+    // --- taking changes back: each is a change of its own, under the lock and kept as a version ---
+
+    // Brings back the menu tree and UserRegistry as they were before the newest change that no undo
+    // took back yet; broughtBack, when given, receives that version's number. False when there is
+    // nothing to undo.
+    bool undo(long* broughtBack = nullptr);
+    // Brings back the files as they were before the change of version number.
+    bool bringBack(long number);
+
+    // New content for one of the menu files: a writer of all of it, or absent to remove the file.
+    struct NewContent {
+        bool absent = false;
+        std::function<bool(std::streambuf&)> write;
+    };
+
     std::string currentFolder;
     std::string menuTreePath;
     std::vector<std::string> history;
@@ -85,6 +103,10 @@ public:
     // Why the last writing operation that returned false refused or failed; empty after a success.
     std::string lastError;
     Refusal lastRefusal = Refusal::None;
+
+    // The versions of the menu tree and UserRegistry kept before each change. A change whose version
+    // cannot be kept is refused.
+    MenuVersions versions;
 
 private:
     // Takes the writers' lock into lock and clears what dead writers left; false (refused) when the
@@ -101,6 +123,23 @@ private:
     std::vector<std::string> silentItems(const std::string& folder) const;
     // Rewrites the tree through steps; false (with lastError) when that failed.
     bool rewrite(const std::vector<RewriteStep>& steps);
+    // The last step of every change, under the lock: keeps the version of the files as they stand,
+    // then makes the change with write (given the kept version's number, 0 when none is kept), and
+    // takes the version back when write failed.
+    bool commitChange(const std::string& change, const std::function<bool(long version)>& write,
+                      long undoes = 0);
+    // Appends the folder's record to UserRegistry and its section to the tree, placed in the current
+    // folder; the record is taken back when the tree cannot be written.
+    bool writeFolder(const std::string& id, const std::string& name);
+    // Replaces the menu tree and UserRegistry together; when the second cannot be replaced, the first is
+    // put back as version holds it.
+    bool writeMenuFiles(const NewContent& tree, const NewContent& registry, long version);
+    // The files of version number brought back, as the change called change.
+    bool bringBackVersion(long number, const std::string& change, long undoes);
+    // The menu files a version holds, where they are now.
+    std::vector<MenuVersions::File> menuFiles() const;
+    // How a change names a folder: by its name, or by its identifier when it has none.
+    std::string changeName(const std::string& folder) const;
     // The folder among ids that would end up inside itself if ids went into currentFolder; empty when
     // none would.
     std::string nestingFolder(const std::vector<std::string>& ids) const;

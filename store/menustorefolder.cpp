@@ -39,21 +39,7 @@ std::string folderRecord(const std::string& id, const std::string& name) {
 
 } // namespace
 
-bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
-    clearRefusal();
-    // A nameless record is never read back, so the folder could not be listed or entered; a line feed
-    // in the name would write lines of its own into the registry.
-    if (name.empty())
-        return refuse("A folder needs a name, no folder created.");
-    if (name.find('\n') != std::string::npos)
-        return refuse("A folder name cannot hold a line feed, no folder created.");
-    std::string id = freshUuid();
-    if (!isCanonicalUuid(id))
-        return refuse("uuidgen gave no identifier, no folder created.");
-
-    WriterLock lock;
-    if (!beginChange(lock))
-        return false;
+bool MenuStore::writeFolder(const std::string& id, const std::string& name) {
     std::ostream& log = storeLog();
     log << "Creating folder " << name << '\n';
     const std::string& registryPath = userRegistry->path;
@@ -69,13 +55,34 @@ bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
                          return addPass(in, out, currentFolder, {id},
                                         {sectionline::headerLine(id), sectionline::itemLine({})}, log);
                      }};
-    if (!rewrite({step})) {
-        if (registryExisted)
-            safefile::truncateTo(registryPath, sizeBefore);
-        else
-            ::unlink(registryPath.c_str());
+    if (rewrite({step}))
+        return true;
+    if (registryExisted)
+        safefile::truncateTo(registryPath, sizeBefore);
+    else
+        ::unlink(registryPath.c_str());
+    return false;
+}
+
+bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
+    clearRefusal();
+    // A nameless record is never read back, so the folder could not be listed or entered; a line feed
+    // in the name would write lines of its own into the registry.
+    if (name.empty())
+        return refuse("A folder needs a name, no folder created.");
+    if (name.find('\n') != std::string::npos)
+        return refuse("A folder name cannot hold a line feed, no folder created.");
+    std::string id = freshUuid();
+    if (!isCanonicalUuid(id))
+        return refuse("uuidgen gave no identifier, no folder created.");
+
+    WriterLock lock;
+    if (!beginChange(lock))
         return false;
-    }
+    bool made = commitChange("create folder " + name + " in " + changeName(currentFolder),
+                             [&](long) { return writeFolder(id, name); });
+    if (!made)
+        return false;
     userRegistry->load();
     if (createdId)
         *createdId = id;

@@ -31,6 +31,10 @@ RewriteStep removeStep(const std::string& folder, const std::vector<int>& positi
             }};
 }
 
+std::string items(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " item" : " items");
+}
+
 // Names the folder as the user knows it, and by its identifier for velmora-cli.
 std::string nestingRefusal(const std::string& name, const std::string& folder) {
     return "Folder '" + name + "' (" + folder + ") would end up inside itself, nothing changed.";
@@ -144,6 +148,30 @@ std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const 
     return {};
 }
 
+std::vector<MenuVersions::File> MenuStore::menuFiles() const {
+    return {{"UserMenuTree", menuTreePath}, {"UserRegistry", userRegistry->path}};
+}
+
+std::string MenuStore::changeName(const std::string& folder) const {
+    std::string name = folderName(folder);
+    return name.empty() ? folder : name;
+}
+
+bool MenuStore::commitChange(const std::string& change, const std::function<bool(long)>& write, long undoes) {
+    long number = 0;
+    std::string why;
+    if (!versions.keep(menuFiles(), change, undoes, number, why))
+        return refuse(why);
+    if (!write(number)) {
+        versions.drop(number);
+        if (lastRefusal == Refusal::None)
+            lastRefusal = Refusal::Other;
+        return false;
+    }
+    versions.prune();
+    return true;
+}
+
 bool MenuStore::rewrite(const std::vector<RewriteStep>& steps) {
     if (rewriteTree(menuTreePath, phonePath(kTempDir), steps, storeLog(), lastError))
         return true;
@@ -161,7 +189,8 @@ bool MenuStore::addItems(const std::vector<std::string>& ids) {
     std::string nested = nestingFolder(ids);
     if (!nested.empty())
         return refuse(nestingRefusal(folderName(nested), nested));
-    return rewrite({addStep(currentFolder, ids, {})});
+    return commitChange("add " + items(ids.size()) + " to " + changeName(currentFolder),
+                        [&](long) { return rewrite({addStep(currentFolder, ids, {})}); });
 }
 
 bool MenuStore::addItem(const std::string& id) {
@@ -177,7 +206,9 @@ bool MenuStore::removeItems(const std::vector<int>& positions, const std::vector
         return false;
     if (!expected.empty() && !stillExpected(currentFolder, silentItems(currentFolder), positions, expected))
         return false;
-    return rewrite({removeStep(currentFolder, distinctPositions(positions))});
+    std::vector<int> distinct = distinctPositions(positions);
+    return commitChange("remove " + items(distinct.size()) + " from " + changeName(currentFolder),
+                        [&](long) { return rewrite({removeStep(currentFolder, distinct)}); });
 }
 
 bool MenuStore::removeItem(int position) {
@@ -216,7 +247,11 @@ bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& 
         return refuse(nestingRefusal(folderName(nested), nested));
     // Both changes go through temporary files and the tree is replaced once, so a failed addition
     // leaves the tree as it was before the removal.
-    return rewrite({removeStep(sourceId, distinct), addStep(destination, ids, {})});
+    return commitChange("move " + items(ids.size()) + " from " + changeName(sourceId) + " to " +
+                            changeName(destination),
+                        [&](long) {
+                            return rewrite({removeStep(sourceId, distinct), addStep(destination, ids, {})});
+                        });
 }
 
 bool MenuStore::moveItem(int position, const std::string& sourceId) {

@@ -165,9 +165,34 @@ bool copyAll(std::streambuf& in, std::streambuf& out) {
 
 bool replaceFile(const std::string& target, const std::function<bool(std::streambuf&)>& write,
                  std::string& error) {
-    std::string real = resolved(target);
+    Replacement replacement;
+    return replacement.prepare(target, write, false, error) && replacement.commit(error);
+}
+
+Replacement::~Replacement() {
+    if (!fresh_.empty())
+        ::unlink(fresh_.c_str());
+}
+
+bool Replacement::prepare(const std::string& target, const std::function<bool(std::streambuf&)>& write,
+                          bool create, std::string& error) {
+    target_ = target;
+    real_ = resolved(target);
     struct stat old;
-    if (real.empty() || lstat(real.c_str(), &old) != 0) {
+    if (real_.empty() && create) {
+        std::string dir, base;
+        if (realLocation(target, dir, base)) {
+            real_ = dir + "/" + base;
+            mode_t mask = umask(0);
+            umask(mask);
+            old.st_mode = S_IFREG | (0644 & ~mask);
+            old.st_uid = getuid();
+            old.st_gid = getgid();
+        }
+    } else if (!real_.empty() && lstat(real_.c_str(), &old) != 0) {
+        real_.clear();
+    }
+    if (real_.empty()) {
         error = "Open " + target + " failed.";
         return false;
     }
@@ -175,16 +200,51 @@ bool replaceFile(const std::string& target, const std::function<bool(std::stream
         error = notRegular(target);
         return false;
     }
-    std::string dir = directoryOf(real);
-    std::string freshPath;
-    if (!writeFresh(dir, baseOf(real), old, write, freshPath) ||
-        ::rename(freshPath.c_str(), real.c_str()) != 0) {
-        if (!freshPath.empty())
-            ::unlink(freshPath.c_str());
+    if (!writeFresh(directoryOf(real_), baseOf(real_), old, write, fresh_)) {
+        if (!fresh_.empty())
+            ::unlink(fresh_.c_str());
+        fresh_.clear();
         error = writeFailed(target);
         return false;
     }
-    syncDirectory(dir);
+    prepared_ = true;
+    return true;
+}
+
+bool Replacement::prepareRemoval(const std::string& target, std::string& error) {
+    target_ = target;
+    real_ = resolved(target);
+    removal_ = true;
+    struct stat old;
+    if (!real_.empty() && lstat(real_.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) {
+        error = notRegular(target);
+        return false;
+    }
+    prepared_ = true;
+    return true;
+}
+
+bool Replacement::commit(std::string& error) {
+    if (!prepared_) {
+        error = writeFailed(target_);
+        return false;
+    }
+    prepared_ = false;
+    if (removal_) {
+        if (!real_.empty() && ::unlink(real_.c_str()) != 0 && errno != ENOENT) {
+            error = "Remove " + target_ + " failed.";
+            return false;
+        }
+        if (!real_.empty())
+            syncDirectory(directoryOf(real_));
+        return true;
+    }
+    if (::rename(fresh_.c_str(), real_.c_str()) != 0) {
+        error = writeFailed(target_);
+        return false;
+    }
+    fresh_.clear();
+    syncDirectory(directoryOf(real_));
     return true;
 }
 

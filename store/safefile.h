@@ -50,6 +50,33 @@ bool copyAll(std::streambuf& in, std::streambuf& out);
 bool replaceFile(const std::string& target, const std::function<bool(std::streambuf&)>& write,
                  std::string& error);
 
+// A replacement in two steps, so that several files can be replaced together: prepare writes all of
+// the new content into a fresh file beside the target (or, for a removal, only checks the target), and
+// commit puts it in place with one rename (or removes the target). A prepared replacement that is
+// never committed leaves nothing behind.
+class Replacement {
+public:
+    Replacement() = default;
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // As replaceFile's first half; a target that does not exist yet is created (mode 0644 less the
+    // umask) when create is true.
+    bool prepare(const std::string& target, const std::function<bool(std::streambuf&)>& write, bool create,
+                 std::string& error);
+    // The target is to go; one that does not exist is already gone.
+    bool prepareRemoval(const std::string& target, std::string& error);
+    bool commit(std::string& error);
+
+private:
+    std::string target_; // as given, for messages
+    std::string real_;   // the file itself, links followed
+    std::string fresh_;  // the new content, empty for a removal
+    bool removal_ = false;
+    bool prepared_ = false;
+};
+
 // Appends text to the regular file at path, made when missing; a line feed goes first when the last
 // line has none. sizeBefore gets the size the file had. On false the file is as it was.
 bool appendToFile(const std::string& path, const std::string& text, off_t& sizeBefore, std::string& error);

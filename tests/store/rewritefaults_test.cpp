@@ -68,6 +68,8 @@ TEST_F(Faults, FirstPassRunningOutOfSpaceLeavesTheTree) {
     for (int i = 0; i < 2000; ++i)
         big += "[" + G + "]\nItems = " + W + "\n";
     root.write(kMenuTreePath, big);
+    // The rewrite itself is what fails here, not the version kept before it.
+    ScopedEnv noVersions("VELMORA_HISTORY_KEEP", "0");
     auto store = storeAtF();
     // The temporary file may grow to 16 KiB only; a write past that fails with EFBIG.
     struct rlimit saved;
