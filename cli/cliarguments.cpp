@@ -19,8 +19,18 @@ const char* cliUsage() {
            "  mkdir FOLDER NAME                create a folder NAME inside FOLDER; prints the new uuid\n"
            "  check                            report what a person would want mended, one finding a line:\n"
            "                                   kind TAB details\n"
+           "  repair [--dry-run] [--into FOLDER]\n"
+           "                                   mend what check finds, one line a mend: action TAB kind TAB\n"
+           "                                   details; what is found outside the tree goes to FOLDER "
+           "(root)\n"
+           "  history                          the versions kept before each change, newest first:\n"
+           "                                   number TAB time TAB change\n"
+           "  undo [NUMBER]                    take the last change back, or bring back version NUMBER\n"
+           "  backup FILE                      write the menu tree and the four catalogues into a tar file\n"
+           "  restore FILE                     bring back the menu tree and UserRegistry of a backup\n"
            "FOLDER is a uuid or \"root\"; positions count from 0 as ls shows them. With --expect, rm and mv\n"
            "act only when each position still holds the uuid given for it, in the same order.\n"
+           "--json prints one JSON document (folders, ls, apps, tree, check, history, repair).\n"
            "--root DIR works on a copy of a phone's files (and wins over VELMORA_ROOT).\n";
 }
 
@@ -57,15 +67,24 @@ bool positionArgument(const std::string& text, std::vector<int>& positions, std:
 
 constexpr std::size_t anyNumber = static_cast<std::size_t>(-1);
 
+bool countIs(const std::vector<std::string>& args, std::size_t low, std::size_t high, std::string& error) {
+    if (args.size() >= low && args.size() <= high)
+        return true;
+    error = args.size() < low ? "missing arguments" : "too many arguments";
+    return false;
+}
+
 using Command = CliArguments::Command;
 
 bool commandNamed(const std::string& word, Command& command) {
     static const struct {
         const char* word;
         Command command;
-    } commands[] = {{"folders", Command::Folders}, {"ls", Command::Ls},       {"apps", Command::Apps},
-                    {"tree", Command::Tree},       {"add", Command::Add},     {"rm", Command::Rm},
-                    {"mv", Command::Mv},           {"mkdir", Command::Mkdir}, {"check", Command::Check}};
+    } commands[] = {{"folders", Command::Folders}, {"ls", Command::Ls},           {"apps", Command::Apps},
+                    {"tree", Command::Tree},       {"add", Command::Add},         {"rm", Command::Rm},
+                    {"mv", Command::Mv},           {"mkdir", Command::Mkdir},     {"check", Command::Check},
+                    {"repair", Command::Repair},   {"history", Command::History}, {"undo", Command::Undo},
+                    {"backup", Command::Backup},   {"restore", Command::Restore}};
     for (const auto& entry : commands) {
         if (word == entry.word) {
             command = entry.command;
@@ -75,11 +94,30 @@ bool commandNamed(const std::string& word, Command& command) {
     return false;
 }
 
-bool countIs(const std::vector<std::string>& args, std::size_t low, std::size_t high, std::string& error) {
-    if (args.size() >= low && args.size() <= high)
+// The commands whose answer --json can give.
+bool answersInJson(Command command) {
+    switch (command) {
+    case Command::Folders:
+    case Command::Ls:
+    case Command::Apps:
+    case Command::Tree:
+    case Command::Check:
+    case Command::Repair:
+    case Command::History:
         return true;
-    error = args.size() < low ? "missing arguments" : "too many arguments";
-    return false;
+    default:
+        return false;
+    }
+}
+
+bool versionArgument(const std::string& text, long& version, std::string& error) {
+    std::vector<int> number;
+    if (!positionArgument(text, number, error) || number[0] == 0) {
+        error = "not a version number: " + text;
+        return false;
+    }
+    version = number[0];
+    return true;
 }
 
 } // namespace
@@ -113,6 +151,8 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
         std::string arg = argv[i];
         if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--json") {
+            json = true;
         } else if (arg == "--help" || arg == "-h") {
             help = true;
             return true;
@@ -142,7 +182,42 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
         error = "unknown command " + word;
         return false;
     }
-    std::vector<std::string> args(argv + i, argv + argc);
+    std::vector<std::string> args;
+    for (; i < argc; ++i) {
+        if (std::string(argv[i]) == "--json")
+            json = true;
+        else
+            args.emplace_back(argv[i]);
+    }
+    if (json && !answersInJson(command)) {
+        error = "--json does not go with " + word;
+        return false;
+    }
+    return parseCommand(std::move(args), error);
+}
+
+bool CliArguments::repairOptions(std::vector<std::string>& args, std::string& error) {
+    into = rootFolder;
+    std::vector<std::string> rest;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        if (args[k] == "--dry-run") {
+            dryRun = true;
+        } else if (args[k] == "--into") {
+            if (k + 1 >= args.size()) {
+                error = "--into needs a folder";
+                return false;
+            }
+            if (!folderArgument(args[++k], into, error))
+                return false;
+        } else {
+            rest.push_back(args[k]);
+        }
+    }
+    args.swap(rest);
+    return true;
+}
+
+bool CliArguments::parseCommand(std::vector<std::string> args, std::string& error) {
     switch (command) {
     case Command::Folders:
     case Command::Ls:
@@ -150,7 +225,18 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
         return countIs(args, 0, 1, error) && (args.empty() || folderArgument(args[0], folder, error));
     case Command::Tree:
     case Command::Check:
+    case Command::History:
         return countIs(args, 0, 0, error);
+    case Command::Repair:
+        return repairOptions(args, error) && countIs(args, 0, 0, error);
+    case Command::Undo:
+        return countIs(args, 0, 1, error) && (args.empty() || versionArgument(args[0], version, error));
+    case Command::Backup:
+    case Command::Restore:
+        if (!countIs(args, 1, 1, error))
+            return false;
+        file = args[0];
+        return true;
     case Command::Apps:
         if (!countIs(args, 1, 1, error))
             return false;

@@ -7,11 +7,27 @@
 // arguments, folders and identifiers in canonical form, positions as numbers. Whether a position
 // exists in its folder is checked later, against the menu tree.
 struct CliArguments {
-    enum class Command { Folders, Ls, Apps, Tree, Add, Rm, Mv, Mkdir, Check };
+    enum class Command {
+        Folders,
+        Ls,
+        Apps,
+        Tree,
+        Add,
+        Rm,
+        Mv,
+        Mkdir,
+        Check,
+        Repair,
+        History,
+        Undo,
+        Backup,
+        Restore
+    };
 
     std::string root; // --root DIR, empty when not given
     bool quiet = false;
     bool help = false;
+    bool json = false; // --json: one JSON document instead of lines
     Command command = Command::Folders;
     std::string folder;                // folders, ls, add, rm, mkdir; the source of mv
     std::string destination;           // mv
@@ -20,11 +36,19 @@ struct CliArguments {
     std::vector<std::string> expected; // rm, mv with --expect: the uuid each position must hold
     std::string catalogue;             // apps
     std::string name;                  // mkdir
+    std::string into;                  // repair --into, the root when not given
+    bool dryRun = false;               // repair --dry-run
+    long version = 0;                  // undo NUMBER, 0 for the last change
+    std::string file;                  // backup, restore
 
     // Fills the fields from argv; false with error set when the command line is not of the form.
     bool parse(int argc, char** argv, std::string& error);
 
 private:
+    // The arguments of the command after its name.
+    bool parseCommand(std::vector<std::string> args, std::string& error);
+    // Takes the options of repair out of args.
+    bool repairOptions(std::vector<std::string>& args, std::string& error);
     // Positions in args[from, end), then, after "--expect", one uuid for each.
     bool positionsAndExpected(const std::vector<std::string>& args, std::size_t from, std::size_t end,
                               std::string& error);

@@ -23,17 +23,23 @@ public:
     int run(const CliArguments& args);
 
 private:
+    // Reading (clireading.cpp).
     int folders(const CliArguments& args);
     int items(const CliArguments& args);
     int apps(const CliArguments& args);
-    int tree();
-    // Prints the tree from the root, given every folder's items.
-    void printTree(const std::unordered_map<std::string, std::vector<std::string>>& itemsOf);
+    int tree(const CliArguments& args);
+    int check(const CliArguments& args);
+    int history(const CliArguments& args);
+
+    // Changing (clichanges.cpp).
     int add(const CliArguments& args);
     int remove(const CliArguments& args);
     int move(const CliArguments& args);
     int makeFolder(const CliArguments& args);
-    int check();
+    int repair(const CliArguments& args);
+    int undo(const CliArguments& args);
+    int backup(const CliArguments& args);
+    int restore(const CliArguments& args);
 
     // Reads the menu tree once, handing each folder to each; 1 with a message when the tree cannot be
     // read (to its end), else 0.
@@ -46,9 +52,11 @@ private:
     int positionsChecked(const CliArguments& args);
     // 2 with a usage message when a position is not an item of folder, else 0.
     int positionsMissing(const std::string& folder, const std::vector<int>& positions);
-    // The exit status of a writing operation that returned ok.
+    // The exit status of a writing operation that returned ok, with the store's reason when it failed.
     int written(bool ok);
     int usage(const std::string& error);
+    // Says why the command failed; 1.
+    int failed(const std::string& why);
 
     std::ostream& out_;
     std::ostream& err_;

@@ -23,6 +23,7 @@ void AppRegistry::load() {
     });
     if (read == safefile::ReadResult::Missing)
         log << "Open " << path << " failed.\n";
+    readable = read == safefile::ReadResult::Read;
     count = static_cast<int>(entries.size());
     empty = count == 0 ? 1 : 0;
     // emplace keeps an existing key, so a repeated identifier keeps pointing at its first record.

@@ -20,7 +20,8 @@ public:
     bool find(const std::string& uuid, RegistryEntry& entry) const;
 
     int count = 0;
-    int empty = 1; // 1 when the last load stored no record
+    int empty = 1;         // 1 when the last load stored no record
+    bool readable = false; // true when the last load read the whole file (an empty file counts)
     std::vector<RegistryEntry> entries;
     std::string path;
 

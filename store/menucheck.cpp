@@ -3,13 +3,6 @@
 #include "foldercycles.h"
 #include "menustore.h"
 
-std::string joinedPositions(const std::vector<std::size_t>& positions) {
-    std::string text;
-    for (std::size_t position : positions)
-        text += (text.empty() ? "" : " ") + std::to_string(position);
-    return text;
-}
-
 MenuCheck::MenuCheck(const MenuStore& store) : graph_(store) {}
 
 void MenuCheck::addSection(const TreeSection& section) {
@@ -49,8 +42,16 @@ std::vector<CheckFinding> MenuCheck::findings() {
     return findings_;
 }
 
-void MenuCheck::report(const char* kind, const std::string& details) {
-    findings_.push_back({kind, details});
+void MenuCheck::report(const char* kind, std::size_t folder, std::size_t item,
+                       std::vector<std::size_t> positions, std::vector<std::size_t> folders) {
+    MenuFinding finding;
+    finding.kind = kind;
+    finding.folder = folder;
+    finding.item = item;
+    finding.positions = std::move(positions);
+    finding.folders = std::move(folders);
+    finding.details = fieldsOf(graph_, finding);
+    findings_.push_back(std::move(finding));
 }
 
 void MenuCheck::findUnlisted() {
@@ -58,7 +59,7 @@ void MenuCheck::findUnlisted() {
     // catalogues hold is one application.
     for (std::size_t node = 0; node < graph_.catalogued(); ++node) {
         if (!graph_.nodes()[node].folder && !reached_[node])
-            report("unlisted", graph_.named(node));
+            report("unlisted", npos, node);
     }
 }
 
@@ -66,8 +67,7 @@ void MenuCheck::findTwiceInFolder() {
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
         for (const auto& [item, positions] : groupsOf(k, [](std::size_t) { return true; })) {
             if (positions.size() > 1)
-                report("twice-in-folder", graph_.named(graph_.sections()[k].node) + '\t' +
-                                              graph_.named(item) + '\t' + joinedPositions(positions));
+                report("twice-in-folder", graph_.sections()[k].node, item, positions);
         }
     }
 }
@@ -93,11 +93,10 @@ void MenuCheck::findInSeveralFolders() {
         auto more = holders.find(item);
         if (more == holders.end())
             continue;
-        std::string details =
-            graph_.named(item) + '\t' + graph_.named(graph_.sections()[firstHolder[item]].node);
+        std::vector<std::size_t> folders{graph_.sections()[firstHolder[item]].node};
         for (std::size_t k : more->second)
-            details += '\t' + graph_.named(graph_.sections()[k].node);
-        report("in-several-folders", details);
+            folders.push_back(graph_.sections()[k].node);
+        report("in-several-folders", npos, item, {}, folders);
     }
 }
 
@@ -105,8 +104,7 @@ void MenuCheck::findUnknown() {
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
         for (const auto& [item, positions] :
              groupsOf(k, [this](std::size_t node) { return !graph_.nodes()[node].known; }))
-            report("unknown", graph_.named(graph_.sections()[k].node) + '\t' +
-                                  findingField(graph_.nodes()[item].id) + '\t' + joinedPositions(positions));
+            report("unknown", graph_.sections()[k].node, item, positions);
     }
 }
 
@@ -114,11 +112,11 @@ void MenuCheck::findUnreachable() {
     // Sections first, in the order of the file, then the catalogues' folders that have none.
     for (const MenuGraph::Section& section : graph_.sections()) {
         if (!reached_[section.node])
-            report("unreachable", graph_.named(section.node));
+            report("unreachable", section.node, npos);
     }
     for (std::size_t node = 0; node < graph_.catalogued(); ++node) {
         if (graph_.nodes()[node].folder && graph_.nodes()[node].section == npos && !reached_[node])
-            report("unreachable", graph_.named(node));
+            report("unreachable", node, npos);
     }
 }
 
@@ -139,9 +137,7 @@ void MenuCheck::findContainsItself() {
         for (std::size_t position = 0; position < items.size(); ++position) {
             std::size_t next = leadsTo(items[position]);
             if (next != npos && component[next] == component[k]) {
-                report("contains-itself", graph_.named(graph_.sections()[k].node) + '\t' +
-                                              graph_.named(items[position]) + '\t' +
-                                              std::to_string(position));
+                report("contains-itself", graph_.sections()[k].node, items[position], {position});
                 break;
             }
         }
@@ -152,13 +148,13 @@ void MenuCheck::findNoSection() {
     std::vector<bool> seen(graph_.nodes().size());
     if (graph_.nodes()[graph_.root()].section == npos) {
         seen[graph_.root()] = true;
-        report("no-section", graph_.named(graph_.root()));
+        report("no-section", graph_.root(), npos);
     }
     for (const MenuGraph::Section& section : graph_.sections()) {
         for (std::size_t item : section.items) {
             if (graph_.nodes()[item].folder && graph_.nodes()[item].section == npos && !seen[item]) {
                 seen[item] = true;
-                report("no-section", graph_.named(item));
+                report("no-section", item, npos);
             }
         }
     }

@@ -9,12 +9,8 @@
 
 class MenuStore;
 
-// One thing a person would want mended: a short, stable kind word and its details, fields joined by
-// tabs.
-struct CheckFinding {
-    std::string kind;
-    std::string details;
-};
+// One thing a person would want mended.
+using CheckFinding = MenuFinding;
 
 // Looks at the whole menu tree and the four catalogues together (MenuGraph). Reads no file itself and
 // changes nothing.
@@ -50,7 +46,8 @@ private:
     void findContainsItself();
     void findNoSection();
 
-    void report(const char* kind, const std::string& details);
+    void report(const char* kind, std::size_t folder, std::size_t item,
+                std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
 
     MenuGraph graph_;
     std::vector<bool> reached_;      // the root, or on the item line of a folder reachable from it
@@ -59,6 +56,3 @@ private:
     std::size_t stamps_ = 0;
     std::vector<CheckFinding> findings_;
 };
-
-// Positions as one field: the numbers joined by blanks.
-std::string joinedPositions(const std::vector<std::size_t>& positions);

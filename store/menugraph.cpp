@@ -107,3 +107,24 @@ std::vector<bool> MenuGraph::reachedFromRoot(const Items& items) const {
 std::string MenuGraph::named(std::size_t node) const {
     return findingField(nodes_[node].id) + '\t' + findingField(nodes_[node].name);
 }
+
+std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding) {
+    std::vector<std::string> fields;
+    if (finding.folder != MenuGraph::npos)
+        fields.push_back(graph.named(finding.folder));
+    if (finding.item != MenuGraph::npos)
+        fields.push_back(finding.kind == "unknown" ? findingField(graph.nodes()[finding.item].id)
+                                                   : graph.named(finding.item));
+    for (std::size_t folder : finding.folders)
+        fields.push_back(graph.named(folder));
+    if (!finding.positions.empty()) {
+        std::string joined;
+        for (std::size_t position : finding.positions)
+            joined += (joined.empty() ? "" : " ") + std::to_string(position);
+        fields.push_back(joined);
+    }
+    std::string line;
+    for (const std::string& field : fields)
+        line += (line.empty() ? "" : "\t") + field;
+    return line;
+}

@@ -71,6 +71,21 @@ private:
     std::size_t catalogued_ = 0;
 };
 
+// One thing the check finds, or the repair mends: a short, stable kind word, what it names as nodes of
+// the graph, and the fields of its line joined by tabs (fieldsOf).
+struct MenuFinding {
+    std::string kind;
+    std::size_t folder = MenuGraph::npos; // the folder it is about
+    std::size_t item = MenuGraph::npos;   // the item in it, or the item alone
+    std::vector<std::size_t> folders;     // in-several-folders: every folder holding item
+    std::vector<std::size_t> positions;   // of item on folder's item line
+    std::string details;
+};
+
+// The fields of a finding's line: the folder, the item (an unknown one by its identifier alone), the
+// folders, the positions; each as far as the finding has it.
+std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding);
+
 // One field of a finding or mend line: the bytes of names and identifiers come from the phone's files
 // as they are, so control bytes (a carriage return of a CRLF file, a tab) are shown escaped.
 std::string findingField(std::string_view bytes);

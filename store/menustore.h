@@ -21,6 +21,8 @@ inline const std::string noDataName = "<<< No data >>>";
 
 // The menu data: the four catalogues, the menu tree's path, the current folder and the way back up.
 // Nothing of the tree is kept in memory: every listing reads the file as it stands on disk.
+class MenuRepair;
+struct RepairMend;
 struct RewriteStep;
 
 class MenuStore {
@@ -77,6 +79,11 @@ public:
     // createdId, when given, receives the new identifier.
     bool newFolder(const std::string& name, std::string* createdId = nullptr);
 
+    // Reads the tree into repair, plans what it mends (mends gets a line for each, and for each finding
+    // it keeps) and, unless dryRun, makes the mends as one change. False when the tree cannot be read,
+    // the plan cannot be made or the change not written.
+    bool repair(MenuRepair& repair, bool dryRun, std::vector<RepairMend>& mends);
+
     // --- taking changes back: each is a change of its own, under the lock and kept as a version ---
 
     // Brings back the menu tree and UserRegistry as they were before the newest change that no undo
@@ -85,6 +92,16 @@ public:
     bool undo(long* broughtBack = nullptr);
     // Brings back the files as they were before the change of version number.
     bool bringBack(long number);
+
+    // --- backups ---
+
+    // Writes the menu tree and the four catalogues into one tar archive at path (the archive replaced
+    // whole, never left half written); catalogues that are not there are left out and named in
+    // missing.
+    bool backup(const std::string& path, std::vector<std::string>& missing);
+    // Brings back the menu tree and UserRegistry of the backup at path as one change, once the backup
+    // proves readable and holds a tree with a root section. The system's catalogues are never written.
+    bool restore(const std::string& path);
 
     // New content for one of the menu files: a writer of all of it, or absent to remove the file.
     struct NewContent {

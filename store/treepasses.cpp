@@ -4,6 +4,7 @@
 #include "sectionline.h"
 #include "storelog.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <unordered_set>
@@ -153,4 +154,46 @@ std::uint64_t removePass(std::istream& in, std::ostream& out, const std::string&
         if (finder.isTarget(line))
             eraseItems(line, distinct, log);
     });
+}
+
+std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& edits) {
+    static std::ostream quiet(nullptr); // a repair prints its own lines, not the dots of each edit
+    ItemLineWalk walk;
+    bool intoHasLine = false;
+    bool endedWithFeed = true;
+    std::uint64_t lines = copyLines(
+        in, out,
+        [&](std::string& line) {
+            std::vector<int> erase;
+            bool appendHere = false;
+            for (const std::string& folder : walk.take(line, sectionline::classify(line))) {
+                auto found = edits.removals.find(folder);
+                if (found != edits.removals.end())
+                    erase.insert(erase.end(), found->second.begin(), found->second.end());
+                appendHere = appendHere || folder == edits.into;
+            }
+            if (!erase.empty())
+                eraseItems(line, distinctPositions(erase), quiet);
+            if (appendHere && !edits.appended.empty())
+                appendIds(line, edits.appended, quiet);
+            intoHasLine = intoHasLine || appendHere;
+        },
+        endedWithFeed);
+    if (endedWithFeed)
+        ++lines;
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections = edits.sections;
+    if (!intoHasLine && !edits.appended.empty() && !edits.into.empty()) {
+        auto own = std::find_if(sections.begin(), sections.end(),
+                                [&edits](const auto& section) { return section.first == edits.into; });
+        if (own == sections.end())
+            sections.push_back({edits.into, edits.appended});
+        else
+            own->second.insert(own->second.end(), edits.appended.begin(), edits.appended.end());
+    }
+    for (const auto& [folder, ids] : sections) {
+        writeLine(out, sectionline::headerLine(folder));
+        writeLine(out, sectionline::itemLine(ids));
+        lines += 2;
+    }
+    return lines;
 }

@@ -1,0 +1,88 @@
+#include "clijson.h"
+#include "menurepair.h"
+#include "menustore.h"
+#include "velmoracli.h"
+
+#include <ostream>
+
+int VelmoraCli::add(const CliArguments& args) {
+    store_->currentFolder = args.folder;
+    return written(store_->addItems(args.ids));
+}
+
+int VelmoraCli::remove(const CliArguments& args) {
+    if (int status = positionsChecked(args))
+        return status;
+    store_->currentFolder = args.folder;
+    return written(store_->removeItems(args.positions, args.expected));
+}
+
+int VelmoraCli::move(const CliArguments& args) {
+    if (int status = positionsChecked(args))
+        return status;
+    store_->currentFolder = args.destination;
+    return written(store_->moveItems(args.positions, args.folder, args.expected));
+}
+
+int VelmoraCli::positionsChecked(const CliArguments& args) {
+    if (int status = treeUnreadable())
+        return status;
+    // With --expect the store checks every position against what the caller saw, under the writers'
+    // lock; a position gone since then is a change of the folder, not a usage error.
+    if (!args.expected.empty())
+        return 0;
+    return positionsMissing(args.folder, args.positions);
+}
+
+int VelmoraCli::makeFolder(const CliArguments& args) {
+    store_->currentFolder = args.folder;
+    std::string id;
+    if (!store_->newFolder(args.name, &id))
+        return written(false);
+    out_ << id << '\n';
+    return 0;
+}
+
+int VelmoraCli::repair(const CliArguments& args) {
+    MenuRepair repair(*store_, args.into);
+    std::vector<RepairMend> mends;
+    if (!store_->repair(repair, args.dryRun, mends))
+        return written(false);
+    nlohmann::json list = nlohmann::json::array();
+    for (const RepairMend& mend : mends) {
+        if (args.json) {
+            nlohmann::json line = clijson::finding(repair.graph(), mend);
+            line["action"] = mend.action;
+            if (!mend.reason.empty())
+                line["reason"] = mend.reason;
+            list.push_back(line);
+        } else {
+            out_ << mend.action << '\t' << mend.kind << '\t' << mend.details << '\n';
+        }
+    }
+    if (args.json)
+        clijson::print(out_, list);
+    return 0;
+}
+
+int VelmoraCli::undo(const CliArguments& args) {
+    long number = args.version;
+    bool done = number > 0 ? store_->bringBack(number) : store_->undo(&number);
+    if (!done)
+        return written(false);
+    out_ << "brought back version " << number << '\n';
+    return 0;
+}
+
+int VelmoraCli::backup(const CliArguments& args) {
+    std::vector<std::string> missing;
+    if (!store_->backup(args.file, missing))
+        return written(false);
+    for (const std::string& path : missing)
+        err_ << "velmora-cli: " << path << " is not there, left out of the backup\n";
+    return 0;
+}
+
+int VelmoraCli::restore(const CliArguments& args) {
+    return written(store_->restore(args.file));
+}

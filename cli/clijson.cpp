@@ -1,0 +1,45 @@
+#include "clijson.h"
+
+#include "menugraph.h"
+#include "namedecoding.h"
+#include "registryentry.h"
+
+#include <ostream>
+
+namespace clijson {
+
+nlohmann::json text(std::string_view bytes) {
+    return namedecoding::toUtf8(bytes);
+}
+
+nlohmann::json entry(const RegistryEntry& record) {
+    return {{"id", text(record.uuid)}, {"name", text(record.name)}, {"type", record.type}};
+}
+
+nlohmann::json node(const MenuGraph& graph, std::size_t index) {
+    const MenuGraph::Node& found = graph.nodes()[index];
+    return {{"id", text(found.id)}, {"name", text(found.name)}};
+}
+
+nlohmann::json finding(const MenuGraph& graph, const MenuFinding& found) {
+    nlohmann::json document = {{"kind", found.kind}};
+    if (found.folder != MenuGraph::npos)
+        document["folder"] = node(graph, found.folder);
+    if (found.item != MenuGraph::npos)
+        document["item"] = node(graph, found.item);
+    if (!found.folders.empty()) {
+        document["folders"] = nlohmann::json::array();
+        for (std::size_t folder : found.folders)
+            document["folders"].push_back(node(graph, folder));
+    }
+    if (!found.positions.empty())
+        document["positions"] = found.positions;
+    return document;
+}
+
+void print(std::ostream& out, const nlohmann::json& document) {
+    // Every string is valid UTF-8 already; replace is only a second line of defence.
+    out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+} // namespace clijson

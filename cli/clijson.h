@@ -1,0 +1,28 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <iosfwd>
+#include <string_view>
+
+class MenuGraph;
+struct MenuFinding;
+struct RegistryEntry;
+
+// velmora-cli's JSON, written with the JSON library and never by hand. Every name and identifier comes
+// from the phone's files as bytes; each is decoded as the window decodes it, so any bytes give valid
+// JSON.
+namespace clijson {
+
+// Bytes from the phone's files as a JSON string.
+nlohmann::json text(std::string_view bytes);
+// A record: {"id", "name", "type"}.
+nlohmann::json entry(const RegistryEntry& record);
+// A node of the graph: {"id", "name"}.
+nlohmann::json node(const MenuGraph& graph, std::size_t node);
+// A finding or mend: {"kind", and as far as it has them "folder", "item", "folders", "positions"}.
+nlohmann::json finding(const MenuGraph& graph, const MenuFinding& found);
+// Writes document as one JSON text and a line feed.
+void print(std::ostream& out, const nlohmann::json& document);
+
+} // namespace clijson

@@ -1,0 +1,200 @@
+#include "clijson.h"
+#include "menucheck.h"
+#include "menustore.h"
+#include "treesections.h"
+#include "velmoracli.h"
+
+#include <ctime>
+#include <ostream>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// One line of the tree: an entry at its depth below the root; a folder met before is not opened again.
+struct TreeLine {
+    std::size_t depth;
+    RegistryEntry entry;
+    bool shownAbove = false;
+};
+
+// The tree from the root, depth first with a stack of its own, so a deep tree cannot exhaust the call
+// stack; a folder is followed the first time it is met only, so a loop in the file ends.
+std::vector<TreeLine> treeLines(const MenuStore& store,
+                                const std::unordered_map<std::string, std::vector<std::string>>& itemsOf) {
+    static const std::vector<std::string> none;
+    auto items = [&itemsOf](const std::string& folder) -> const std::vector<std::string>& {
+        auto found = itemsOf.find(folder);
+        return found == itemsOf.end() ? none : found->second;
+    };
+    struct Level {
+        const std::vector<std::string>* ids;
+        std::size_t next = 0;
+    };
+    std::vector<TreeLine> lines{{0, {rootFolder, rootFolderName, 1}, false}};
+    std::unordered_set<std::string> shown{rootFolder};
+    std::vector<Level> stack{{&items(rootFolder), 0}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.ids->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::string& id = (*level.ids)[level.next++];
+        RegistryEntry entry{id, noDataName, 0};
+        store.resolveListing(id, entry);
+        bool again = entry.type == 1 && !shown.insert(entry.uuid).second;
+        lines.push_back({stack.size(), entry, again});
+        if (entry.type == 1 && !again)
+            stack.push_back({&items(entry.uuid), 0});
+    }
+    return lines;
+}
+
+std::string timeText(std::time_t when, bool utc, const char* format) {
+    std::tm parts{};
+    if (utc)
+        gmtime_r(&when, &parts);
+    else
+        localtime_r(&when, &parts);
+    char text[64];
+    std::strftime(text, sizeof text, format, &parts);
+    return text;
+}
+
+} // namespace
+
+int VelmoraCli::folders(const CliArguments& args) {
+    if (int status = treeUnreadable())
+        return status;
+    store_->currentFolder = args.folder;
+    std::vector<RegistryEntry> found;
+    int count = 0;
+    store_->listFolders(found, count);
+    nlohmann::json list = nlohmann::json::array();
+    for (const RegistryEntry& entry : found) {
+        if (args.json)
+            list.push_back({{"id", clijson::text(entry.uuid)}, {"name", clijson::text(entry.name)}});
+        else
+            out_ << entry.uuid << '\t' << entry.name << '\n';
+    }
+    if (args.json)
+        clijson::print(out_, list);
+    return 0;
+}
+
+int VelmoraCli::items(const CliArguments& args) {
+    if (int status = treeUnreadable())
+        return status;
+    store_->currentFolder = args.folder;
+    std::vector<RegistryEntry> entries;
+    int count = 0;
+    store_->listItems(entries, count);
+    nlohmann::json list = nlohmann::json::array();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (args.json) {
+            nlohmann::json item = clijson::entry(entries[i]);
+            item["position"] = i;
+            list.push_back(item);
+        } else {
+            out_ << i << '\t' << entries[i].uuid << '\t' << entries[i].type << '\t' << entries[i].name
+                 << '\n';
+        }
+    }
+    if (args.json)
+        clijson::print(out_, list);
+    return 0;
+}
+
+int VelmoraCli::apps(const CliArguments& args) {
+    const AppRegistry& registry = args.catalogue == "sys"     ? *store_->sysRegistry
+                                  : args.catalogue == "phone" ? *store_->installedDB
+                                  : args.catalogue == "card"  ? *store_->cardRegistry
+                                                              : *store_->userRegistry;
+    nlohmann::json list = nlohmann::json::array();
+    for (const RegistryEntry& entry : registry.entries) {
+        if (args.json)
+            list.push_back(clijson::entry(entry));
+        else
+            out_ << entry.uuid << '\t' << entry.type << '\t' << entry.name << '\n';
+    }
+    if (args.json)
+        clijson::print(out_, list);
+    return 0;
+}
+
+int VelmoraCli::tree(const CliArguments& args) {
+    // One read of the file for the whole tree: asking the store folder by folder would read it again
+    // for every folder, which on a large tree costs far more than the printing.
+    std::unordered_map<std::string, std::vector<std::string>> itemsOf;
+    if (int status =
+            readSections([&itemsOf](const TreeSection& section) { itemsOf[section.folder] = section.items; }))
+        return status;
+    // As lines with their depth, in JSON too: a nested document as deep as a broken tree can be would
+    // be more than a JSON reader's stack takes.
+    nlohmann::json list = nlohmann::json::array();
+    for (const TreeLine& line : treeLines(*store_, itemsOf)) {
+        if (args.json) {
+            nlohmann::json item = clijson::entry(line.entry);
+            item["depth"] = line.depth;
+            if (line.shownAbove)
+                item["shownAbove"] = true;
+            list.push_back(item);
+            continue;
+        }
+        out_ << std::string(2 * line.depth, ' ') << line.entry.name;
+        if (line.entry.type == 1)
+            out_ << (line.shownAbove ? "/ (shown above)" : "/");
+        out_ << '\n';
+    }
+    if (args.json)
+        clijson::print(out_, list);
+    return 0;
+}
+
+int VelmoraCli::check(const CliArguments& args) {
+    // The tree goes into the check folder by folder, so only the identifiers are kept, once each.
+    MenuCheck check(*store_);
+    if (int status = readSections([&check](const TreeSection& section) { check.addSection(section); }))
+        return status;
+    std::vector<CheckFinding> found = check.findings();
+    nlohmann::json list = nlohmann::json::array();
+    for (const CheckFinding& finding : found) {
+        if (args.json)
+            list.push_back(clijson::finding(check.graph(), finding));
+        else
+            out_ << finding.kind << '\t' << finding.details << '\n';
+    }
+    if (args.json)
+        clijson::print(out_, list);
+    return found.empty() ? 0 : 1;
+}
+
+int VelmoraCli::history(const CliArguments& args) {
+    std::vector<MenuVersion> versions = store_->versions.list();
+    std::set<long> undone;
+    for (const MenuVersion& version : versions) {
+        if (version.undoes > 0)
+            undone.insert(version.undoes);
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const MenuVersion& version : versions) {
+        bool takenBack = undone.count(version.number) > 0;
+        if (args.json) {
+            nlohmann::json item = {{"number", version.number},
+                                   {"time", timeText(version.when, true, "%Y-%m-%dT%H:%M:%SZ")},
+                                   {"change", clijson::text(version.change)},
+                                   {"undone", takenBack}};
+            if (version.undoes > 0)
+                item["undoes"] = version.undoes;
+            list.push_back(item);
+            continue;
+        }
+        out_ << version.number << '\t' << timeText(version.when, false, "%Y-%m-%d %H:%M:%S") << '\t'
+             << version.change << (takenBack ? "\t(undone)" : "") << '\n';
+    }
+    if (args.json)
+        clijson::print(out_, list);
+    return 0;
+}
