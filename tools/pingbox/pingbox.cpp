@@ -1,6 +1,7 @@
 #include "pingbox.h"
 
 #include "pingboxoptions.h"
+#include "toolcredits.h"
 #include "toolrunner.h"
 #include "zapplication.h"
 #include "znoticedlg.h"
@@ -37,8 +38,7 @@ int runPingbox(int argc, char** argv) {
 void printPingboxUsage() {
     printLines({
         "pingbox",
-        "2026, made for the Velmora firmware project for EZX phones",
-        "Written by the Velmora developers, https://velmora.example",
+        kToolCredits,
         "",
         "Usage: pingbox [-<switch> <value>]",
         "e.g. pingbox -t HelloWorld! -c Hello!",

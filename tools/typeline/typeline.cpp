@@ -1,5 +1,6 @@
 #include "typeline.h"
 
+#include "toolcredits.h"
 #include "toolrunner.h"
 #include "typelineoptions.h"
 #include "zsinglelineeditdlg.h"
@@ -29,8 +30,7 @@ int runTypeline(int argc, char** argv) {
 void printTypelineUsage() {
     printLines({
         "typeline",
-        "2026, made for the Velmora firmware project for EZX phones",
-        "Written by the Velmora developers, https://velmora.example",
+        kToolCredits,
         "",
         "Usage: typeline [-<switch> <value>]",
         "e.g. typeline -t 'Folder name:' -c '' -p 0",
