@@ -10,6 +10,7 @@ struct CliArguments {
     std::string root; // --root DIR, empty when not given
     bool quiet = false;
     bool help = false;
+    bool version = false;
     std::string command;
     std::string folder;           // folders, ls, add, rm, mkdir; the source of mv
     std::string destination;      // mv

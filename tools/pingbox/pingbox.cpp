@@ -32,7 +32,7 @@ int showPingbox(const PingboxOptions& options) {
 }
 
 int runPingbox(int argc, char** argv) {
-    return runDialogTool<PingboxOptions>(argc, argv, printPingboxUsage, showPingbox);
+    return runDialogTool<PingboxOptions>(argc, argv, "pingbox", printPingboxUsage, showPingbox);
 }
 
 void printPingboxUsage() {

@@ -60,7 +60,7 @@ int showTicklist(const TicklistOptions& options) {
 }
 
 int runTicklist(int argc, char** argv) {
-    return runDialogTool<TicklistOptions>(argc, argv, printTicklistUsage, showTicklist);
+    return runDialogTool<TicklistOptions>(argc, argv, "ticklist", printTicklistUsage, showTicklist);
 }
 
 void printTicklistUsage() {

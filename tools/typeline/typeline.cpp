@@ -24,7 +24,7 @@ int showTypeline(const TypelineOptions& options) {
 }
 
 int runTypeline(int argc, char** argv) {
-    return runDialogTool<TypelineOptions>(argc, argv, printTypelineUsage, showTypeline);
+    return runDialogTool<TypelineOptions>(argc, argv, "typeline", printTypelineUsage, showTypeline);
 }
 
 void printTypelineUsage() {
