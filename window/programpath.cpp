@@ -14,6 +14,12 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether dir (ending in "/") holds velmora's icons, judged by the first of its menu's.
+bool holdsIcons(const std::string& dir) {
+    struct stat st;
+    return stat((dir + "move.png").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 std::string programDir(const std::string& programPath) {
@@ -57,11 +63,12 @@ void appendProgramDirToPath() {
 std::string iconsDir(const std::string& programPath, const std::string& runningDir,
                      const std::string& installedIcons) {
     std::string beside = programDir(programPath) + "/images/";
-    if (isDirectory(beside) || runningDir.empty() || installedIcons.empty()) {
+    if (holdsIcons(beside) || runningDir.empty() || installedIcons.empty()) {
         return beside;
     }
-    // Started from a desktop menu as plain "velmora", argv[0] names no directory: only the
-    // running program's own file tells where the package put the icons.
+    // Started from a desktop menu as plain "velmora", argv[0] names no directory, and images/ is
+    // looked for in the current one, the home folder, where an images/ may hold anything: only
+    // the running program's own file tells where the package put the icons.
     std::string installed = runningDir + "/" + installedIcons;
     char resolved[PATH_MAX];
     if (!isDirectory(installed) || !realpath(installed.c_str(), resolved)) {

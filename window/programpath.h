@@ -13,8 +13,9 @@ std::string runningProgramDir();
 void appendProgramDirToPath();
 
 // The folder of velmora's icons, ending in "/": images/ in the directory of programPath (argv[0])
-// as on the phone, where the icons lie beside the program. Only when that folder does not exist,
-// the installed layout's: installedIcons (relative to the running program's directory runningDir,
-// e.g. "../share/velmora/images"), if that exists. Else images/ beside programPath all the same.
+// as on the phone, where the icons lie beside the program. Only when that folder holds no icons of
+// velmora's, the installed layout's: installedIcons (relative to the running program's directory
+// runningDir, e.g. "../share/velmora/images"), if that folder exists. Else images/ beside
+// programPath all the same.
 std::string iconsDir(const std::string& programPath, const std::string& runningDir,
                      const std::string& installedIcons);

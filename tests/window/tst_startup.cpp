@@ -190,34 +190,45 @@ private slots:
     void iconsBesideTheProgramFirstThenTheInstalledOnes_data() {
         QTest::addColumn<QString>("program"); // argv[0]; "@" stands for the scratch prefix
         QTest::addColumn<QString>("cwd");
-        QTest::addColumn<bool>("besideProgram"); // bin/images exists
-        QTest::addColumn<bool>("installed");     // share/velmora/images exists
+        QTest::addColumn<QString>("besideProgram"); // what @/bin/images holds: "icons", "other", "" (none)
+        QTest::addColumn<bool>("installed");        // @/share/velmora/images exists
         QTest::addColumn<QString>("expected");
         QTest::newRow("phone bundle: beside the program") << "@/bin/velmora"
-                                                          << "@" << true << true << "@/bin/images/";
+                                                          << "@"
+                                                          << "icons" << true << "@/bin/images/";
         QTest::newRow("installed: started by its path") << "@/bin/velmora"
-                                                        << "@" << false << true << "@/share/velmora/images/";
-        QTest::newRow("installed: started from the search path")
+                                                        << "@"
+                                                        << "" << true << "@/share/velmora/images/";
+        QTest::newRow("installed: started from the search path") << "velmora"
+                                                                 << "@/bin/.."
+                                                                 << "" << true << "@/share/velmora/images/";
+        QTest::newRow("from the search path, velmora's images/ in the current directory")
             << "velmora"
-            << "@/bin/.." << false << true << "@/share/velmora/images/";
-        QTest::newRow("from the search path, images/ in the current directory")
+            << "@/bin"
+            << "icons" << true << "./images/";
+        QTest::newRow("from the search path, someone else's images/ in the current directory")
             << "velmora"
-            << "@/bin" << true << true << "./images/";
+            << "@/bin"
+            << "other" << true << "@/share/velmora/images/";
         QTest::newRow("no icons anywhere: beside the program as always")
             << "@/bin/velmora"
-            << "@" << false << false << "@/bin/images/";
+            << "@"
+            << "other" << false << "@/bin/images/";
     }
 
     void iconsBesideTheProgramFirstThenTheInstalledOnes() {
         QFETCH(QString, program);
         QFETCH(QString, cwd);
-        QFETCH(bool, besideProgram);
+        QFETCH(QString, besideProgram);
         QFETCH(bool, installed);
         QTemporaryDir scratch;
         const QString prefix = QDir(scratch.path()).canonicalPath();
         QDir().mkpath(prefix + "/bin");
-        if (besideProgram) {
+        if (!besideProgram.isEmpty()) {
             QDir().mkpath(prefix + "/bin/images");
+            QFile file(prefix +
+                       (besideProgram == "icons" ? "/bin/images/move.png" : "/bin/images/holiday.png"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
         }
         if (installed) {
             QDir().mkpath(prefix + "/share/velmora/images");
