@@ -7,6 +7,7 @@
 
 const char* cliUsage() {
     return "usage: velmora-cli [--root DIR] [--quiet] COMMAND [ARGS]\n"
+           "       velmora-cli --help | --version\n"
            "  folders [FOLDER]                 sub-folders, one line each: uuid TAB name\n"
            "  ls [FOLDER]                      items, one line each: position TAB uuid TAB type TAB name\n"
            "  apps sys|phone|card|user         catalogue records, one line each: uuid TAB type TAB name\n"
@@ -155,6 +156,9 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
             json = true;
         } else if (arg == "--help" || arg == "-h") {
             help = true;
+            return true;
+        } else if (arg == "--version") {
+            showVersion = true;
             return true;
         } else if (arg == "--root" || arg.rfind("--root=", 0) == 0) {
             if (arg == "--root" && i + 1 >= argc) {

@@ -27,7 +27,8 @@ struct CliArguments {
     std::string root; // --root DIR, empty when not given
     bool quiet = false;
     bool help = false;
-    bool json = false; // --json: one JSON document instead of lines
+    bool showVersion = false; // --version
+    bool json = false;        // --json: one JSON document instead of lines
     Command command = Command::Folders;
     std::string folder;                // folders, ls, add, rm, mkdir; the source of mv
     std::string destination;           // mv

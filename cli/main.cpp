@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         std::cout << cliUsage();
         return 0;
     }
+    if (args.showVersion) {
+        std::cout << "velmora-cli " VELMORA_VERSION "\n";
+        return 0;
+    }
     if (!args.root.empty()) {
         struct stat st;
         if (stat(args.root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {

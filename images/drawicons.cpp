@@ -1,4 +1,5 @@
-// Paints the menu icons of velmora as 20x20 PNGs into the folder given on the command line:
+// Paints the menu icons of velmora as 20x20 PNGs, and the program's own icon for a desktop's menu
+// at 48x48 and 128x128, into the folder given on the command line:
 //   drawicons DIR
 #include <QDir>
 #include <QGuiApplication>
@@ -94,9 +95,51 @@ void door(QPainter& p) {
     arrowRight(p, kRed);
 }
 
+// velmora's own icon, drawn on 48 units: a phone whose screen shows a menu of folders being sorted.
+void programIcon(QPainter& p) {
+    p.setPen(pen(QColor(30, 35, 45), 1.5));
+    p.setBrush(QColor(55, 62, 78));
+    p.drawRoundedRect(QRectF(10, 2, 28, 44), 5, 5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(235, 240, 248));
+    p.drawRect(QRectF(13, 7, 22, 30));
+    p.setBrush(QColor(90, 96, 110));
+    p.drawEllipse(QRectF(21.5, 39, 5, 5));
+    for (int row = 0; row < 3; ++row) {
+        const qreal y = 10 + row * 9;
+        if (row == 1) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kBlue.lighter(170));
+            p.drawRect(QRectF(13, y - 2, 22, 9));
+        }
+        p.setPen(pen(kFolder.darker(150), 0.8));
+        p.setBrush(kFolder);
+        QPainterPath shape;
+        shape.moveTo(15, y);
+        shape.lineTo(18, y);
+        shape.lineTo(19, y + 1);
+        shape.lineTo(22, y + 1);
+        shape.lineTo(22, y + 5);
+        shape.lineTo(15, y + 5);
+        shape.closeSubpath();
+        p.drawPath(shape);
+        p.setPen(pen(Qt::darkGray, 1.5));
+        p.drawLine(QPointF(24.5, y + 2.5), QPointF(32, y + 2.5));
+    }
+    // The entry being moved, and where it goes.
+    p.setPen(pen(kGreen, 2.5));
+    p.drawLine(QPointF(38, 14), QPointF(44, 14));
+    p.drawLine(QPointF(44, 14), QPointF(44, 30));
+    p.drawLine(QPointF(44, 30), QPointF(38, 30));
+    p.drawLine(QPointF(38, 30), QPointF(41, 27));
+    p.drawLine(QPointF(38, 30), QPointF(41, 33));
+}
+
 struct Icon {
     const char* file;
     std::function<void(QPainter&)> draw;
+    int size = kSize;    // pixels
+    int drawnOn = kSize; // the units the drawing is made on
 };
 
 } // namespace
@@ -126,13 +169,16 @@ int main(int argc, char** argv) {
         {"exit.png", door},
         {"yes.png", [](QPainter& p) { tick(p, kGreen); }},
         {"no.png", [](QPainter& p) { cross(p, kRed); }},
+        {"velmora-48.png", programIcon, 48, 48},
+        {"velmora-128.png", programIcon, 128, 48},
     };
     QDir dir(QString::fromLocal8Bit(argv[1]));
     for (const Icon& icon : icons) {
-        QImage image(kSize, kSize, QImage::Format_ARGB32);
+        QImage image(icon.size, icon.size, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(qreal(icon.size) / icon.drawnOn, qreal(icon.size) / icon.drawnOn);
         icon.draw(painter);
         painter.end();
         if (!image.save(dir.filePath(QString::fromLatin1(icon.file)), "PNG")) {

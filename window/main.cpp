@@ -4,7 +4,10 @@
 
 int main(int argc, char** argv) {
     VelmoraStart start = startVelmora(argc, argv);
-    start.window->show();
+    if (!start.app) {
+        return start.status;
+    }
+    showVelmora(start);
     int result = start.app->exec();
     delete start.window;
     delete start.app;

@@ -6,7 +6,8 @@ namespace {
 
 // The words ticklist takes as switches anywhere on its line; "--" itself ends its switch scan.
 bool looksLikeSwitch(const std::string& name) {
-    return name == "--help" || name == "-t" || name == "-c" || name == "-i" || name == "--";
+    return name == "--help" || name == "--version" || name == "-t" || name == "-c" || name == "-i" ||
+           name == "--";
 }
 
 } // namespace

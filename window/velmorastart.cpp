@@ -1,19 +1,69 @@
 #include "velmorastart.h"
 
+#include "menutreenotice.h"
 #include "mymenu.h"
 #include "programpath.h"
+#include "velmoraoptions.h"
 #include "zapplication.h"
+#include "zmessagedlg.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Prints what --help, --version or a usage error ask for; false when the window is to start.
+bool answeredWithoutWindow(const VelmoraOptions& options, int& status) {
+    if (options.help) {
+        std::fputs(velmoraUsage(), stdout);
+    } else if (options.version) {
+        std::puts("velmora " VELMORA_VERSION);
+    } else if (!options.error.empty()) {
+        std::fprintf(stderr, "velmora: %s\n%s", options.error.c_str(), velmoraUsage());
+        status = 2;
+    } else if (!options.root.empty() && !isDirectory(options.root)) {
+        std::fprintf(stderr, "velmora: --root %s is not a directory\n%s", options.root.c_str(),
+                     velmoraUsage());
+        status = 2;
+    } else {
+        return false;
+    }
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
 
 VelmoraStart startVelmora(int& argc, char** argv) {
     // The log must be whole up to its last line even when read through a pipe and killed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    VelmoraStart start;
+    const VelmoraOptions options = VelmoraOptions::take(argc, argv);
+    if (answeredWithoutWindow(options, start.status)) {
+        return start;
+    }
+    if (!options.root.empty()) {
+        setenv("VELMORA_ROOT", options.root.c_str(), 1);
+    }
     appendProgramDirToPath();
-    auto* app = new ZApplication(argc, argv, ZApplication::GuiClient);
-    std::string imagesDir = programDir(argc > 0 ? argv[0] : "") + "/images/";
-    auto* window = new MyMenu(imagesDir);
-    app->setMainWidget(window);
-    return {app, window};
+    start.app = new ZApplication(argc, argv, ZApplication::GuiClient);
+    start.window =
+        new MyMenu(iconsDir(argc > 0 ? argv[0] : "", runningProgramDir(), VELMORA_INSTALLED_ICONS));
+    start.app->setMainWidget(start.window);
+    start.notice = missingMenuTreeNotice(start.window);
+    return start;
+}
+
+void showVelmora(const VelmoraStart& start) {
+    start.window->show();
+    if (start.notice) {
+        start.notice->show();
+    }
 }

@@ -313,6 +313,17 @@ TEST_F(Cli, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.err, "");
 }
 
+// The version is answered before any command is looked for, and reads no phone file.
+TEST_F(Cli, VersionGoesToStandardOutput) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--version"}, {"--quiet", "--version"}, {"--root", "/nonexistent", "--version", "ls"}}) {
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 0) << args[0];
+        EXPECT_EQ(run.out, "velmora-cli " VELMORA_VERSION "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
 // The sample phone must load cleanly and give "add" something to bring back.
 TEST(DemoPhone, LoadsCleanlyAndLeavesAppsOutOfTheMenu) {
     PhoneRoot root;

@@ -3,7 +3,8 @@
 # only (F1 left soft key, F2 right soft key, Tab, Up/Down, Return, Escape, Space), on a scratch copy of
 # the demo phone. After each step the menu tree is read back through velmora-cli.
 # The programs run as installed (cmake --install into a scratch prefix), with nothing of them on PATH:
-# velmora has to find its icons and its tools beside itself, as in the phone bundle.
+# velmora has to find its tools beside itself, as in the phone bundle, and its icons in the prefix's
+# share/velmora/images.
 # Usage: e2e.sh BUILD_DIR DEMO_DIR [SCREENSHOT_DIR]
 set -euo pipefail
 
@@ -31,7 +32,7 @@ TREE="ezx_user/download/appwrite/am/UserMenuTree"
 
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null || fail "cmake --install"
 INSTALLED="$WORK/prefix/bin"
-for program in velmora ticklist typeline pingbox velmora-cli images/yes.png; do
+for program in velmora ticklist typeline pingbox velmora-cli ../share/velmora/images/yes.png; do
     [ -e "$INSTALLED/$program" ] || fail "the install has no $program"
 done
 

@@ -125,6 +125,9 @@ void PingboxTest::commandLine_data() {
     QTest::newRow("--help as the title") << QStringList{"-t", "--help"} << "--help"
                                          << ""
                                          << "" << 0 << 7000u;
+    QTest::newRow("--version as the context") << QStringList{"-c", "--version"} << ""
+                                              << ""
+                                              << "--version" << 0 << 7000u;
     QTest::newRow("switch later on the line disables the positional form")
         << QStringList{"Hello", "World", "-c", "Ctx"} << ""
         << ""

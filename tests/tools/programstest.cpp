@@ -83,6 +83,8 @@ private slots:
     void help_data();
     void help();
     void helpWithoutDisplay();
+    void versionWithoutDisplay_data();
+    void versionWithoutDisplay();
     void pingboxDismissTimer();
     void qtOptionsStayArguments();
 };
@@ -131,6 +133,40 @@ void ProgramsTest::helpWithoutDisplay() {
         QVERIFY2(run.finished && run.status == 0, program);
         QVERIFY2(run.out.count('\n') > 10, program);
     }
+}
+
+void ProgramsTest::versionWithoutDisplay_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("out");
+    const QByteArray version = " " VELMORA_VERSION "\n";
+    QTest::newRow("ticklist alone") << TICKLIST_PATH << QStringList{"--version"} << "ticklist" + version;
+    QTest::newRow("ticklist after a switch")
+        << TICKLIST_PATH << QStringList{"-t", "T", "--version"} << "ticklist" + version;
+    // Like --help: without "--" before the pairs an item of that name is the switch.
+    QTest::newRow("ticklist among the pairs")
+        << TICKLIST_PATH << QStringList{"a", "0", "--version", "1"} << "ticklist" + version;
+    QTest::newRow("ticklist: the first of --help and --version wins")
+        << TICKLIST_PATH << QStringList{"--version", "--help"} << "ticklist" + version;
+    QTest::newRow("pingbox in the positional form")
+        << PINGBOX_PATH << QStringList{"Hello", "--version"} << "pingbox" + version;
+    QTest::newRow("typeline after switches")
+        << TYPELINE_PATH << QStringList{"-t", "Name:", "--version"} << "typeline" + version;
+}
+
+// The version needs no window either.
+void ProgramsTest::versionWithoutDisplay() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    const ProgramRun run = runProgram(program, args, env);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.status, 0);
+    QTEST(run.out, "out");
 }
 
 void ProgramsTest::pingboxDismissTimer() {

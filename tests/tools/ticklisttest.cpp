@@ -129,6 +129,8 @@ void TicklistTest::commandLine_data() {
         << "" << QStringList{"a"} << flags("1") << QByteArray("001\n");
     QTest::newRow("--help as the title") << QStringList{"-t", "--help", "a", "1"} << "--help"
                                          << "" << QStringList{"a"} << flags("1") << QByteArray("001\n");
+    QTest::newRow("--version as the title") << QStringList{"-t", "--version", "a", "1"} << "--version"
+                                            << "" << QStringList{"a"} << flags("1") << QByteArray("001\n");
     QTest::newRow("title switch last: empty title, no pairs")
         << QStringList{"a", "1", "-t"} << ""
         << "" << QStringList{} << flags("") << QByteArray();
@@ -147,6 +149,9 @@ void TicklistTest::commandLine_data() {
     QTest::newRow("-- ends the switches: a name equal to -t")
         << QStringList{"-t", "Select", "-c", "", "--", "-t", "0", "-c", "1", "--help", "0"} << "Select"
         << "" << QStringList{"-t", "-c", "--help"} << flags("010") << QByteArray("002\n");
+    QTest::newRow("-- ends the switches: a name equal to --version")
+        << QStringList{"-t", "Select", "-c", "", "--", "--version", "1", "b", "0"} << "Select"
+        << "" << QStringList{"--version", "b"} << flags("10") << QByteArray("001\n");
     QTest::newRow("-- alone means no positional form")
         << QStringList{"--", "a", "1", "b", "0"} << "Select: "
         << "" << QStringList{"a", "b"} << flags("10") << QByteArray("001\n");

@@ -107,6 +107,10 @@ void TypelineTest::answers_data() {
                                          << "Return"
                                          << "--help"
                                          << "" << false << QByteArray("x\n") << 1;
+    QTest::newRow("--version as the starting text") << QStringList{"-t", "Name", "-c", "--version"} << ""
+                                                    << "Return"
+                                                    << "Name"
+                                                    << "--version" << false << QByteArray("--version\n") << 1;
 }
 
 void TypelineTest::answers() {

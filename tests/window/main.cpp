@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
     failed += runDialogAndExitTests(argc, argv);
     failed += runKeyTests(argc, argv);
     failed += runProgramTests(argc, argv);
+    failed += runStartupTests(argc, argv);
     return failed ? 1 : 0;
 }

@@ -52,6 +52,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("ended");
         QTest::newRow("--help") << "--help" << true;
+        QTest::newRow("--version") << "--version" << true;
         QTest::newRow("-t") << "-t" << true;
         QTest::newRow("-c") << "-c" << true;
         QTest::newRow("-i") << "-i" << true;

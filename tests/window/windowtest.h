@@ -33,3 +33,4 @@ int runMultipleActionTests(int argc, char** argv);
 int runDialogAndExitTests(int argc, char** argv);
 int runKeyTests(int argc, char** argv);
 int runProgramTests(int argc, char** argv);
+int runStartupTests(int argc, char** argv);

@@ -31,6 +31,10 @@ SwitchScan scanSwitches(int argc, char** argv, std::initializer_list<const char*
             scan.help = true;
             return scan;
         }
+        if (std::strcmp(arg, "--version") == 0) {
+            scan.version = true;
+            return scan;
+        }
         if (honourEndMarker && std::strcmp(arg, "--") == 0) {
             scan.endMarker = i;
             return scan;

@@ -7,9 +7,10 @@
 // What a scan of a tool's command line found. Every switch named to the scan takes the argument
 // after it as its value, whatever that holds, so "--help" as a title stays a title.
 struct SwitchScan {
-    bool help = false;  // "--help" stood where a switch may stand
-    int taken = 0;      // switches found, each with its value (or none, at the end of the line)
-    int endMarker = -1; // index of "--" when the scan honours it and met one, else -1
+    bool help = false;    // "--help" stood where a switch may stand
+    bool version = false; // "--version" stood there, before any "--help"
+    int taken = 0;        // switches found, each with its value (or none, at the end of the line)
+    int endMarker = -1;   // index of "--" when the scan honours it and met one, else -1
     std::map<std::string, const char*> values; // last value per switch; "" for a switch at the end
 
     // Whether a switch, or "--", was seen at all.
@@ -19,8 +20,9 @@ struct SwitchScan {
     const char* value(const char* name, const char* fallback) const;
 };
 
-// Scans argv[1..argc-1] for the named switches and "--help". With honourEndMarker an argument
-// "--" ends the scan; everything after it is left to the caller.
+// Scans argv[1..argc-1] for the named switches, "--help" and "--version"; the first of those two
+// ends the scan. With honourEndMarker an argument "--" ends it too; everything after it is left
+// to the caller.
 SwitchScan scanSwitches(int argc, char** argv, std::initializer_list<const char*> names,
                         bool honourEndMarker = false);
 

@@ -8,3 +8,8 @@ void printLines(std::initializer_list<const char*> lines) {
     }
     std::fflush(stdout);
 }
+
+void printVersion(const char* program) {
+    std::printf("%s %s\n", program, VELMORA_VERSION);
+    std::fflush(stdout);
+}

@@ -1,6 +1,7 @@
 #include "pingbox.h"
 
 #include "pingboxoptions.h"
+#include "toolcredits.h"
 #include "toolrunner.h"
 #include "zapplication.h"
 #include "znoticedlg.h"
@@ -31,14 +32,13 @@ int showPingbox(const PingboxOptions& options) {
 }
 
 int runPingbox(int argc, char** argv) {
-    return runDialogTool<PingboxOptions>(argc, argv, printPingboxUsage, showPingbox);
+    return runDialogTool<PingboxOptions>(argc, argv, "pingbox", printPingboxUsage, showPingbox);
 }
 
 void printPingboxUsage() {
     printLines({
         "pingbox",
-        "2026, made for the Velmora firmware project for EZX phones",
-        "Written by the Velmora developers, https://velmora.example",
+        kToolCredits,
         "",
         "Usage: pingbox [-<switch> <value>]",
         "e.g. pingbox -t HelloWorld! -c Hello!",

@@ -28,8 +28,9 @@ void readPositional(int argc, char** argv, PingboxOptions& options) {
 PingboxOptions PingboxOptions::fromArgs(int argc, char** argv) {
     PingboxOptions options;
     const SwitchScan scan = scanSwitches(argc, argv, {"-t", "-c", "-p", "-i", "-s"});
-    if (scan.help) {
-        options.help = true;
+    if (scan.help || scan.version) {
+        options.help = scan.help;
+        options.version = scan.version;
         return options;
     }
     if (!scan.anySwitch()) {

@@ -5,6 +5,7 @@
 // One run of pingbox as its command line describes it.
 struct PingboxOptions {
     bool help = false;
+    bool version = false;
     QString title;
     QString text; // the first text; only the positional form sets it
     QString context;

@@ -1,6 +1,7 @@
 #include "ticklist.h"
 
 #include "ticklistoptions.h"
+#include "toolcredits.h"
 #include "toolrunner.h"
 #include "zlistbox.h"
 #include "zmultiselectdlg.h"
@@ -59,14 +60,13 @@ int showTicklist(const TicklistOptions& options) {
 }
 
 int runTicklist(int argc, char** argv) {
-    return runDialogTool<TicklistOptions>(argc, argv, printTicklistUsage, showTicklist);
+    return runDialogTool<TicklistOptions>(argc, argv, "ticklist", printTicklistUsage, showTicklist);
 }
 
 void printTicklistUsage() {
     printLines({
         "ticklist",
-        "2026, made for the Velmora firmware project for EZX phones",
-        "Written by the Velmora developers, https://velmora.example",
+        kToolCredits,
         "Based on the first Velmora checklist tool by the Velmora developers",
         "",
         "Usage: ticklist [-<switch> <value>] [(item) (selected)]...",

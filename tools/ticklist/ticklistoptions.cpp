@@ -31,8 +31,9 @@ int pairsStart(const SwitchScan& scan, int argc, char** argv, TicklistOptions& o
 TicklistOptions TicklistOptions::fromArgs(int argc, char** argv) {
     TicklistOptions options;
     const SwitchScan scan = scanSwitches(argc, argv, {"-t", "-c", "-i"}, true);
-    if (scan.help) {
-        options.help = true;
+    if (scan.help || scan.version) {
+        options.help = scan.help;
+        options.version = scan.version;
         return options;
     }
     if (const char* title = scan.value("-t", nullptr)) {

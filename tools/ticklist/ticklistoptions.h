@@ -10,6 +10,7 @@ struct TicklistOptions {
     static const int maxItems = 999;
 
     bool help = false;
+    bool version = false;
     QString title = QStringLiteral("Select: ");
     QString context;
     QString iconPath;

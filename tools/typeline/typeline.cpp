@@ -1,5 +1,6 @@
 #include "typeline.h"
 
+#include "toolcredits.h"
 #include "toolrunner.h"
 #include "typelineoptions.h"
 #include "zsinglelineeditdlg.h"
@@ -23,14 +24,13 @@ int showTypeline(const TypelineOptions& options) {
 }
 
 int runTypeline(int argc, char** argv) {
-    return runDialogTool<TypelineOptions>(argc, argv, printTypelineUsage, showTypeline);
+    return runDialogTool<TypelineOptions>(argc, argv, "typeline", printTypelineUsage, showTypeline);
 }
 
 void printTypelineUsage() {
     printLines({
         "typeline",
-        "2026, made for the Velmora firmware project for EZX phones",
-        "Written by the Velmora developers, https://velmora.example",
+        kToolCredits,
         "",
         "Usage: typeline [-<switch> <value>]",
         "e.g. typeline -t 'Folder name:' -c '' -p 0",

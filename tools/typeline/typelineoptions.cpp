@@ -6,8 +6,9 @@
 TypelineOptions TypelineOptions::fromArgs(int argc, char** argv) {
     TypelineOptions options;
     const SwitchScan scan = scanSwitches(argc, argv, {"-t", "-c", "-p"});
-    if (scan.help) {
-        options.help = true;
+    if (scan.help || scan.version) {
+        options.help = scan.help;
+        options.version = scan.version;
         return options;
     }
     options.title = fromUtf8Arg(scan.value("-t", ""));

@@ -5,6 +5,7 @@
 // One run of typeline as its command line describes it.
 struct TypelineOptions {
     bool help = false;
+    bool version = false;
     QString title;
     QString text;        // the line's starting content
     bool hidden = false; // "-p" non-zero: the typed characters are not shown

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Runs velmora-cli's bash completion function on typed lines, as bash would on Tab, and checks
+# what it offers. The phone is a copy of the demo phone in a folder whose name has a blank.
+# Usage: completion_test.sh VELMORA_CLI DEMO_DIR COMPLETION_SCRIPT
+set -uo pipefail
+
+CLI=$1
+DEMO=$2
+SCRIPT=$3
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+PHONE="$WORK/my phone"
+cp -a "$DEMO" "$PHONE"
+unset VELMORA_ROOT
+
+# shellcheck source=/dev/null
+source /usr/share/bash-completion/bash_completion || exit 1
+# shellcheck source=/dev/null
+source "$SCRIPT" || exit 1
+
+# COMP_WORDS as bash makes them of a line: blanks outside quotes part words, and "=" is a word
+# of its own (it is in COMP_WORDBREAKS); the quotes stay in the words.
+split_line() {
+    local line=$1 word="" quote="" c i
+    COMP_WORDS=()
+    for ((i = 0; i < ${#line}; i++)); do
+        c=${line:i:1}
+        if [[ -n $quote ]]; then
+            word+=$c
+            [[ $c == "$quote" ]] && quote=""
+        elif [[ $c == \\ ]]; then
+            word+=$c${line:i+1:1}
+            ((i++))
+        elif [[ $c == [\'\"] ]]; then
+            word+=$c
+            quote=$c
+        elif [[ $c == ' ' ]]; then
+            [[ -n $word ]] && COMP_WORDS+=("$word")
+            word=""
+        elif [[ $c == = ]]; then
+            [[ -n $word ]] && COMP_WORDS+=("$word")
+            COMP_WORDS+=("=")
+            word=""
+        else
+            word+=$c
+        fi
+    done
+    COMP_WORDS+=("$word") # the word under the cursor, empty after a blank
+}
+
+# What Tab at the end of line offers, one entry a line.
+offers() {
+    COMP_LINE=$1
+    COMP_POINT=${#COMP_LINE}
+    split_line "$1"
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _velmora_cli "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]:-}"
+    ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}" | sort
+}
+
+failed=0
+check() {
+    local name=$1 expected=$2 line=$3 got
+    got=$(offers "$line")
+    if [[ $got != "$expected" ]]; then
+        printf 'FAIL %s\n  line: %s\n  expected:\n%s\n  got:\n%s\n' "$name" "$line" \
+            "$(sed 's/^/    /' <<<"$expected")" "$(sed 's/^/    /' <<<"$got")"
+        failed=$((failed + 1))
+    else
+        printf 'ok   %s\n' "$name"
+    fi
+}
+
+lines() { printf '%s\n' "$@" | sort; }
+
+FOLDERS=$(lines "root  Main Menu" \
+    "1abfb7fa-93fa-4929-9fd6-37562954544f  Multimedia" \
+    "723c2b15-29a7-4a43-8c7d-4635f204f1f9  Tools" \
+    "e5cbc939-f20a-46c9-b687-c102a012c535  Games" \
+    "98a40dcb-0ed7-4dc0-be13-edb81431646e  Música" \
+    "f545554b-a990-405d-be9d-20ed7c000745  Extras" \
+    "3a42c015-bb2a-4f1a-a620-2e3df85c24fa  Archive" \
+    "8c68e332-e3b6-4c8b-a6ff-91956a00280b  Old Games" \
+    "e13bec3f-0271-43c5-8692-59acb3c8f9d2  Downloads")
+TOOLS_ITEMS=$(lines "0  Calendar" "1  Alarm" "2  Calculator" "3  File Manager" "4  Notes" \
+    "5  World Clock" "6  Extras" "7  Alarm")
+TOOLS=723c2b15-29a7-4a43-8c7d-4635f204f1f9
+Q="'$PHONE'"                     # the phone's folder quoted as one would type it
+E=${PHONE// /\\ }                # the same with its blank escaped
+
+check "commands" "$(lines folders ls apps tree add rm mv mkdir check)" "$CLI "
+check "commands after options" "$(lines folders ls apps tree add rm mv mkdir check)" "$CLI --quiet --root $Q "
+check "options" "$(lines --root --quiet --help --version)" "$CLI --"
+check "a command by its start" "mkdir" "$CLI mk"
+check "catalogues of apps" "$(lines sys phone card user)" "$CLI apps "
+check "a catalogue by its start" "card" "$CLI apps c"
+check "nothing after apps' catalogue" "" "$CLI apps sys "
+check "folders of the phone given by --root" "$FOLDERS" "$CLI --root $Q ls "
+check "--root=DIR with its blank escaped" "$FOLDERS" "$CLI --root=$E folders "
+check "one folder left: its uuid alone" "1abfb7fa-93fa-4929-9fd6-37562954544f" "$CLI --root $Q ls 1a"
+check "root by its start" "root" "$CLI --root $Q add r"
+check "identifiers for add" "07fbd5c6-3c25-4f8d-8617-55d60e98f317" "$CLI --root $Q add root 07f"
+check "more identifiers for add" "07fbd5c6-3c25-4f8d-8617-55d60e98f317" "$CLI --root $Q add root 1abfb7fa-93fa-4929-9fd6-37562954544f 07f"
+check "positions for rm" "$TOOLS_ITEMS" "$CLI --root $Q rm $TOOLS "
+check "more positions for rm" "$TOOLS_ITEMS" "$CLI --root $Q rm $TOOLS 1 "
+check "positions or --to for mv" "$(lines "--to  the folder to move them to" "$TOOLS_ITEMS")" \
+    "$CLI --root $Q mv $TOOLS 7 "
+check "the destination of mv" "$FOLDERS" "$CLI --root $Q mv $TOOLS 7 --to "
+check "nothing after mv's destination" "" "$CLI --root $Q mv $TOOLS 7 --to root "
+check "the folder of mkdir, then no name" "" "$CLI --root $Q mkdir root "
+check "nothing for tree" "" "$CLI --root $Q tree "
+check "nothing for an unknown command" "" "$CLI --root $Q frob "
+check "a folder for --root" "$WORK/my phone" "$CLI --root $WORK/my"
+check "no phone there: only root" "root" "$CLI --root /nonexistent ls "
+
+export VELMORA_ROOT=$PHONE
+check "folders of the phone VELMORA_ROOT names" "$FOLDERS" "$CLI folders "
+VELMORA_ROOT=/nonexistent
+check "--root wins over VELMORA_ROOT" "$FOLDERS" "$CLI --root=$Q ls "
+unset VELMORA_ROOT
+
+# The line is the user's own, not yet run: completing it runs nothing that stands in it.
+# Each of these roots is a copy of the phone, so its folders are offered when it is taken as the
+# folder it names.
+CLI=$(realpath "$CLI")
+cd "$WORK" || exit 1
+cp -a "$PHONE" "\$(touch ran1)"
+cp -a "$PHONE" "\`touch ran2\`"
+check "a command substitution in --root is a folder name" "$FOLDERS" "$CLI --root \"\$(touch ran1)\" ls "
+check "backquotes in --root are a folder name" "$FOLDERS" "$CLI --root '\`touch ran2\`' ls "
+for marker in ran1 ran2; do
+    if [[ -e $WORK/$marker ]]; then
+        echo "FAIL completing ran a command from the line ($marker)"
+        failed=$((failed + 1))
+    fi
+done
+
+# bash-completion finds the script by the command's name when it is installed.
+if [[ $(basename "$SCRIPT") != velmora-cli ]]; then
+    echo "FAIL the script must be named after the command, for bash-completion to load it"
+    failed=$((failed + 1))
+fi
+
+echo "$failed failed"
+((failed == 0))

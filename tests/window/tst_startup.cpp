@@ -1,0 +1,297 @@
+#include "windowtest.h"
+
+#include "menutreenotice.h"
+#include "phonepaths.h"
+#include "programpath.h"
+#include "velmoraoptions.h"
+#include "velmorastart.h"
+#include "zcombobox.h"
+#include "zmessagedlg.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the built velmora to its end, without any display to show a window on.
+ProgramRun runWithoutDisplay(const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    QProcess velmora;
+    velmora.setProcessEnvironment(env);
+    velmora.start(QString::fromLatin1(VELMORA_PROGRAM), args);
+    ProgramRun run;
+    if (!velmora.waitForFinished(20000)) {
+        velmora.kill();
+        velmora.waitForFinished();
+        return run;
+    }
+    run.status = velmora.exitStatus() == QProcess::NormalExit ? velmora.exitCode() : -1;
+    run.out = velmora.readAllStandardOutput();
+    run.err = velmora.readAllStandardError();
+    return run;
+}
+
+// The log of the built velmora (offscreen) up to its filled lists; the program is killed then.
+QByteArray logUntilListed(const QStringList& args, const QProcessEnvironment& env) {
+    QProcess velmora;
+    velmora.setProcessEnvironment(env);
+    velmora.start(QString::fromLatin1(VELMORA_PROGRAM), args);
+    if (!velmora.waitForStarted()) {
+        return QByteArray();
+    }
+    QByteArray out;
+    for (int waited = 0; !out.contains("applist box") && waited < 10000; waited += 50) {
+        velmora.waitForReadyRead(50);
+        out += velmora.readAllStandardOutput();
+    }
+    velmora.kill();
+    velmora.waitForFinished();
+    return out + velmora.readAllStandardOutput();
+}
+
+// A command line as main gets it; the strings stay alive with the object.
+class Args {
+public:
+    explicit Args(const QStringList& args) {
+        storage_.push_back("velmora");
+        for (const QString& arg : args) {
+            storage_.push_back(arg.toUtf8());
+        }
+        for (QByteArray& arg : storage_) {
+            pointers_.push_back(arg.data());
+        }
+        pointers_.push_back(nullptr);
+        argc = int(storage_.size());
+    }
+    char** argv() { return pointers_.data(); }
+    QStringList rest() const {
+        QStringList left;
+        for (int i = 1; i < argc; ++i) {
+            left << QString::fromUtf8(pointers_[size_t(i)]);
+        }
+        return left;
+    }
+    int argc = 0;
+
+private:
+    std::vector<QByteArray> storage_;
+    std::vector<char*> pointers_;
+};
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QVERIFY(noWindowLeft()); }
+
+    void ownOptionsAreTakenAndThePlatformsAreLeft_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<bool>("version");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("rest");
+        const QStringList none;
+        QTest::newRow("nothing") << none << false << false << ""
+                                 << "" << none;
+        QTest::newRow("--root DIR") << QStringList{"--root", "/tmp/phone"} << false << false << "/tmp/phone"
+                                    << "" << none;
+        QTest::newRow("--root=DIR") << QStringList{"--root=/tmp/phone"} << false << false << "/tmp/phone"
+                                    << "" << none;
+        QTest::newRow("the last --root wins")
+            << QStringList{"--root", "/a", "--root", "/b"} << false << false << "/b"
+            << "" << none;
+        QTest::newRow("the platform's options stay, in order")
+            << QStringList{"-platform", "offscreen", "--root", "/tmp/phone", "-reverse"} << false << false
+            << "/tmp/phone"
+            << "" << QStringList{"-platform", "offscreen", "-reverse"};
+        QTest::newRow("--help") << QStringList{"-platform", "offscreen", "--help"} << true << false << ""
+                                << "" << QStringList{"-platform", "offscreen", "--help"};
+        QTest::newRow("-h") << QStringList{"-h"} << true << false << ""
+                            << "" << QStringList{"-h"};
+        QTest::newRow("--version") << QStringList{"--version", "--help"} << false << true << ""
+                                   << "" << QStringList{"--version", "--help"};
+        QTest::newRow("--help as the root is a root")
+            << QStringList{"--root", "--help"} << false << false << "--help"
+            << "" << none;
+        QTest::newRow("--root at the end") << QStringList{"-reverse", "--root"} << false << false << ""
+                                           << "--root needs a directory" << QStringList{"-reverse", "--root"};
+        QTest::newRow("--root= empty") << QStringList{"--root="} << false << false << ""
+                                       << "--root needs a directory" << QStringList{"--root="};
+    }
+
+    void ownOptionsAreTakenAndThePlatformsAreLeft() {
+        QFETCH(QStringList, args);
+        Args line(args);
+        const VelmoraOptions options = VelmoraOptions::take(line.argc, line.argv());
+        QTEST(options.help, "help");
+        QTEST(options.version, "version");
+        QTEST(QString::fromStdString(options.root), "root");
+        QTEST(QString::fromStdString(options.error), "error");
+        QTEST(line.rest(), "rest");
+        QCOMPARE(line.argv()[line.argc], nullptr);
+    }
+
+    void helpVersionAndUsageErrorsNeedNoDisplay_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        const QByteArray usage = velmoraUsage();
+        QTest::newRow("--version") << QStringList{"--version"} << 0
+                                   << QByteArray("velmora " VELMORA_VERSION "\n") << QByteArray();
+        QTest::newRow("--help") << QStringList{"--root", "/nonexistent", "--help"} << 0 << usage
+                                << QByteArray();
+        QTest::newRow("--root without a directory")
+            << QStringList{"--root"} << 2 << QByteArray() << "velmora: --root needs a directory\n" + usage;
+        QTest::newRow("--root that is no directory")
+            << QStringList{"--root", "/nonexistent"} << 2 << QByteArray()
+            << "velmora: --root /nonexistent is not a directory\n" + usage;
+    }
+
+    void helpVersionAndUsageErrorsNeedNoDisplay() {
+        QFETCH(QStringList, args);
+        const ProgramRun run = runWithoutDisplay(args);
+        QTEST(run.status, "status");
+        QTEST(run.out, "out");
+        QTEST(run.err, "err");
+    }
+
+    void rootWinsOverTheEnvironment() {
+        PhoneFixture phone;
+        QTemporaryDir elsewhere;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMORA_ROOT", elsewhere.path());
+        const QByteArray dir = QByteArray::fromStdString(phone.dir());
+        for (const QStringList& args :
+             {QStringList{"--root", QString::fromUtf8(dir)}, QStringList{"--root=" + dir}}) {
+            const QByteArray log = logUntilListed(args, env);
+            QVERIFY2(log.startsWith("Reading " + dir + "/ezx_user/download/appwrite/am/InstalledDB"),
+                     log.constData());
+            QVERIFY2(log.contains("Inserting items to applist box........ok\n"), log.constData());
+            QVERIFY(!log.contains(elsewhere.path().toUtf8()));
+        }
+    }
+
+    void iconsBesideTheProgramFirstThenTheInstalledOnes_data() {
+        QTest::addColumn<QString>("program"); // argv[0]; "@" stands for the scratch prefix
+        QTest::addColumn<QString>("cwd");
+        QTest::addColumn<QString>("besideProgram"); // what @/bin/images holds: "icons", "other", "" (none)
+        QTest::addColumn<bool>("installed");        // @/share/velmora/images exists
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("phone bundle: beside the program") << "@/bin/velmora"
+                                                          << "@"
+                                                          << "icons" << true << "@/bin/images/";
+        QTest::newRow("installed: started by its path") << "@/bin/velmora"
+                                                        << "@"
+                                                        << "" << true << "@/share/velmora/images/";
+        QTest::newRow("installed: started from the search path") << "velmora"
+                                                                 << "@/bin/.."
+                                                                 << "" << true << "@/share/velmora/images/";
+        QTest::newRow("from the search path, velmora's images/ in the current directory")
+            << "velmora"
+            << "@/bin"
+            << "icons" << true << "./images/";
+        QTest::newRow("from the search path, someone else's images/ in the current directory")
+            << "velmora"
+            << "@/bin"
+            << "other" << true << "@/share/velmora/images/";
+        QTest::newRow("no icons anywhere: beside the program as always")
+            << "@/bin/velmora"
+            << "@"
+            << "other" << false << "@/bin/images/";
+    }
+
+    void iconsBesideTheProgramFirstThenTheInstalledOnes() {
+        QFETCH(QString, program);
+        QFETCH(QString, cwd);
+        QFETCH(QString, besideProgram);
+        QFETCH(bool, installed);
+        QTemporaryDir scratch;
+        const QString prefix = QDir(scratch.path()).canonicalPath();
+        QDir().mkpath(prefix + "/bin");
+        if (!besideProgram.isEmpty()) {
+            QDir().mkpath(prefix + "/bin/images");
+            QFile file(prefix +
+                       (besideProgram == "icons" ? "/bin/images/move.png" : "/bin/images/holiday.png"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (installed) {
+            QDir().mkpath(prefix + "/share/velmora/images");
+        }
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QString(cwd).replace("@", prefix)));
+        const std::string got = iconsDir(QString(program).replace("@", prefix).toStdString(),
+                                         (prefix + "/bin").toStdString(), "../share/velmora/images");
+        QDir::setCurrent(saved);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(got), expected.replace("@", prefix));
+    }
+
+    void noNoticeWhereTheMenuTreeIs() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        QCOMPARE(missingMenuTreeNotice(menu.get()), nullptr);
+        QVERIFY(menu->findChildren<ZMessageDlg*>("nomenu").isEmpty());
+    }
+
+    void noMenuTreeIsSaidInANoticeAboveTheWindow_data() {
+        QTest::addColumn<bool>("directory");
+        QTest::newRow("no file") << false;
+        QTest::newRow("a directory in its place") << true;
+    }
+
+    void noMenuTreeIsSaidInANoticeAboveTheWindow() {
+        QFETCH(bool, directory);
+        PhoneFixture phone;
+        const QString tree = QString::fromStdString(phone.path(kMenuTreePath));
+        QVERIFY(QFile::remove(tree));
+        if (directory) {
+            QVERIFY(QDir().mkpath(tree));
+        }
+        VelmoraStart start;
+        auto menu = openWindow();
+        start.window = menu.get();
+        start.notice = missingMenuTreeNotice(menu.get());
+        QVERIFY(start.notice);
+        QVERIFY(!start.notice->isVisible());
+        QCOMPARE(start.notice->parentWidget(), menu.get());
+        QCOMPARE(start.notice->objectName(), QString("nomenu"));
+        QCOMPARE(start.notice->title(), QString("No menu found"));
+        QCOMPARE(start.notice->text(), missingMenuTreeText(tree.toStdString()));
+        QVERIFY2(start.notice->text().contains(tree), qPrintable(start.notice->text()));
+        QVERIFY(start.notice->text().contains("--root DIR"));
+        QVERIFY(start.notice->text().contains("VELMORA_ROOT"));
+
+        showVelmora(start);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(dialogsNamed(*menu, "nomenu"), QList<ZMessageDlg*>{start.notice});
+        QVERIFY(start.notice->isModal());
+        // The window still works behind it, on an empty menu.
+        QCOMPARE(texts(menu->gotoBox), QStringList{"[Main Menu]"});
+        QCOMPARE(menu->applistBox->count(), 0);
+        start.notice->close();
+        QCOMPARE(menu->modified, 0);
+    }
+};
+
+int runStartupTests(int argc, char** argv) {
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"
