@@ -89,9 +89,10 @@ TOOLS=723c2b15-29a7-4a43-8c7d-4635f204f1f9
 Q="'$PHONE'"                     # the phone's folder quoted as one would type it
 E=${PHONE// /\\ }                # the same with its blank escaped
 
-check "commands" "$(lines folders ls apps tree add rm mv mkdir check)" "$CLI "
-check "commands after options" "$(lines folders ls apps tree add rm mv mkdir check)" "$CLI --quiet --root $Q "
-check "options" "$(lines --root --quiet --help --version)" "$CLI --"
+COMMANDS=$(lines folders ls apps tree add rm mv mkdir check repair history undo backup restore)
+check "commands" "$COMMANDS" "$CLI "
+check "commands after options" "$COMMANDS" "$CLI --quiet --root $Q "
+check "options" "$(lines --root --quiet --json --help --version)" "$CLI --"
 check "a command by its start" "mkdir" "$CLI mk"
 check "catalogues of apps" "$(lines sys phone card user)" "$CLI apps "
 check "a catalogue by its start" "card" "$CLI apps c"
@@ -110,6 +111,11 @@ check "the destination of mv" "$FOLDERS" "$CLI --root $Q mv $TOOLS 7 --to "
 check "nothing after mv's destination" "" "$CLI --root $Q mv $TOOLS 7 --to root "
 check "the folder of mkdir, then no name" "" "$CLI --root $Q mkdir root "
 check "nothing for tree" "" "$CLI --root $Q tree "
+check "the options of repair" "$(lines --dry-run --into --json)" "$CLI --root $Q repair "
+check "the folder of repair --into" "$FOLDERS" "$CLI --root $Q repair --dry-run --into "
+"$CLI" --root "$PHONE" --quiet add root 07fbd5c6-3c25-4f8d-8617-55d60e98f317 || failed=$((failed + 1))
+check "the one version undo can bring back" "1" "$CLI --root $Q undo "
+check "a file for backup" "$WORK/my phone" "$CLI --root $Q backup $WORK/my"
 check "nothing for an unknown command" "" "$CLI --root $Q frob "
 check "a folder for --root" "$WORK/my phone" "$CLI --root $WORK/my"
 check "no phone there: only root" "root" "$CLI --root /nonexistent ls "
