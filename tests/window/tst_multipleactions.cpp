@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(texts(menu->applistBox),
                  QStringList({"Games/", "Camera", QString::fromUtf8("Música/"), "Hidden/"}));
         QCOMPARE(menu->modified, 1);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void multipleRemoveCancelledChangesNothing() {
@@ -180,7 +180,7 @@ private slots:
         auto menu = openWindow();
         phone.answer("ticklist", "001\n003\n");
         menu->multipleMove();
-        QCOMPARE(menu->mode, 4);
+        QCOMPARE(menu->mode, MyMenu::MultipleMoveMode);
         QCOMPARE(menu->positions, Numbers({0, 2}));
         QCOMPARE(menu->gotoLabel->text(), QString("Move to:"));
         QCOMPARE(menu->applistLabel->text(), QString());
@@ -196,7 +196,7 @@ private slots:
         menu->yes();
         QCOMPARE(phone.items(F::games), Ids({F::snake, F::puzzles, F::clock, F::camera}));
         QCOMPARE(phone.items(F::root), Ids({F::games, F::stray, F::musica, F::hidden}));
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->positions, Numbers());
         QCOMPARE(menu->modified, 1);
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(texts(menu->applistBox), QStringList({"Tetris"}));
         QCOMPARE(menu->positions, Numbers());
         QCOMPARE(menu->modified, 0);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
     }
 
@@ -225,7 +225,7 @@ private slots:
         auto menu = openWindow();
         phone.answer("ticklist", "Cancel!");
         menu->multipleMove();
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->applistBox->count(), 6);
         QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->optionsMenu);
     }
@@ -258,7 +258,7 @@ private slots:
         menu->yes();
         QCOMPARE(phone.read(kMenuTreePath), before);
         QCOMPARE(dialogsNamed(*menu, "notice").size(), 1);
-        QCOMPARE(menu->mode, 4);
+        QCOMPARE(menu->mode, MyMenu::MultipleMoveMode);
         QCOMPARE(menu->modified, 0);
         QCOMPARE(menu->positions, Numbers({1}));
         for (ZMessageDlg* notice : dialogsNamed(*menu, "notice")) {

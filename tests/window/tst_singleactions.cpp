@@ -22,7 +22,7 @@ private slots:
         auto menu = openWindow();
         menu->applistBox->setCurrentItem(0);
         menu->move();
-        QCOMPARE(menu->mode, 1);
+        QCOMPARE(menu->mode, MyMenu::MoveMode);
         QCOMPARE(menu->gotoLabel->text(), QString("Move to:"));
         QCOMPARE(menu->applistLabel->text(), QString());
         QCOMPARE(menu->applistBox->count(), 0);
@@ -38,7 +38,7 @@ private slots:
         menu->yes();
         QCOMPARE(phone.items(F::games), Ids({F::snake, F::puzzles, F::clock}));
         QCOMPARE(phone.items(F::root), Ids({F::games, F::camera, F::stray, F::musica, F::hidden}));
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->modified, 1);
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
         QCOMPARE(menu->applistLabel->text(), QString("Apps list:"));
@@ -55,7 +55,7 @@ private slots:
         pick(*menu, menu->gotoBox, 1);
         menu->no();
         QCOMPARE(phone.read(kMenuTreePath), before);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->modified, 0);
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
         QCOMPARE(menu->applistLabel->text(), QString("Apps list:"));
@@ -119,14 +119,14 @@ private slots:
         QVERIFY(!menu->store->lastError.empty());
         QCOMPARE(notices.first()->text(), QString::fromStdString(menu->store->lastError));
         // The question stays open for another destination or "No".
-        QCOMPARE(menu->mode, 1);
+        QCOMPARE(menu->mode, MyMenu::MoveMode);
         QCOMPARE(menu->modified, 0);
         QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->confirmMenu);
         notices.first()->close();
         menu->back();
         menu->back();
         menu->yes();
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(phone.items(F::root).back(), F::games);
     }
 
@@ -136,7 +136,7 @@ private slots:
         pick(*menu, menu->gotoBox, 1);
         pick(*menu, menu->gotoBox, 1); // Puzzles, empty
         menu->move();
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
         QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->optionsMenu);
     }
@@ -145,7 +145,7 @@ private slots:
         PhoneFixture phone;
         auto menu = openWindow();
         menu->add();
-        QCOMPARE(menu->mode, 2);
+        QCOMPARE(menu->mode, MyMenu::AddMode);
         QCOMPARE(texts(menu->gotoBox), QStringList({"System Apps", "Phone Apps", "Card Apps"}));
         QCOMPARE(texts(menu->applistBox), QStringList({"Clock", "Camera"}));
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(texts(menu->gotoBox).first(), QString("[Main Menu]"));
         QCOMPARE(menu->applistBox->text(6), QString::fromUtf8("Música Player"));
         QCOMPARE(menu->modified, 1);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void addQuestionNeverNamesAnEntryTheListDoesNotShow() {
@@ -184,7 +184,7 @@ private slots:
         std::string before = phone.read(kMenuTreePath);
         menu->yes();
         QCOMPARE(phone.read(kMenuTreePath), before);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void backInAddModeMovesOnlyTheTarget() {
@@ -213,7 +213,7 @@ private slots:
         PhoneFixture phone;
         auto menu = openWindow();
         menu->remove();
-        QCOMPARE(menu->mode, 3);
+        QCOMPARE(menu->mode, MyMenu::RemoveMode);
         QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->confirmMenu);
         QCOMPARE(menu->applistBox->count(), 6);
         menu->applistBox->setCurrentItem(3);
@@ -223,7 +223,7 @@ private slots:
         menu->yes();
         QCOMPARE(phone.items(F::root), Ids({F::clock, F::games, F::camera, F::musica, F::hidden}));
         QCOMPARE(menu->modified, 1);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void removeDroppedKeepsTheFile() {
@@ -251,7 +251,7 @@ private slots:
         std::string before = phone.read(kMenuTreePath);
         menu->yes();
         QCOMPARE(phone.read(kMenuTreePath), before);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void createFolderRunsTypelineAndCreatesTheAnsweredName() {
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(texts(menu->applistBox).last(), QString("Photos/"));
         QCOMPARE(phone.items(F::root).back(), F::newFolderId);
         QCOMPARE(menu->modified, 1);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         // The new folder is entered like any other.
         pick(*menu, menu->gotoBox, menu->gotoBox->count() - 1);
         QCOMPARE(menu->gotoBox->text(0), QString("[Photos]"));
