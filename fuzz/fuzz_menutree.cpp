@@ -12,8 +12,7 @@ namespace {
 
 MenuStore& store() {
     static std::unique_ptr<MenuStore> made = [] {
-        scratchroot::dir();
-        return std::make_unique<MenuStore>(scratchroot::at(kMenuTreePath));
+        return std::make_unique<MenuStore>(scratchroot::phone().at(kMenuTreePath));
     }();
     return *made;
 }

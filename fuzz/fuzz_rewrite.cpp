@@ -7,6 +7,7 @@
 #include "menumodel.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "scratchroot.h"
 
 #include <cstdint>
@@ -18,8 +19,7 @@ using scratchroot::fail;
 
 MenuStore& store() {
     static std::unique_ptr<MenuStore> made = [] {
-        scratchroot::dir();
-        return std::make_unique<MenuStore>(scratchroot::at(kMenuTreePath));
+        return std::make_unique<MenuStore>(scratchroot::phone().at(kMenuTreePath));
     }();
     return *made;
 }
@@ -62,8 +62,8 @@ std::vector<std::string> expectedTree(std::vector<std::string> before, const std
         std::string& line = before[static_cast<std::size_t>(itemLine)];
         line = add ? menumodel::appended(line, ids) : menumodel::removed(line, positions);
     } else if (add) {
-        before.push_back("[" + folder + "]");
-        before.push_back(menumodel::appended("Items = ", ids));
+        for (const std::string& line : menumodel::lines(menuSection(folder, ids)))
+            before.push_back(line);
     }
     std::vector<std::string> after = withoutEmpty(before);
     // The changed line's place among the lines that are kept.
@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> after = menumodel::lines(scratchroot::read(kMenuTreePath));
     if (after != expected)
         fail("the tree differs from the expected one (item line " + std::to_string(itemLine) + ")");
-    if (!scratchroot::list(kTempDir).empty() ||
-        scratchroot::list("/ezx_user/download/appwrite/am").size() != 1)
+    if (!scratchroot::phone().list(kTempDir).empty() ||
+        scratchroot::phone().list("/ezx_user/download/appwrite/am").size() != 1)
         fail("a temporary file was left behind");
 
     if (menumodel::wellFormed(oldLine)) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <iostream>
@@ -195,9 +196,6 @@ private slots:
     }
 };
 
-int runBrowsingTests(int argc, char** argv) {
-    BrowsingTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(BrowsingTest)
 
 #include "tst_browsing.moc"

@@ -159,9 +159,6 @@ private slots:
     }
 };
 
-int runDialogAndExitTests(int argc, char** argv) {
-    DialogAndExitTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(DialogAndExitTest)
 
 #include "tst_dialogsandexit.moc"

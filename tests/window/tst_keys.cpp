@@ -139,9 +139,6 @@ private:
     }
 };
 
-int runKeyTests(int argc, char** argv) {
-    KeyTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(KeyTest)
 
 #include "tst_keys.moc"

@@ -267,9 +267,6 @@ private slots:
     }
 };
 
-int runMultipleActionTests(int argc, char** argv) {
-    MultipleActionTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(MultipleActionTest)
 
 #include "tst_multipleactions.moc"

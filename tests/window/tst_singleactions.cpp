@@ -315,9 +315,6 @@ private slots:
     }
 };
 
-int runSingleActionTests(int argc, char** argv) {
-    SingleActionTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(SingleActionTest)
 
 #include "tst_singleactions.moc"
