@@ -46,7 +46,9 @@ PhoneFixture::PhoneFixture(bool withCard) : phone_(std::make_unique<PhoneRoot>()
         writeTool(tool);
     }
     answer("uuidgen", newFolderId + "\n");
-    qputenv("PATH", QByteArray::fromStdString(dir() + "/bin:/usr/bin:/bin"));
+    // Only the stand-ins: a ticklist or typeline installed on the machine must not answer instead, nor
+    // be found when a test has removed the stand-in.
+    qputenv("PATH", QByteArray::fromStdString(dir() + "/bin"));
     setStoreLog(&log_);
 }
 
@@ -81,6 +83,7 @@ void PhoneFixture::writeTool(const std::string& tool) const {
     std::string script = dir() + "/bin/" + tool;
     std::string base = dir() + "/" + tool;
     std::ofstream(script) << "#!/bin/sh\n"
+                          << "PATH=/usr/bin:/bin\n"
                           << ": > '" << base << ".args'\n"
                           << "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << base << ".args'; done\n"
                           << "touch '" << base << ".ran'\n"

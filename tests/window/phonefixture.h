@@ -10,7 +10,7 @@
 class PhoneRoot;
 
 // A small phone file system on a scratch root that VELMORA_ROOT points at, with stand-in ticklist,
-// typeline and uuidgen first on PATH. The stand-ins record their arguments one per line and print the
+// typeline and uuidgen alone on PATH. The stand-ins record their arguments one per line and print the
 // answer the test wrote for them.
 class PhoneFixture {
 public:
