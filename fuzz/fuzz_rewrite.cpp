@@ -11,18 +11,10 @@
 #include "scratchroot.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
 using scratchroot::fail;
-
-MenuStore& store() {
-    static std::unique_ptr<MenuStore> made = [] {
-        return std::make_unique<MenuStore>(scratchroot::phone().at(kMenuTreePath));
-    }();
-    return *made;
-}
 
 std::vector<std::string> withoutEmpty(const std::vector<std::string>& lines) {
     std::vector<std::string> kept;
@@ -119,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> expected = expectedTree(lines, folder, add, ids, positions, itemLine);
 
     scratchroot::write(kMenuTreePath, bytes);
-    MenuStore& menu = store();
+    MenuStore& menu = scratchroot::store();
     menu.currentFolder = folder;
     bool ok = add ? menu.addItems(ids) : menu.removeItems(positions);
     if (!ok)

@@ -1,9 +1,12 @@
 #include "scratchroot.h"
 
+#include "menustore.h"
+#include "phonepaths.h"
 #include "storelog.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sys/stat.h>
 
 namespace scratchroot {
@@ -28,6 +31,11 @@ struct ScratchPhone {
 const PhoneRoot& phone() {
     static const ScratchPhone made;
     return made.root;
+}
+
+MenuStore& store() {
+    static const std::unique_ptr<MenuStore> made = std::make_unique<MenuStore>(phone().at(kMenuTreePath));
+    return *made;
 }
 
 void write(const std::string& fixedPath, const std::string& bytes) {

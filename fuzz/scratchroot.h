@@ -4,6 +4,8 @@
 
 #include <string>
 
+class MenuStore;
+
 // The fuzz targets' phone: one scratch phone per process (on tmpfs when there is one, so the store's
 // fsyncs cost nothing) with the phone's folders made and the store's log discarded. Removed when the
 // process ends normally.
@@ -11,6 +13,9 @@ namespace scratchroot {
 
 // Makes the scratch phone once and returns it.
 const PhoneRoot& phone();
+
+// The process's one store, made once on the scratch phone's menu tree.
+MenuStore& store();
 
 // Writes bytes to the file at the fixed path; aborts when it cannot, since nothing after would mean
 // anything.
