@@ -113,8 +113,7 @@ void MyMenu::buildMenus(const std::string& imagesDir) {
 }
 
 void MyMenu::buildLabelsAndLists() {
-    // Deliberate: the question line is built and placed holding 351 full stops, the captions five, and
-    // all three get their real texts only after the layout; keep these counts.
+    // Deliberate: laid out holding 351 full stops (the captions five), given real texts after; keep them.
     questionLabel = new ZLabel(QString(351, QLatin1Char('.')), this, "ZLabel", {}, kPanelClassId);
     gotoLabel = new ZLabel(QStringLiteral("Loading....."), this, "ZLabel", {}, kPanelClassId);
     applistLabel = new ZLabel(QStringLiteral("Loading....."), this, "ZLabel", {}, kPanelClassId);
