@@ -2,6 +2,7 @@
 // once it is exposed. With the argument "text" the window holds one line of text, so the floor also
 // pays for starting the font system, as every window that shows a word does.
 #include "firstexposeexit.h"
+#include "phonescreen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle("Bare");
-    window.resize(240, 320);
+    window.resize(kScreenWidth, kScreenHeight);
     if (argc > 1 && std::strcmp(argv[1], "text") == 0)
         new QLabel("Main Menu", &window);
     FirstExposeExit stop;

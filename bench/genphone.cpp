@@ -3,6 +3,7 @@
 // Prints the target folder, the line number of its item line and an application to add, one per line.
 #include "phonegenerator.h"
 #include "phonepaths.h"
+#include "phoneroot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     using namespace phonegenerator;
     try {
         std::string root = argv[1];
-        makeFolders(root);
+        makePhoneFolders(root);
         // Catalogues of a phone's size: the figures are about the tree, not the registries.
         writeRegistry(root + kSysRegistryPath, 41, kAppKind); // the 41st is the one to add
         writeRegistry(root + kInstalledDBPath, 20, kAppKind + 1);

@@ -1,9 +1,9 @@
 #include "phonegenerator.h"
 
 #include "menustore.h"
+#include "phonerecords.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -35,24 +35,19 @@ std::string uuidFor(std::uint64_t number, unsigned kind) {
     return text;
 }
 
-void makeFolders(const std::string& root) {
-    for (const char* dir :
-         {"/ezx_user/download/appwrite/am", "/usr/SYSqtapp/am", "/mmc/mmca1/.system/java", "/tmp"})
-        std::filesystem::create_directories(root + dir);
-}
-
 void writeRegistry(const std::string& path, std::uint64_t count, unsigned kind) {
     std::ofstream out = openOut(path);
     for (std::uint64_t i = 0; i < count; ++i) {
-        out << '[' << uuidFor(i, kind) << "]\n"
-            << "AniIcon = mm_app" << i << "_ani.g\n"
-            << "Attribute = 1\n"
-            << "BigIcon = mm_app" << i << "_std.g\n"
-            << "Directory = /ezx_user/download/appwrite/app" << i << "\n"
-            << "Exec = app" << i << "\n"
-            << "Icon = mm_app" << i << "_sm.g\n"
-            << "Name = Application " << i << "\n"
-            << "Type = 2\n\n";
+        std::string n = std::to_string(i);
+        out << sectionText(uuidFor(i, kind), {{"AniIcon", "mm_app" + n + "_ani.g"},
+                                              {"Attribute", "1"},
+                                              {"BigIcon", "mm_app" + n + "_std.g"},
+                                              {"Directory", "/ezx_user/download/appwrite/app" + n},
+                                              {"Exec", "app" + n},
+                                              {"Icon", "mm_app" + n + "_sm.g"},
+                                              {"Name", "Application " + n},
+                                              {"Type", "2"}})
+            << '\n';
     }
     closeOut(out, path);
 }
@@ -63,17 +58,16 @@ TreeShape writeMenuTree(const std::string& path, std::uint64_t lines, unsigned i
     std::ofstream out = openOut(path);
     TreeShape shape;
     shape.lines = 2 + 2 * folders;
-    out << '[' << rootFolder << "]\nItems = ";
-    std::uint64_t rootItems = folders < 12 ? folders : 12;
-    for (std::uint64_t f = 0; f < rootItems; ++f)
-        out << (f ? ";" : "") << uuidFor(f, kFolderKind);
-    out << '\n';
+    std::vector<std::string> items;
+    for (std::uint64_t f = 0; f < folders && f < 12; ++f)
+        items.push_back(uuidFor(f, kFolderKind));
+    out << menuSection(rootFolder, items);
     std::uint64_t next = 0;
     for (std::uint64_t f = 0; f < folders; ++f) {
-        out << '[' << uuidFor(f, kFolderKind) << "]\nItems = ";
+        items.clear();
         for (unsigned i = 0; i < itemsPerFolder; ++i, ++next)
-            out << (i ? ";" : "") << uuidFor(next % appCount, appKind);
-        out << '\n';
+            items.push_back(uuidFor(next % appCount, appKind));
+        out << menuSection(uuidFor(f, kFolderKind), items);
         if (f == folders / 2) {
             shape.target = uuidFor(f, kFolderKind);
             shape.targetLine = 4 + 2 * f;
@@ -85,11 +79,11 @@ TreeShape writeMenuTree(const std::string& path, std::uint64_t lines, unsigned i
 }
 
 void writeFlatFolder(const std::string& path, std::uint64_t count, unsigned kind) {
-    std::ofstream out = openOut(path);
-    out << '[' << rootFolder << "]\nItems = ";
+    std::vector<std::string> items;
     for (std::uint64_t i = 0; i < count; ++i)
-        out << (i ? ";" : "") << uuidFor(i, kind);
-    out << '\n';
+        items.push_back(uuidFor(i, kind));
+    std::ofstream out = openOut(path);
+    out << menuSection(rootFolder, items);
     closeOut(out, path);
 }
 

@@ -12,9 +12,6 @@ namespace phonegenerator {
 // give the same identifier.
 std::string uuidFor(std::uint64_t number, unsigned kind);
 
-// Creates root and the phone's folders under it (the menu tree's, the registries', /tmp).
-void makeFolders(const std::string& root);
-
 // Writes a registry of count application records (type 2) whose identifiers are uuidFor(i, kind).
 void writeRegistry(const std::string& path, std::uint64_t count, unsigned kind);
 

@@ -1,10 +1,10 @@
 // Costs of the store's three file walks at growing sizes, with Google Benchmark's complexity fit:
 // loading a catalogue, listing a folder, rewriting the menu tree.
 #include "appregistry.h"
-#include "benchroot.h"
 #include "menustore.h"
 #include "phonegenerator.h"
 #include "phonepaths.h"
+#include "phoneroot.h"
 #include "storelog.h"
 
 #include <benchmark/benchmark.h>
@@ -17,8 +17,9 @@ namespace {
 
 using namespace phonegenerator;
 
-BenchRoot& scratch() {
-    static BenchRoot root;
+// One scratch phone for the whole run, made under $TMPDIR.
+const PhoneRoot& scratch() {
+    static const PhoneRoot root;
     return root;
 }
 
@@ -87,6 +88,7 @@ BENCHMARK(rewriteAddRemove)
 
 int main(int argc, char** argv) {
     setStoreLog(nullptr);
+    makePhoneFolders(scratch().dir());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

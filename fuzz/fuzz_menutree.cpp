@@ -6,17 +6,8 @@
 #include "scratchroot.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace {
-
-MenuStore& store() {
-    static std::unique_ptr<MenuStore> made = [] {
-        scratchroot::dir();
-        return std::make_unique<MenuStore>(scratchroot::at(kMenuTreePath));
-    }();
-    return *made;
-}
 
 void checkFolder(MenuStore& menu, const std::vector<std::string>& lines, const std::string& folder) {
     using scratchroot::fail;
@@ -47,7 +38,7 @@ void checkFolder(MenuStore& menu, const std::vector<std::string>& lines, const s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    MenuStore& menu = store();
+    MenuStore& menu = scratchroot::store();
     scratchroot::write(kMenuTreePath, bytes);
     std::vector<std::string> lines = menumodel::lines(bytes);
     checkFolder(menu, lines, rootFolder);

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readRegistry(in, direct, log);
 
     scratchroot::write(kInstalledDBPath, bytes);
-    AppRegistry registry(scratchroot::at(kInstalledDBPath));
+    AppRegistry registry(scratchroot::phone().at(kInstalledDBPath));
     checkRecords(registry, direct, bytes);
     return 0;
 }

@@ -7,22 +7,14 @@
 #include "menumodel.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "scratchroot.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
 using scratchroot::fail;
-
-MenuStore& store() {
-    static std::unique_ptr<MenuStore> made = [] {
-        scratchroot::dir();
-        return std::make_unique<MenuStore>(scratchroot::at(kMenuTreePath));
-    }();
-    return *made;
-}
 
 std::vector<std::string> withoutEmpty(const std::vector<std::string>& lines) {
     std::vector<std::string> kept;
@@ -62,8 +54,8 @@ std::vector<std::string> expectedTree(std::vector<std::string> before, const std
         std::string& line = before[static_cast<std::size_t>(itemLine)];
         line = add ? menumodel::appended(line, ids) : menumodel::removed(line, positions);
     } else if (add) {
-        before.push_back("[" + folder + "]");
-        before.push_back(menumodel::appended("Items = ", ids));
+        for (const std::string& line : menumodel::lines(menuSection(folder, ids)))
+            before.push_back(line);
     }
     std::vector<std::string> after = withoutEmpty(before);
     // The changed line's place among the lines that are kept.
@@ -119,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> expected = expectedTree(lines, folder, add, ids, positions, itemLine);
 
     scratchroot::write(kMenuTreePath, bytes);
-    MenuStore& menu = store();
+    MenuStore& menu = scratchroot::store();
     menu.currentFolder = folder;
     bool ok = add ? menu.addItems(ids) : menu.removeItems(positions);
     if (!ok)
@@ -128,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> after = menumodel::lines(scratchroot::read(kMenuTreePath));
     if (after != expected)
         fail("the tree differs from the expected one (item line " + std::to_string(itemLine) + ")");
-    if (!scratchroot::list(kTempDir).empty() ||
-        scratchroot::list("/ezx_user/download/appwrite/am").size() != 1)
+    if (!scratchroot::phone().list(kTempDir).empty() ||
+        scratchroot::phone().list("/ezx_user/download/appwrite/am").size() != 1)
         fail("a temporary file was left behind");
 
     if (menumodel::wellFormed(oldLine)) {

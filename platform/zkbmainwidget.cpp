@@ -1,15 +1,11 @@
 #include "zkbmainwidget.h"
 
+#include "phonescreen.h"
 #include "zsoftkey.h"
 
 #include <QLabel>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int kScreenWidth = 240;
-constexpr int kScreenHeight = 320;
-} // namespace
 
 ZKbMainWidget::ZKbMainWidget(int, QWidget* parent, const char* name, Qt::WindowFlags f) : QWidget(parent, f) {
     setObjectName(QString::fromLatin1(name ? name : ""));

@@ -1,5 +1,7 @@
 #include "zmessagedlg.h"
 
+#include "phonescreen.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -8,8 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kScreenWidth = 240;
 
 // word with a zero-width space between its characters, so the line breaker may split it anywhere.
 QString breakAnywhere(const QString& word) {

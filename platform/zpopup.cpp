@@ -1,25 +1,20 @@
 #include "zpopup.h"
 
+#include "phonescreen.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const int screenWidth = 240;
-const int screenHeight = 320;
-
-} // namespace
-
 ZPopup::ZPopup(QWidget* parent, const char* name, bool modal, Qt::WindowFlags f) : QDialog(parent, f) {
     if (name) {
         setObjectName(QString::fromLatin1(name));
     }
     setModal(modal);
-    setFixedWidth(screenWidth);
-    setMaximumHeight(screenHeight);
+    setFixedWidth(kScreenWidth);
+    setMaximumHeight(kScreenHeight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "decodeutf8.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonescreen.h"
 #include "storelog.h"
 #include "zcombobox.h"
 #include "zlabel.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kHeaderType = 3;
-constexpr int kMessageDlgType = 2;
 constexpr int kMenuClassId = 2;
 constexpr int kPanelClassId = 4;
 constexpr int kTickMs = 200;
@@ -57,7 +57,7 @@ MyMenu::MyMenu(const std::string& imagesDir) : ZKbMainWidget(kHeaderType, nullpt
     confirmMenu = new ZOptionsMenu(QRect(), softKey, nullptr, {}, kMenuClassId);
     multipleMenu = new ZOptionsMenu(QRect(), this, nullptr, {}, kMenuClassId);
     addSourceMenu = new ZOptionsMenu(QRect(), this, nullptr, {}, kMenuClassId);
-    trickDialog = new ZMessageDlg(QString(), QString(), kMessageDlgType, 0, this, "trick", true, {});
+    trickDialog = newMessageDlg(QString(), QString(), "trick");
     store = std::make_unique<MenuStore>(phonePath(kMenuTreePath));
     depth = 0;
     buildMenus(imagesDir);
@@ -113,6 +113,7 @@ void MyMenu::buildMenus(const std::string& imagesDir) {
 }
 
 void MyMenu::buildLabelsAndLists() {
+    // Deliberate: laid out holding 351 full stops (the captions five), given real texts after; keep them.
     questionLabel = new ZLabel(QString(351, QLatin1Char('.')), this, "ZLabel", {}, kPanelClassId);
     gotoLabel = new ZLabel(QStringLiteral("Loading....."), this, "ZLabel", {}, kPanelClassId);
     applistLabel = new ZLabel(QStringLiteral("Loading....."), this, "ZLabel", {}, kPanelClassId);
@@ -128,7 +129,7 @@ void MyMenu::layOut() {
     QVBoxLayout* column = getVBoxLayout();
     scrollPanel = new ZScrollPanel(this, nullptr, {}, kPanelClassId);
     // The rows start where the window's own layout would put content of this width.
-    int y0 = QWidget::heightForWidth(240);
+    int y0 = QWidget::heightForWidth(kScreenWidth);
     scrollPanel->addChild(gotoLabel, 10, y0);
     scrollPanel->addChild(gotoBox, 90, y0 + 5);
     scrollPanel->addChild(applistLabel, 10, y0 + 40);
@@ -147,6 +148,7 @@ void MyMenu::fillGotoBox(bool refresh) {
     store->listFolders(folders, count);
     std::string name;
     store->currentFolderName(name);
+    // Deliberate: two full stops, then one per folder inserted.
     storeLog() << "Inserting items to goto box..";
     // The bracketed name is a folder name like the others below it, so it is UTF-8 too.
     gotoBox->insertItem(decodeUtf8(("[" + name + "]").c_str()), 0);
@@ -166,6 +168,7 @@ void MyMenu::fillApplistBox(bool refresh) {
     }
     int count = 0;
     store->listItems(folderItems, count);
+    // Deliberate: two full stops, then one per item inserted.
     storeLog() << "Inserting items to applist box..";
     for (size_t i = 0; i < folderItems.size(); ++i) {
         std::string name = folderItems[i].name;
@@ -183,6 +186,7 @@ void MyMenu::fillApplistBox(bool refresh) {
 }
 
 void MyMenu::emptyApplistBox() {
+    // Deliberate: clear, an empty row, clear again. Keep all three steps rather than one clear().
     applistBox->clear();
     applistBox->insertItem(QString(), 0);
     applistBox->clear();

@@ -94,6 +94,8 @@ private:
     void buildLabelsAndLists();
     void layOut();
     void flashTrickDialog();
+    // A new modal message dialog of this window, not shown yet.
+    ZMessageDlg* newMessageDlg(const QString& title, const QString& text, const char* name);
     // A new modal message dialog, shown and left to the user to close.
     ZMessageDlg* showMessage(const char* title, const char* name, const QString& text);
     // Shows why the store did not make a change; the window stays as it was.
@@ -101,7 +103,12 @@ private:
     void enterPickedFolder(int gotoIndex);
     std::string composeQuestion(int gotoIndex, int appIndex);
     void openQuestion();
+    // Enters moveMode (a single or a multiple move) from the current folder: the upper list asks
+    // where to, the lower list stays empty, the left key offers "Yes" and "No".
+    void openMoveQuestion(Mode moveMode);
     void closeQuestion();
+    // True when index names an element of a list of size elements.
+    static bool isPosition(int index, size_t size);
     void emptyApplistBox();
     void resetLabels();
     RegistryEntry currentFolderRecord();

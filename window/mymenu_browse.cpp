@@ -7,14 +7,9 @@
 
 #include <QTimerEvent>
 
-namespace {
-
-// index as a position of a list of size, or -1 when it is none.
-int positionIn(int index, size_t size) {
-    return index >= 0 && size_t(index) < size ? index : -1;
+bool MyMenu::isPosition(int index, size_t size) {
+    return index >= 0 && size_t(index) < size;
 }
-
-} // namespace
 
 void MyMenu::updateRightKey() {
     if (depth == 0) {
@@ -77,8 +72,8 @@ void MyMenu::timerEvent(QTimerEvent* event) {
 }
 
 void MyMenu::enterPickedFolder(int gotoIndex) {
-    int picked = positionIn(gotoIndex - 1, folders.size());
-    if (picked < 0) {
+    int picked = gotoIndex - 1;
+    if (!isPosition(picked, folders.size())) {
         return;
     }
     store->changeFolder(folders[size_t(picked)].uuid, 1);
@@ -99,19 +94,17 @@ std::string MyMenu::composeQuestion(int gotoIndex, int appIndex) {
                "'?";
     case AddMode: {
         const AppRegistry* source = sourceRegistry(gotoIndex);
-        int at = source ? positionIn(appIndex, source->entries.size()) : -1;
         // Nothing to add: no question rather than one about an entry that is not there.
-        if (at < 0) {
+        if (!source || !isPosition(appIndex, source->entries.size())) {
             return std::string();
         }
-        return "Do you want to add '" + source->entries[size_t(at)].name + "' to '" + here + "'?";
+        return "Do you want to add '" + source->entries[size_t(appIndex)].name + "' to '" + here + "'?";
     }
     case RemoveMode: {
-        int at = positionIn(appIndex, folderItems.size());
-        if (at < 0) {
+        if (!isPosition(appIndex, folderItems.size())) {
             return std::string();
         }
-        return "Do you want to remove '" + folderItems[size_t(at)].name + "' from '" + here + "'?";
+        return "Do you want to remove '" + folderItems[size_t(appIndex)].name + "' from '" + here + "'?";
     }
     case MultipleMoveMode:
         return "Do you want to move " + std::to_string(positions.size()) + " items from '" +
@@ -158,6 +151,7 @@ void MyMenu::yes() {
         return;
     }
     closeQuestion();
+    // Deliberate: every confirmed question counts, also one that left the file as it was.
     modified = 1;
 }
 
@@ -172,6 +166,15 @@ void MyMenu::no() {
 
 void MyMenu::openQuestion() {
     softKey->setOptMenu(ZSoftKey::LEFT, confirmMenu);
+}
+
+void MyMenu::openMoveQuestion(Mode moveMode) {
+    sourceFolder = currentFolderRecord();
+    mode = moveMode;
+    gotoLabel->setText(QStringLiteral("Move to:"));
+    applistLabel->setText(QString());
+    emptyApplistBox();
+    openQuestion();
 }
 
 void MyMenu::closeQuestion() {

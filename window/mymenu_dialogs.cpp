@@ -47,9 +47,12 @@ void MyMenu::about() {
     showMessage("About", "about", QString::fromLatin1(aboutText().c_str()));
 }
 
+ZMessageDlg* MyMenu::newMessageDlg(const QString& title, const QString& text, const char* name) {
+    return new ZMessageDlg(title, text, kMessageDlgType, 0, this, name, true, {});
+}
+
 ZMessageDlg* MyMenu::showMessage(const char* title, const char* name, const QString& text) {
-    auto* dialog =
-        new ZMessageDlg(QString::fromLatin1(title), text, kMessageDlgType, 0, this, name, true, {});
+    ZMessageDlg* dialog = newMessageDlg(QString::fromLatin1(title), text, name);
     dialog->show();
     return dialog;
 }

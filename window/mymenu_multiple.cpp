@@ -1,8 +1,6 @@
 #include "menustore.h"
 #include "mymenu.h"
 #include "shellcommand.h"
-#include "zcombobox.h"
-#include "zlabel.h"
 
 #include <pstreams/pstream.h>
 
@@ -111,12 +109,7 @@ void MyMenu::multipleMove() {
     if (answer.empty()) {
         return;
     }
-    sourceFolder = currentFolderRecord();
-    mode = MultipleMoveMode;
-    gotoLabel->setText(QStringLiteral("Move to:"));
-    applistLabel->setText(QString());
-    emptyApplistBox();
-    openQuestion();
+    openMoveQuestion(MultipleMoveMode);
     positions.clear();
     positionIds.clear();
     for (int number : answer) {

@@ -1,17 +1,12 @@
 #include "menustore.h"
 #include "mymenu.h"
 #include "zcombobox.h"
-#include "zlabel.h"
 
 #include <pstreams/pstream.h>
 
 namespace {
 
 const char kTypelineCommand[] = "typeline -t 'Folder name:' -c '' -p 0";
-
-bool isPosition(int index, size_t size) {
-    return index >= 0 && size_t(index) < size;
-}
 
 } // namespace
 
@@ -31,13 +26,8 @@ void MyMenu::move() {
     if (!isPosition(ai, folderItems.size())) {
         return;
     }
-    gotoLabel->setText(QStringLiteral("Move to:"));
-    applistLabel->setText(QString());
-    emptyApplistBox();
-    openQuestion();
-    mode = MoveMode;
+    openMoveQuestion(MoveMode);
     movingItem = folderItems[size_t(ai)];
-    sourceFolder = currentFolderRecord();
     moveIndex = ai;
 }
 
@@ -97,5 +87,6 @@ void MyMenu::createFolder() {
             showRefusal();
         }
     }
+    // Deliberate: asking for a name counts as touching the menu, even when it was cancelled.
     modified = 1;
 }

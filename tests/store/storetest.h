@@ -2,6 +2,7 @@
 
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 #include "storelog.h"
 
@@ -64,5 +65,5 @@ private:
 
 // A registry section with a name and a type line.
 inline std::string section(const std::string& id, const std::string& name, int type) {
-    return "[" + id + "]\nName = " + name + "\nType = " + std::to_string(type) + "\n";
+    return registryRecord(id, name, type);
 }

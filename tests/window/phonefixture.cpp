@@ -1,6 +1,9 @@
 #include "phonefixture.h"
 
+#include "menumodel.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
+#include "phoneroot.h"
 #include "storelog.h"
 
 #include <QDir>
@@ -25,105 +28,62 @@ const std::string PhoneFixture::stray = "99999999-0000-4000-8000-000000000009";
 const std::string PhoneFixture::hiddenApp = "22222222-0000-4000-8000-000000000006";
 const std::string PhoneFixture::newFolderId = "33333333-0000-4000-8000-000000000001";
 
-namespace {
-
-std::string record(const std::string& id, const std::string& name, int type) {
-    return "[" + id + "]\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string section(const std::string& id, const std::vector<std::string>& items) {
-    std::string line = "[" + id + "]\nItems = ";
-    for (size_t i = 0; i < items.size(); ++i) {
-        line += (i ? ";" : "") + items[i];
-    }
-    return line + "\n";
-}
-
-} // namespace
-
-std::string lines(const std::vector<std::string>& parts) {
-    std::string all;
-    for (const std::string& part : parts) {
-        all += part + "\n";
-    }
-    return all;
-}
-
-PhoneFixture::PhoneFixture(bool withCard) : oldPath_(qgetenv("PATH")), oldRoot_(qgetenv("VELMORA_ROOT")) {
-    qputenv("VELMORA_ROOT", QByteArray::fromStdString(dir()));
-    write(kSysRegistryPath, record(clock, "Clock", 2) + record(camera, "Camera", 2));
-    write(kUserRegistryPath,
-          record(games, "Games", 1) + record(puzzles, "Puzzles", 1) + record(musica, "Música", 1));
-    write(kInstalledDBPath, record(snake, "Snake", 3) + record(tetris, "Tetris", 3) +
-                                record(hidden, "Hidden", 1) + record(hiddenApp, "HiddenApp", 3));
+PhoneFixture::PhoneFixture(bool withCard) : phone_(std::make_unique<PhoneRoot>()), oldPath_(qgetenv("PATH")) {
+    write(kSysRegistryPath, registryRecord(clock, "Clock", 2) + registryRecord(camera, "Camera", 2));
+    write(kUserRegistryPath, registryRecord(games, "Games", 1) + registryRecord(puzzles, "Puzzles", 1) +
+                                 registryRecord(musica, "Música", 1));
+    write(kInstalledDBPath, registryRecord(snake, "Snake", 3) + registryRecord(tetris, "Tetris", 3) +
+                                registryRecord(hidden, "Hidden", 1) +
+                                registryRecord(hiddenApp, "HiddenApp", 3));
     if (withCard) {
-        write(kCardRegistryPath, record(cardApp, "Música Player", 4));
+        write(kCardRegistryPath, registryRecord(cardApp, "Música Player", 4));
     }
-    write(kMenuTreePath, section(root, {clock, games, camera, stray, musica, hidden}) +
-                             section(games, {snake, puzzles}) + section(puzzles, {}) +
-                             section(musica, {tetris}) + section(hidden, {hiddenApp}));
+    write(kMenuTreePath, menuSection(root, {clock, games, camera, stray, musica, hidden}) +
+                             menuSection(games, {snake, puzzles}) + menuSection(puzzles, {}) +
+                             menuSection(musica, {tetris}) + menuSection(hidden, {hiddenApp}));
     QDir().mkpath(QString::fromStdString(dir() + "/bin"));
     for (const char* tool : {"ticklist", "typeline", "uuidgen"}) {
         writeTool(tool);
     }
     answer("uuidgen", newFolderId + "\n");
-    qputenv("PATH", QByteArray::fromStdString(dir() + "/bin:/usr/bin:/bin"));
+    // Only the stand-ins: a ticklist or typeline installed on the machine must not answer instead, nor
+    // be found when a test has removed the stand-in.
+    qputenv("PATH", QByteArray::fromStdString(dir() + "/bin"));
     setStoreLog(&log_);
 }
 
 PhoneFixture::~PhoneFixture() {
     setStoreLog(&std::cout);
     qputenv("PATH", oldPath_);
-    if (oldRoot_.isNull()) {
-        qunsetenv("VELMORA_ROOT");
-    } else {
-        qputenv("VELMORA_ROOT", oldRoot_);
-    }
 }
 
 std::string PhoneFixture::dir() const {
-    return temp_.path().toStdString();
+    return phone_->dir();
 }
 
 std::string PhoneFixture::path(const std::string& fixedPath) const {
-    return dir() + fixedPath;
+    return phone_->at(fixedPath);
 }
 
 void PhoneFixture::write(const std::string& fixedPath, const std::string& content) const {
-    std::string full = path(fixedPath);
-    QDir().mkpath(QFileInfo(QString::fromStdString(full)).path());
-    std::ofstream(full, std::ios::binary) << content;
+    phone_->write(fixedPath, content);
 }
 
 std::string PhoneFixture::read(const std::string& fixedPath) const {
-    std::ifstream in(path(fixedPath), std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+    return phone_->read(fixedPath);
 }
 
 std::vector<std::string> PhoneFixture::items(const std::string& folder) const {
-    std::istringstream tree(read(kMenuTreePath));
-    std::string line;
-    bool found = false;
-    while (std::getline(tree, line)) {
-        if (line.size() >= 38 && line[0] == '[' && line[37] == ']') {
-            found = found || line.compare(1, 36, folder) == 0;
-        } else if (found && line.compare(0, 5, "Items") == 0) {
-            std::vector<std::string> ids;
-            for (size_t at = 8; at + 36 <= line.size(); at += 37) {
-                ids.push_back(line.substr(at, 36));
-            }
-            return ids;
-        }
-    }
-    return {};
+    std::vector<std::string> tree = menumodel::lines(phone_->contents(kMenuTreePath).value_or(std::string()));
+    long line = menumodel::itemLineOf(tree, folder);
+    return line < 0 ? std::vector<std::string>{} : menumodel::items(tree[size_t(line)]);
 }
 
 void PhoneFixture::writeTool(const std::string& tool) const {
     std::string script = dir() + "/bin/" + tool;
     std::string base = dir() + "/" + tool;
     std::ofstream(script) << "#!/bin/sh\n"
+                          << "PATH=/usr/bin:/bin\n"
                           << ": > '" << base << ".args'\n"
                           << "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << base << ".args'; done\n"
                           << "touch '" << base << ".ran'\n"

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QTemporaryDir>
+#include <QByteArray>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-// A small phone file system under a temporary VELMORA_ROOT, with stand-in ticklist, typeline and
-// uuidgen first on PATH. The stand-ins record their arguments one per line and print the answer
-// the test wrote for them.
+class PhoneRoot;
+
+// A small phone file system on a scratch root that VELMORA_ROOT points at, with stand-in ticklist,
+// typeline and uuidgen alone on PATH. The stand-ins record their arguments one per line and print the
+// answer the test wrote for them.
 class PhoneFixture {
 public:
     // Identifiers of the standard tree (see the constructor).
@@ -23,6 +26,8 @@ public:
     explicit PhoneFixture(bool withCard = true);
     ~PhoneFixture();
 
+    // The scratch root's directory, and a fixed path below it.
+    std::string dir() const;
     std::string path(const std::string& fixedPath) const;
     void write(const std::string& fixedPath, const std::string& content) const;
     std::string read(const std::string& fixedPath) const;
@@ -40,16 +45,10 @@ public:
     // Everything logged since the last call (the window's and the store's lines).
     std::string takeLog();
 
-    std::string dir() const;
-
 private:
     void writeTool(const std::string& tool) const;
 
-    QTemporaryDir temp_;
+    std::unique_ptr<PhoneRoot> phone_;
     QByteArray oldPath_;
-    QByteArray oldRoot_;
     std::ostringstream log_;
 };
-
-// Joins lines with "\n" and a final one.
-std::string lines(const std::vector<std::string>& parts);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <iostream>
@@ -69,7 +70,7 @@ private slots:
         QCOMPARE(menu->softKey->text(ZSoftKey::LEFT), QString("Options"));
         QCOMPARE(menu->softKey->text(ZSoftKey::RIGHT), QString("Exit"));
         QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->optionsMenu);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->modified, 0);
         QCOMPARE(menu->depth, 0);
         QCOMPARE(menu->folders.size(), size_t(3));
@@ -105,7 +106,7 @@ private slots:
         QVERIFY(!drawn->confirmMenu->item(1)->icon().isNull());
         // Without icons every entry still acts.
         bare->optionsMenu->item(0)->trigger();
-        QCOMPARE(bare->mode, 1);
+        QCOMPARE(bare->mode, MyMenu::MoveMode);
     }
 
     void entersSubFoldersAndClimbsBack() {
@@ -176,7 +177,7 @@ private slots:
             QCOMPARE(texts(menu.gotoBox), QStringList({"[Main Menu]"}));
             QCOMPARE(texts(menu.applistBox), QStringList());
             menu.move();
-            QCOMPARE(menu.mode, 0);
+            QCOMPARE(menu.mode, MyMenu::Browsing);
             menu.remove();
             tick(menu);
             QCOMPARE(menu.questionLabel->text(), QString());
@@ -186,7 +187,7 @@ private slots:
             QCOMPARE(texts(menu.applistBox), QStringList());
             QCOMPARE(menu.questionLabel->text(), QString());
             menu.yes();
-            QCOMPARE(menu.mode, 0);
+            QCOMPARE(menu.mode, MyMenu::Browsing);
             QVERIFY(!QFileInfo::exists(empty.path() + kMenuTreePath));
         }
         setStoreLog(&std::cout);
@@ -195,9 +196,6 @@ private slots:
     }
 };
 
-int runBrowsingTests(int argc, char** argv) {
-    BrowsingTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(BrowsingTest)
 
 #include "tst_browsing.moc"

@@ -30,7 +30,7 @@ private slots:
                 "> Move applications/games from main menu/folder to folder or vice versa.\n"
                 "> Add applications/games that are gone from your menu but not uninstalled.\n"
                 "> Remove applications/games that are show double on your menu but only one installed."));
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->modified, 0);
         for (ZMessageDlg* dialog : shown) {
             dialog->close();
@@ -159,9 +159,6 @@ private slots:
     }
 };
 
-int runDialogAndExitTests(int argc, char** argv) {
-    DialogAndExitTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(DialogAndExitTest)
 
 #include "tst_dialogsandexit.moc"

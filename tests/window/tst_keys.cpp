@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(highlighted(), QString("   Add"));
         key(Qt::Key_Escape);
         QVERIFY(!menu->optionsMenu->isVisible());
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void aSubmenuOpensOnReturnTheSameWay() {
@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(openMenu(), menu->multipleMenu);
         QCOMPARE(highlighted(), QString("Move"));
         key(Qt::Key_Return);
-        QTRY_COMPARE(menu->mode, 4);
+        QTRY_COMPARE(menu->mode, MyMenu::MultipleMoveMode);
         QVERIFY(!QApplication::activePopupWidget());
     }
 
@@ -82,7 +82,7 @@ private slots:
         key(Qt::Key_Up);
         key(Qt::Key_F1);
         key(Qt::Key_Return); // "   Move"
-        QTRY_COMPARE(menu->mode, 1);
+        QTRY_COMPARE(menu->mode, MyMenu::MoveMode);
         key(Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), menu->gotoBox);
         key(Qt::Key_Down);
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(openMenu(), menu->confirmMenu);
         QCOMPARE(highlighted(), QString("   Yes"));
         key(Qt::Key_Return);
-        QTRY_COMPARE(menu->mode, 0);
+        QTRY_COMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(phone.items(PhoneFixture::games).back(), PhoneFixture::clock);
         key(Qt::Key_F2); // "Back" at depth 1
         QCOMPARE(menu->depth, 0);
@@ -139,9 +139,6 @@ private:
     }
 };
 
-int runKeyTests(int argc, char** argv) {
-    KeyTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(KeyTest)
 
 #include "tst_keys.moc"

@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(texts(menu->applistBox),
                  QStringList({"Games/", "Camera", QString::fromUtf8("Música/"), "Hidden/"}));
         QCOMPARE(menu->modified, 1);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void multipleRemoveCancelledChangesNothing() {
@@ -183,7 +183,7 @@ private slots:
         auto menu = openWindow();
         phone.answer("ticklist", "001\n003\n");
         menu->multipleMove();
-        QCOMPARE(menu->mode, 4);
+        QCOMPARE(menu->mode, MyMenu::MultipleMoveMode);
         QCOMPARE(menu->positions, Numbers({0, 2}));
         QCOMPARE(menu->gotoLabel->text(), QString("Move to:"));
         QCOMPARE(menu->applistLabel->text(), QString());
@@ -199,7 +199,7 @@ private slots:
         menu->yes();
         QCOMPARE(phone.items(F::games), Ids({F::snake, F::puzzles, F::clock, F::camera}));
         QCOMPARE(phone.items(F::root), Ids({F::games, F::stray, F::musica, F::hidden}));
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->positions, Numbers());
         QCOMPARE(menu->modified, 1);
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(texts(menu->applistBox), QStringList({"Tetris"}));
         QCOMPARE(menu->positions, Numbers());
         QCOMPARE(menu->modified, 0);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
     }
 
@@ -228,7 +228,7 @@ private slots:
         auto menu = openWindow();
         phone.answer("ticklist", "Cancel!");
         menu->multipleMove();
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->applistBox->count(), 6);
         QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->optionsMenu);
     }
@@ -268,7 +268,7 @@ private slots:
         phone.write("/changed", tree);
         // A ticklist that answers "Camera" while the tree changes behind it.
         std::string tool = phone.dir() + "/bin/ticklist";
-        std::ofstream(tool) << "#!/bin/sh\ncp '" << phone.path("/changed") << "' '"
+        std::ofstream(tool) << "#!/bin/sh\nPATH=/usr/bin:/bin\ncp '" << phone.path("/changed") << "' '"
                             << phone.path(kMenuTreePath) << "'\necho 003\n";
         if (move) {
             menu->multipleMove();
@@ -297,7 +297,7 @@ private slots:
         menu->yes();
         QCOMPARE(phone.read(kMenuTreePath), before);
         QCOMPARE(dialogsNamed(*menu, "notice").size(), 1);
-        QCOMPARE(menu->mode, 4);
+        QCOMPARE(menu->mode, MyMenu::MultipleMoveMode);
         QCOMPARE(menu->modified, 0);
         QCOMPARE(menu->positions, Numbers({1}));
         for (ZMessageDlg* notice : dialogsNamed(*menu, "notice")) {
@@ -306,9 +306,6 @@ private slots:
     }
 };
 
-int runMultipleActionTests(int argc, char** argv) {
-    MultipleActionTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(MultipleActionTest)
 
 #include "tst_multipleactions.moc"

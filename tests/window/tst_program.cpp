@@ -67,9 +67,6 @@ private slots:
     }
 };
 
-int runProgramTests(int argc, char** argv) {
-    ProgramTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ProgramTest)
 
 #include "tst_program.moc"

@@ -26,7 +26,7 @@ private slots:
         auto menu = openWindow();
         menu->applistBox->setCurrentItem(0);
         menu->move();
-        QCOMPARE(menu->mode, 1);
+        QCOMPARE(menu->mode, MyMenu::MoveMode);
         QCOMPARE(menu->gotoLabel->text(), QString("Move to:"));
         QCOMPARE(menu->applistLabel->text(), QString());
         QCOMPARE(menu->applistBox->count(), 0);
@@ -42,7 +42,7 @@ private slots:
         menu->yes();
         QCOMPARE(phone.items(F::games), Ids({F::snake, F::puzzles, F::clock}));
         QCOMPARE(phone.items(F::root), Ids({F::games, F::camera, F::stray, F::musica, F::hidden}));
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->modified, 1);
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
         QCOMPARE(menu->applistLabel->text(), QString("Apps list:"));
@@ -59,7 +59,7 @@ private slots:
         pick(*menu, menu->gotoBox, 1);
         menu->no();
         QCOMPARE(phone.read(kMenuTreePath), before);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->modified, 0);
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
         QCOMPARE(menu->applistLabel->text(), QString("Apps list:"));
@@ -123,14 +123,14 @@ private slots:
         QVERIFY(!menu->store->lastError.empty());
         QCOMPARE(notices.first()->text(), QString::fromStdString(menu->store->lastError));
         // The question stays open for another destination or "No".
-        QCOMPARE(menu->mode, 1);
+        QCOMPARE(menu->mode, MyMenu::MoveMode);
         QCOMPARE(menu->modified, 0);
         QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->confirmMenu);
         notices.first()->close();
         menu->back();
         menu->back();
         menu->yes();
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(phone.items(F::root).back(), F::games);
     }
 
@@ -199,7 +199,7 @@ private slots:
         pick(*menu, menu->gotoBox, 1);
         pick(*menu, menu->gotoBox, 1); // Puzzles, empty
         menu->move();
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
         QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->optionsMenu);
     }
@@ -208,7 +208,7 @@ private slots:
         PhoneFixture phone;
         auto menu = openWindow();
         menu->add();
-        QCOMPARE(menu->mode, 2);
+        QCOMPARE(menu->mode, MyMenu::AddMode);
         QCOMPARE(texts(menu->gotoBox), QStringList({"System Apps", "Phone Apps", "Card Apps"}));
         QCOMPARE(texts(menu->applistBox), QStringList({"Clock", "Camera"}));
         QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(texts(menu->gotoBox).first(), QString("[Main Menu]"));
         QCOMPARE(menu->applistBox->text(6), QString::fromUtf8("Música Player"));
         QCOMPARE(menu->modified, 1);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void addQuestionNeverNamesAnEntryTheListDoesNotShow() {
@@ -247,7 +247,7 @@ private slots:
         std::string before = phone.read(kMenuTreePath);
         menu->yes();
         QCOMPARE(phone.read(kMenuTreePath), before);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void backInAddModeMovesOnlyTheTarget() {
@@ -276,7 +276,7 @@ private slots:
         PhoneFixture phone;
         auto menu = openWindow();
         menu->remove();
-        QCOMPARE(menu->mode, 3);
+        QCOMPARE(menu->mode, MyMenu::RemoveMode);
         QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->confirmMenu);
         QCOMPARE(menu->applistBox->count(), 6);
         menu->applistBox->setCurrentItem(3);
@@ -286,7 +286,7 @@ private slots:
         menu->yes();
         QCOMPARE(phone.items(F::root), Ids({F::clock, F::games, F::camera, F::musica, F::hidden}));
         QCOMPARE(menu->modified, 1);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void removeDroppedKeepsTheFile() {
@@ -314,7 +314,7 @@ private slots:
         std::string before = phone.read(kMenuTreePath);
         menu->yes();
         QCOMPARE(phone.read(kMenuTreePath), before);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
     }
 
     void createFolderRunsTypelineAndCreatesTheAnsweredName() {
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(texts(menu->applistBox).last(), QString("Photos/"));
         QCOMPARE(phone.items(F::root).back(), F::newFolderId);
         QCOMPARE(menu->modified, 1);
-        QCOMPARE(menu->mode, 0);
+        QCOMPARE(menu->mode, MyMenu::Browsing);
         // The new folder is entered like any other.
         pick(*menu, menu->gotoBox, menu->gotoBox->count() - 1);
         QCOMPARE(menu->gotoBox->text(0), QString("[Photos]"));
@@ -378,9 +378,6 @@ private slots:
     }
 };
 
-int runSingleActionTests(int argc, char** argv) {
-    SingleActionTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(SingleActionTest)
 
 #include "tst_singleactions.moc"

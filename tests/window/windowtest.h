@@ -25,12 +25,3 @@ QList<ZMessageDlg*> dialogsNamed(const MyMenu& menu, const char* name);
 
 // No window or dialog of a MyMenu is left over from a test.
 bool noWindowLeft();
-
-// Runs each test class; returns the number of failed classes.
-int runBrowsingTests(int argc, char** argv);
-int runSingleActionTests(int argc, char** argv);
-int runMultipleActionTests(int argc, char** argv);
-int runDialogAndExitTests(int argc, char** argv);
-int runKeyTests(int argc, char** argv);
-int runProgramTests(int argc, char** argv);
-int runStartupTests(int argc, char** argv);

@@ -2,12 +2,7 @@
 
 #include <QString>
 
-class TextCodec;
-
-// The "UTF-8" codec, looked up once before main by a static initialiser.
-extern const TextCodec* utf8Codec;
-
-// An argument decoded as UTF-8 through utf8Codec; nullptr gives an empty string.
+// An argument decoded as UTF-8 through the process-wide codec; nullptr gives an empty string.
 QString fromUtf8Arg(const char* arg);
 
 // An argument as a file name, decoded the way file access encodes names again, so that the

@@ -4,7 +4,7 @@
 #include <vector>
 
 // A second, deliberately plain reading of the menu tree's rules, written apart from the store, so the
-// fuzz targets can tell the store's answer from the right one.
+// fuzz targets and the tests can tell the store's answer from the right one.
 namespace menumodel {
 
 // The lines as a line-wise reader sees them: split at line feeds, a last line without one included.

@@ -1,5 +1,7 @@
 #include "phoneroot.h"
 
+#include "phonepaths.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,10 +11,11 @@
 
 namespace fs = std::filesystem;
 
-PhoneRoot::PhoneRoot() {
-    std::string pattern = (fs::temp_directory_path() / "velmora-test-XXXXXX").string();
+PhoneRoot::PhoneRoot(const std::string& base) {
+    fs::path parent = base.empty() ? fs::temp_directory_path() : fs::path(base);
+    std::string pattern = (parent / "velmora-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a scratch directory");
+        throw std::runtime_error("cannot make a scratch directory from " + pattern);
     dir_ = pattern;
     if (const char* old = std::getenv("VELMORA_ROOT")) {
         hadRoot_ = true;
@@ -34,17 +37,24 @@ std::string PhoneRoot::at(const std::string& fixedPath) const {
     return dir_ + fixedPath;
 }
 
-void PhoneRoot::write(const std::string& fixedPath, const std::string& content) const {
+bool PhoneRoot::write(const std::string& fixedPath, const std::string& content) const {
     fs::path path = at(fixedPath);
-    fs::create_directories(path.parent_path());
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
+    out.close();
+    return !out.fail();
 }
 
 std::string PhoneRoot::read(const std::string& fixedPath) const {
+    return contents(fixedPath).value_or("<missing>");
+}
+
+std::optional<std::string> PhoneRoot::contents(const std::string& fixedPath) const {
     std::ifstream in(at(fixedPath), std::ios::binary);
     if (!in)
-        return "<missing>";
+        return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -70,6 +80,12 @@ std::string PhoneRoot::expand(const std::string& text) const {
         }
     }
     return out;
+}
+
+void makePhoneFolders(const std::string& root) {
+    for (const char* fixed : {kMenuTreePath, kSysRegistryPath, kUserRegistryPath, kCardRegistryPath})
+        fs::create_directories(fs::path(root + fixed).parent_path());
+    fs::create_directories(root + kTempDir);
 }
 
 std::string dots(std::size_t n) {

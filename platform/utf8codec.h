@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class TextCodec;
+
+// The process-wide "UTF-8" codec, looked up once by a static initialiser before main runs. Every
+// program that shows names from the phone's files or takes text arguments decodes through it.
+extern const TextCodec* utf8Codec;
+
+// NUL-terminated 8-bit text (a name from the phone's files, a program argument) as a display string,
+// decoded as UTF-8 through utf8Codec; nullptr gives an empty string. Bytes that are not valid UTF-8
+// show as U+FFFD and the rest of the text is kept.
+QString decodeUtf8Text(const char* text);
