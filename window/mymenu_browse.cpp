@@ -1,6 +1,7 @@
 #include "decodeutf8.h"
 #include "menustore.h"
 #include "mymenu.h"
+#include "namedecoding.h"
 #include "zcombobox.h"
 #include "zlabel.h"
 #include "zsoftkey.h"
@@ -86,29 +87,35 @@ void MyMenu::enterPickedFolder(int gotoIndex) {
 }
 
 std::string MyMenu::composeQuestion(int gotoIndex, int appIndex) {
+    // Each name is made text on its own, so a question that names folders of two encodings shows
+    // both as the lists show them.
+    auto shown = [](const std::string& name) { return namedecoding::toUtf8(name); };
     std::string here;
     store->currentFolderName(here);
+    here = shown(here);
     switch (mode) {
     case MoveMode:
-        return "Do you want to move '" + movingItem.name + "' from '" + sourceFolder.name + "' to '" + here +
-               "'?";
+        return "Do you want to move '" + shown(movingItem.name) + "' from '" + shown(sourceFolder.name) +
+               "' to '" + here + "'?";
     case AddMode: {
         const AppRegistry* source = sourceRegistry(gotoIndex);
         // Nothing to add: no question rather than one about an entry that is not there.
         if (!source || !isPosition(appIndex, source->entries.size())) {
             return std::string();
         }
-        return "Do you want to add '" + source->entries[size_t(appIndex)].name + "' to '" + here + "'?";
+        return "Do you want to add '" + shown(source->entries[size_t(appIndex)].name) + "' to '" + here +
+               "'?";
     }
     case RemoveMode: {
         if (!isPosition(appIndex, folderItems.size())) {
             return std::string();
         }
-        return "Do you want to remove '" + folderItems[size_t(appIndex)].name + "' from '" + here + "'?";
+        return "Do you want to remove '" + shown(folderItems[size_t(appIndex)].name) + "' from '" + here +
+               "'?";
     }
     case MultipleMoveMode:
         return "Do you want to move " + std::to_string(positions.size()) + " items from '" +
-               sourceFolder.name + "' to '" + here + "'?";
+               shown(sourceFolder.name) + "' to '" + here + "'?";
     default:
         return std::string();
     }

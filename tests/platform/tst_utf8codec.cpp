@@ -29,6 +29,10 @@ private slots:
             << QByteArray("a\xff-b") << QStringLiteral("a\uFFFD-b");
         QTest::newRow("cut-off sequence at the end") << QByteArray("ab\xc3") << QStringLiteral("ab\uFFFD");
         QTest::newRow("stops at the first NUL") << QByteArray("ab\0cd", 5) << QString("ab");
+        QTest::newRow("GBK, when the name is no UTF-8")
+            << QByteArray("\xd3\xce\xcf\xb7 2") << QStringLiteral("游戏 2");
+        QTest::newRow("neither UTF-8 nor GBK")
+            << QByteArray("\xd3\xce\xff") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
     }
 
     void decodes() {

@@ -2,6 +2,7 @@
 
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "storelog.h"
 #include "zcombobox.h"
 #include "zlabel.h"
@@ -33,6 +34,30 @@ class BrowsingTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { QVERIFY(noWindowLeft()); }
+
+    // A phone sold in China keeps Games as GBK bytes beside Música in UTF-8: the lists and the question
+    // show both as they read, and the file keeps its bytes.
+    void namesInGbkShowAsTheirCharacters() {
+        PhoneFixture phone;
+        const std::string youxi = "\xd3\xce\xcf\xb7"; // 游戏 in GBK
+        phone.write(kUserRegistryPath, registryRecord(PhoneFixture::games, youxi, 1) +
+                                           registryRecord(PhoneFixture::puzzles, "Puzzles", 1) +
+                                           registryRecord(PhoneFixture::musica, "Música", 1));
+        std::string before = phone.read(kUserRegistryPath);
+        auto menu = openWindow();
+        QCOMPARE(texts(menu->gotoBox), QStringList({"[Main Menu]", "游戏", "Música", "Hidden"}));
+        QVERIFY(texts(menu->applistBox).contains("游戏/"));
+        pick(*menu, menu->gotoBox, 1);
+        QCOMPARE(texts(menu->gotoBox).first(), QString("[游戏]"));
+        menu->applistBox->setCurrentItem(0); // Snake
+        menu->move();
+        menu->back();
+        pick(*menu, menu->gotoBox, 2); // to Música
+        QCOMPARE(menu->questionLabel->text(),
+                 QString("Do you want to move 'Snake' from '游戏' to 'Música'?"));
+        menu->no();
+        QCOMPARE(phone.read(kUserRegistryPath), before);
+    }
 
     void slotsAreInTheirTableOrder() {
         const QMetaObject* meta = &MyMenu::staticMetaObject;

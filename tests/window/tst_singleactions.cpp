@@ -193,6 +193,21 @@ private slots:
         QCOMPARE(phone.items(F::root).front(), F::games);
     }
 
+    // Every change of the window is kept as a version of the files before it, so it can be undone.
+    void aChangeFromTheWindowCanBeUndone() {
+        PhoneFixture phone;
+        std::string before = phone.read(kMenuTreePath);
+        auto menu = openWindow();
+        menu->remove();
+        menu->yes();
+        menu->multipleAddSystem(); // the stand-in answers nothing: no change, no version
+        std::vector<MenuVersion> versions = menu->store->versions.list();
+        QCOMPARE(versions.size(), size_t(1));
+        QCOMPARE(versions.front().change, std::string("remove 1 item from Main Menu"));
+        QVERIFY(menu->store->undo());
+        QCOMPARE(phone.read(kMenuTreePath), before);
+    }
+
     void moveInAnEmptyFolderDoesNothing() {
         PhoneFixture phone;
         auto menu = openWindow();
