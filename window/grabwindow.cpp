@@ -1,9 +1,11 @@
 // Saves a picture of the main window, built on $VELMORA_ROOT, for the documentation:
-//   window_grab OUT.png [menu]
-// With "menu" the options menu is shown open over the window.
+//   window_grab OUT.png [menu | FOLDER]
+// With "menu" the options menu is shown open over the window; with the uuid of a sub-folder of the
+// root, the window shows that folder.
 #include "mymenu.h"
 #include "programpath.h"
 #include "zapplication.h"
+#include "zcombobox.h"
 #include "zoptionsmenu.h"
 #include "zsoftkey.h"
 
@@ -52,6 +54,14 @@ int main(int argc, char** argv) {
     window.timerEvent(&tick);
     settle();
     bool withMenu = argc > 2 && std::strcmp(argv[2], "menu") == 0;
+    if (argc > 2 && !withMenu) {
+        for (std::size_t k = 0; k < window.folders.size(); ++k) {
+            if (window.folders[k].uuid == argv[2])
+                window.gotoBox->setCurrentItem(int(k) + 1);
+        }
+        window.timerEvent(&tick);
+        settle();
+    }
     QPixmap picture = withMenu ? grabWithMenu(window) : window.grab();
     if (!picture.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "window_grab: cannot write %s\n", argv[1]);

@@ -82,7 +82,8 @@ FOLDERS=$(lines "root  Main Menu" \
     "f545554b-a990-405d-be9d-20ed7c000745  Extras" \
     "3a42c015-bb2a-4f1a-a620-2e3df85c24fa  Archive" \
     "8c68e332-e3b6-4c8b-a6ff-91956a00280b  Old Games" \
-    "e13bec3f-0271-43c5-8692-59acb3c8f9d2  Downloads")
+    "e13bec3f-0271-43c5-8692-59acb3c8f9d2  Downloads" \
+    $'0f40cd51-5730-45cd-9734-c8aaab3af208  \xd6\xd0\xce\xc4') # 中文, its name in GBK
 TOOLS_ITEMS=$(lines "0  Calendar" "1  Alarm" "2  Calculator" "3  File Manager" "4  Notes" \
     "5  World Clock" "6  Extras" "7  Alarm")
 TOOLS=723c2b15-29a7-4a43-8c7d-4635f204f1f9
