@@ -44,14 +44,7 @@ std::vector<CheckFinding> MenuCheck::findings() {
 
 void MenuCheck::report(const char* kind, std::size_t folder, std::size_t item,
                        std::vector<std::size_t> positions, std::vector<std::size_t> folders) {
-    MenuFinding finding;
-    finding.kind = kind;
-    finding.folder = folder;
-    finding.item = item;
-    finding.positions = std::move(positions);
-    finding.folders = std::move(folders);
-    finding.details = fieldsOf(graph_, finding);
-    findings_.push_back(std::move(finding));
+    findings_.push_back(makeFinding(graph_, kind, folder, item, std::move(positions), std::move(folders)));
 }
 
 void MenuCheck::findUnlisted() {

@@ -128,3 +128,15 @@ std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding) {
         line += (line.empty() ? "" : "\t") + field;
     return line;
 }
+
+MenuFinding makeFinding(const MenuGraph& graph, const char* kind, std::size_t folder, std::size_t item,
+                        std::vector<std::size_t> positions, std::vector<std::size_t> folders) {
+    MenuFinding finding;
+    finding.kind = kind;
+    finding.folder = folder;
+    finding.item = item;
+    finding.positions = std::move(positions);
+    finding.folders = std::move(folders);
+    finding.details = fieldsOf(graph, finding);
+    return finding;
+}

@@ -82,6 +82,10 @@ struct MenuFinding {
     std::string details;
 };
 
+// A finding of kind about these nodes of graph, its details filled in.
+MenuFinding makeFinding(const MenuGraph& graph, const char* kind, std::size_t folder, std::size_t item,
+                        std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
+
 // The fields of a finding's line: the folder, the item (an unknown one by its identifier alone), the
 // folders, the positions; each as far as the finding has it.
 std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding);

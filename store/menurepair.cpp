@@ -23,14 +23,7 @@ void MenuRepair::addSection(const TreeSection& section) {
 
 RepairMend MenuRepair::mend(const char* action, const char* kind, std::size_t folder, std::size_t item,
                             std::vector<std::size_t> positions, std::string reason) const {
-    RepairMend m;
-    m.action = action;
-    m.kind = kind;
-    m.folder = folder;
-    m.item = item;
-    m.positions = std::move(positions);
-    m.reason = std::move(reason);
-    m.details = fieldsOf(graph_, m);
+    RepairMend m{makeFinding(graph_, kind, folder, item, std::move(positions)), action, std::move(reason)};
     if (!m.reason.empty())
         m.details += "\t" + m.reason;
     return m;
@@ -252,10 +245,7 @@ void MenuRepair::keepSeveralFolders(std::vector<RepairMend>& mends) {
         const std::vector<std::size_t>& list = holders[item];
         if (list.size() < 2)
             continue;
-        RepairMend kept = mend("kept", "in-several-folders", npos, item);
-        kept.folders = list;
-        kept.details = fieldsOf(graph_, kept);
-        mends.push_back(kept);
+        mends.push_back({makeFinding(graph_, "in-several-folders", npos, item, {}, list), "kept", {}});
     }
 }
 

@@ -277,14 +277,7 @@ private slots:
         } else {
             menu->multipleRemove();
         }
-        QCOMPARE(phone.read(kMenuTreePath), tree);
-        QList<ZMessageDlg*> notices = dialogsNamed(*menu, "notice");
-        QCOMPARE(notices.size(), 1);
-        QVERIFY(notices.first()->text().endsWith("changed since it was shown, nothing changed."));
-        QCOMPARE(menu->mode, int(MyMenu::Browsing));
-        QCOMPARE(menu->modified, 0);
-        QCOMPARE(menu->applistBox->count(), int(phone.items(menu->store->currentFolder).size()));
-        notices.first()->close();
+        checkRefusedAsChanged(*menu, phone, tree);
     }
 
     void multipleMoveOfAFolderBelowItselfIsRefusedAndShown() {

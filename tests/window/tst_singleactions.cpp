@@ -157,18 +157,7 @@ private slots:
         tree.erase(tree.find(F::clock + ";"), 37);
         phone.write(kMenuTreePath, tree);
         menu->yes();
-        QCOMPARE(phone.read(kMenuTreePath), tree);
-        QList<ZMessageDlg*> notices = dialogsNamed(*menu, "notice");
-        QCOMPARE(notices.size(), 1);
-        QVERIFY(notices.first()->text().endsWith("changed since it was shown, nothing changed."));
-        // The question is gone with what it asked about; the lists show the folder as it is now.
-        QCOMPARE(menu->mode, int(MyMenu::Browsing));
-        QCOMPARE(menu->modified, 0);
-        QCOMPARE(menu->softKey->optMenu(ZSoftKey::LEFT), menu->optionsMenu);
-        QCOMPARE(menu->gotoLabel->text(), QString("Go to:"));
-        QCOMPARE(menu->applistBox->count(), int(phone.items(menu->store->currentFolder).size()));
-        QVERIFY(!texts(menu->applistBox).contains("Clock") || mode == MyMenu::MoveMode);
-        notices.first()->close();
+        checkRefusedAsChanged(*menu, phone, tree);
     }
 
     void yesWhileAnotherProgramChangesTheMenuKeepsTheQuestion() {

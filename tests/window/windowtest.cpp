@@ -1,9 +1,14 @@
 #include "windowtest.h"
 
+#include "menustore.h"
+#include "phonepaths.h"
 #include "zcombobox.h"
+#include "zlabel.h"
 #include "zmessagedlg.h"
+#include "zsoftkey.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimerEvent>
 
 #include <sys/wait.h>
@@ -60,4 +65,18 @@ bool noWindowLeft() {
         }
     }
     return true;
+}
+
+void checkRefusedAsChanged(MyMenu& menu, const PhoneFixture& phone, const std::string& tree) {
+    QCOMPARE(phone.read(kMenuTreePath), tree);
+    QList<ZMessageDlg*> notices = dialogsNamed(menu, "notice");
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.first()->text().endsWith("changed since it was shown, nothing changed."));
+    notices.first()->close();
+    // The question is gone with what it asked about; the lists show the folder as it is now.
+    QCOMPARE(menu.mode, int(MyMenu::Browsing));
+    QCOMPARE(menu.modified, 0);
+    QCOMPARE(menu.softKey->optMenu(ZSoftKey::LEFT), menu.optionsMenu);
+    QCOMPARE(menu.gotoLabel->text(), QString("Go to:"));
+    QCOMPARE(menu.applistBox->count(), int(phone.items(menu.store->currentFolder).size()));
 }

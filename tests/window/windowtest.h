@@ -23,5 +23,10 @@ int exitStatusOf(const std::function<void()>& body);
 // The visible message dialogs of the window with this object name.
 QList<ZMessageDlg*> dialogsNamed(const MyMenu& menu, const char* name);
 
+// Checks that the window refused an action on a folder that changed since it was shown: one notice
+// says so, tree is the file still, the window browses again, nothing counts as modified, and the lower
+// list shows the current folder as it is on disk. Closes the notice.
+void checkRefusedAsChanged(MyMenu& menu, const PhoneFixture& phone, const std::string& tree);
+
 // No window or dialog of a MyMenu is left over from a test.
 bool noWindowLeft();
