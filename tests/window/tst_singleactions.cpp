@@ -182,19 +182,29 @@ private slots:
         QCOMPARE(phone.items(F::root).front(), F::games);
     }
 
-    // Every change of the window is kept as a version of the files before it, so it can be undone.
-    void aChangeFromTheWindowCanBeUndone() {
+    // Every change is kept as a version of the files before it, the window's as a script's: three
+    // changes, two from the window and one from another program (a store of its own, as velmora-cli
+    // makes), then three undos give the files back to the byte.
+    void changesFromTheWindowAndAScriptAreUndoneOneByOne() {
         PhoneFixture phone;
-        std::string before = phone.read(kMenuTreePath);
+        std::string tree = phone.read(kMenuTreePath), registry = phone.read(kUserRegistryPath);
         auto menu = openWindow();
         menu->remove();
         menu->yes();
-        menu->multipleAddSystem(); // the stand-in answers nothing: no change, no version
+        phone.answer("ticklist", "001\n");
+        menu->multipleAddSystem();
+        MenuStore script(phonePath(kMenuTreePath));
+        QVERIFY(script.newFolder("Travel"));
         std::vector<MenuVersion> versions = menu->store->versions.list();
-        QCOMPARE(versions.size(), size_t(1));
-        QCOMPARE(versions.front().change, std::string("remove 1 item from Main Menu"));
-        QVERIFY(menu->store->undo());
-        QCOMPARE(phone.read(kMenuTreePath), before);
+        QCOMPARE(versions.size(), size_t(3));
+        QCOMPARE(versions[2].change, std::string("remove 1 item from Main Menu"));
+        QCOMPARE(versions[1].change, std::string("add 1 item to Main Menu"));
+        QCOMPARE(versions[0].change, std::string("create folder Travel in Main Menu"));
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY(script.undo());
+        }
+        QCOMPARE(phone.read(kMenuTreePath), tree);
+        QCOMPARE(phone.read(kUserRegistryPath), registry);
     }
 
     void moveInAnEmptyFolderDoesNothing() {
