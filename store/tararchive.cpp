@@ -71,7 +71,8 @@ bool putAll(std::streambuf& out, const char* data, std::size_t size) {
 bool write(std::streambuf& out, const std::vector<Member>& members) {
     static const Block zeros{};
     for (const Member& member : members) {
-        if (member.name.size() > kName.size)
+        // The form keeps a name of at most 100 bytes, ended by a NUL when it is shorter.
+        if (member.name.size() > kName.size || member.name.find('\0') != std::string::npos)
             return false;
         Block header{};
         std::memcpy(header.data() + kName.at, member.name.data(), member.name.size());

@@ -17,8 +17,8 @@ struct Member {
     std::time_t mtime = 0;
 };
 
-// Writes members as one archive, two empty blocks at its end; false when a write failed or a name is
-// too long for the form.
+// Writes members as one archive, two empty blocks at its end; false when a write failed or a name does
+// not fit the form (longer than 100 bytes, or holding a NUL).
 bool write(std::streambuf& out, const std::vector<Member>& members);
 
 // Reads the regular files of an archive; false, with error, when in is not a whole archive of this form
