@@ -19,12 +19,12 @@ inline const std::string rootFolderName = "Main Menu";
 // Text given to an item that no catalogue knows.
 inline const std::string noDataName = "<<< No data >>>";
 
-// The menu data: the four catalogues, the menu tree's path, the current folder and the way back up.
-// Nothing of the tree is kept in memory: every listing reads the file as it stands on disk.
 class MenuRepair;
 struct RepairMend;
 struct RewriteStep;
 
+// The menu data: the four catalogues, the menu tree's path, the current folder and the way back up.
+// Nothing of the tree is kept in memory: every listing reads the file as it stands on disk.
 class MenuStore {
 public:
     // Why the last writing operation that returned false did not make its change.
