@@ -1,5 +1,7 @@
 #include "zmessagedlg.h"
 
+#include "keyboardfocus.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -85,13 +87,13 @@ void ZMessageDlg::showEvent(QShowEvent* event) {
     text_->setMinimumHeight(qMax(0, text_->heightForWidth(width)));
     adjustSize();
     QDialog::showEvent(event);
-    activateWindow();
+    KeyboardFocus::take(this);
 }
 
 void ZMessageDlg::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     // Hand the keyboard back to the window below; no window manager does it on the phone.
     if (QWidget* below = parentWidget()) {
-        below->window()->activateWindow();
+        KeyboardFocus::take(below);
     }
 }

@@ -1,5 +1,7 @@
 #include "zpopup.h"
 
+#include "keyboardfocus.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -139,5 +141,5 @@ void ZPopup::keyPressEvent(QKeyEvent* event) {
 void ZPopup::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Without a window manager nobody else gives a new window the keyboard.
-    activateWindow();
+    KeyboardFocus::take(this);
 }

@@ -115,5 +115,4 @@ private:
     void showChange(bool done);
     // The output's first line of a shell command, or empty when it printed nothing.
     std::string firstLineOf(const std::string& command);
-    void takeKeyboardBack();
 };
