@@ -96,4 +96,16 @@ void ZMessageDlg::hideEvent(QHideEvent* event) {
     if (QWidget* below = parentWidget()) {
         KeyboardFocus::take(below);
     }
+    // A dialog shown and hidden at once (the flash before an outside tool) may still be mapped
+    // by a window manager that sees its request late, and then get the focus while it is hidden
+    // here, leaving this program without an active window. Without its native window nothing of
+    // it can come up again; the next show makes a new one.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible()) {
+                destroy();
+            }
+        },
+        Qt::QueuedConnection);
 }

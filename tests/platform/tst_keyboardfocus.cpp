@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/wait.h>
 
 namespace {
 
@@ -54,17 +55,24 @@ QString expected(QWidget& widget) {
     return QStringLiteral("\"%1\"").arg(widget.windowTitle());
 }
 
-// Runs the outside program and waits for it without handling a single event meanwhile.
-QByteArray runFocusTaker() {
+// Runs the outside program and waits for it without handling a single event meanwhile; its answer,
+// empty when it failed.
+QByteArray runFocusTaker(const QByteArray& arguments = QByteArray(), int* status = nullptr) {
     QByteArray said;
-    if (FILE* taker = popen(FOCUSTAKER_PATH, "r")) {
+    const QByteArray command = QByteArray(FOCUSTAKER_PATH) + ' ' + arguments;
+    int exitStatus = -1;
+    if (FILE* taker = popen(command.constData(), "r")) {
         char buffer[128];
         while (std::fgets(buffer, sizeof buffer, taker)) {
             said += buffer;
         }
-        if (pclose(taker) != 0) {
-            said.clear();
-        }
+        const int waited = pclose(taker);
+        exitStatus = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+    }
+    if (status) {
+        *status = exitStatus;
+    } else if (exitStatus != 0) {
+        said.clear();
     }
     return said.trimmed();
 }
@@ -118,6 +126,27 @@ private slots:
         QTRY_COMPARE(focusName(), expected(*dialog));
         dialog->hide();
         QCOMPARE(focusName(), expected(window));
+    }
+
+    // A window manager may see the request to show a dialog only after the program hid it again
+    // (the flash before an outside tool), map it then and give it the focus: the program ends up
+    // with its keys on a window it has hidden, and no active window of its own.
+    void aDialogShownAndHiddenAtOnceCannotComeUpLater() {
+        ZKbMainWidget window(3, nullptr, "ZMainWidget", {});
+        window.setMainWidgetTitle(QStringLiteral("Main"));
+        window.show();
+        QTRY_COMPARE(focusName(), expected(window));
+        ZMessageDlg dialog(QString(), QString(), 2, 0, &window, "trick", true, {});
+        dialog.show();
+        const WId shown = dialog.internalWinId();
+        dialog.hide();
+        QCoreApplication::processEvents();
+
+        int status = 0;
+        const QByteArray said = runFocusTaker("--map " + QByteArray::number(qulonglong(shown)), &status);
+        QVERIFY2(status == 2, qPrintable("a late window manager could still show it: " + said));
+        QCOMPARE(focusName(), expected(window));
+        QTRY_VERIFY(window.isActiveWindow());
     }
 };
 
