@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,18 +24,29 @@ const char kPendingName[] = "keyboardFocusPending";
 // Asks for the keys again once the window is on the screen; goes away with the window's hiding.
 class FocusWhenExposed : public QObject {
 public:
-    FocusWhenExposed(QWidget* window, QWindow* handle) : QObject(window), window_(window) {
+    FocusWhenExposed(QWidget* window, QWindow* handle) : QObject(window), window_(window), handle_(handle) {
         setObjectName(QString::fromLatin1(kPendingName));
         handle->installEventFilter(this);
     }
 
+    // Whether this waits for that native window (a widget gets a new one after destroy()).
+    bool watches(const QWindow* handle) const { return handle_ == handle; }
+
+    // Stops waiting; unnamed at once, so a new wait is not taken for this one.
+    void retire() {
+        if (handle_) {
+            handle_->removeEventFilter(this);
+        }
+        setObjectName(QString());
+        deleteLater();
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Hide) {
-            deleteLater();
+            retire();
         } else if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            // Removed first: take() may find the window still not ready and wait again.
-            watched->removeEventFilter(this);
-            deleteLater();
+            // Retired first: take() may find the window still not ready and wait again.
+            retire();
             KeyboardFocus::take(window_);
         }
         return false;
@@ -42,11 +54,17 @@ public:
 
 private:
     QWidget* window_;
+    QPointer<QWindow> handle_;
 };
 
 void waitForScreen(QWidget* window, QWindow* handle) {
-    if (window->findChild<QObject*>(QString::fromLatin1(kPendingName), Qt::FindDirectChildrenOnly)) {
+    auto* pending = dynamic_cast<FocusWhenExposed*>(
+        window->findChild<QObject*>(QString::fromLatin1(kPendingName), Qt::FindDirectChildrenOnly));
+    if (pending && pending->watches(handle)) {
         return;
+    }
+    if (pending) {
+        pending->retire();
     }
     new FocusWhenExposed(window, handle);
     StateTrace::write(QStringLiteral("keys wait ") + StateTrace::quoted(window->windowTitle()));
