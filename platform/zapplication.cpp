@@ -1,5 +1,7 @@
 #include "zapplication.h"
 
+#include "statetrace.h"
+
 #include <QWidget>
 
 #include <cstdio>
@@ -49,7 +51,9 @@ int& prepareStart(int& argc) {
 
 } // namespace
 
-ZApplication::ZApplication(int& argc, char** argv, Type) : QApplication(prepareStart(argc), argv) {}
+ZApplication::ZApplication(int& argc, char** argv, Type) : QApplication(prepareStart(argc), argv) {
+    StateTrace::watchFocus(this);
+}
 
 void ZApplication::setMainWidget(QWidget* widget) {
     mainWidget_ = widget;

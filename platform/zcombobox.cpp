@@ -1,5 +1,9 @@
 #include "zcombobox.h"
 
+#include "statetrace.h"
+
+#include <QAbstractItemView>
+
 #include <QKeyEvent>
 
 namespace {
@@ -12,6 +16,31 @@ ZComboBox::ZComboBox(QWidget* parent, const char* name, bool) : QComboBox(parent
     // Long names must not push the list off a 240-pixel screen.
     setFixedWidth(kListWidth);
     setFocusPolicy(Qt::StrongFocus);
+    if (StateTrace::enabled()) {
+        connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+            trace(QStringLiteral("current %1 ").arg(index) + StateTrace::quoted(itemText(index)));
+        });
+        // The row highlighted in the open list, which becomes current on Return.
+        connect(view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& row) {
+                    trace(QStringLiteral("row %1 ").arg(row.row()) +
+                          StateTrace::quoted(row.data().toString()));
+                });
+    }
+}
+
+void ZComboBox::showPopup() {
+    QComboBox::showPopup();
+    trace(QStringLiteral("open"));
+}
+
+void ZComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    trace(QStringLiteral("closed"));
+}
+
+void ZComboBox::trace(const QString& what) const {
+    StateTrace::write(QStringLiteral("list ") + objectName() + QLatin1Char(' ') + what);
 }
 
 void ZComboBox::insertItem(const QString& text, int index) {

@@ -18,6 +18,12 @@ public:
     // The text at index, empty outside the list.
     QString text(int index) const { return itemText(index); }
 
+    void showPopup() override;
+    void hidePopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void trace(const QString& what) const;
 };

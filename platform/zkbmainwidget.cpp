@@ -1,5 +1,6 @@
 #include "zkbmainwidget.h"
 
+#include "keyboardfocus.h"
 #include "phonescreen.h"
 #include "zsoftkey.h"
 
@@ -90,8 +91,12 @@ void ZKbMainWidget::killTimers() {
     timers_.clear();
 }
 
+void ZKbMainWidget::takeKeyboardBack() {
+    KeyboardFocus::take(this);
+}
+
 void ZKbMainWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // With no window manager nobody else gives a new window the keyboard.
-    activateWindow();
+    KeyboardFocus::take(this);
 }

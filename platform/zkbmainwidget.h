@@ -33,6 +33,10 @@ public:
     // Stops every timer started with startTimer.
     void killTimers();
 
+    // Takes the keyboard back after an outside program's window had it, as when that program's
+    // dialog has closed while this window waited for it.
+    void takeKeyboardBack();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -1,11 +1,16 @@
 #include "zlabel.h"
 
+#include "statetrace.h"
+
 ZLabel::ZLabel(const QString& text, QWidget* parent, const char* name, Qt::WindowFlags f, int)
     : QLabel(text, parent, f) {
     setObjectName(QString::fromLatin1(name ? name : ""));
 }
 
 void ZLabel::setText(const QString& text) {
+    if (StateTrace::enabled() && text != QLabel::text()) {
+        StateTrace::write(QStringLiteral("label ") + StateTrace::quoted(text));
+    }
     QLabel::setText(text);
     fit();
 }

@@ -1,11 +1,25 @@
 #include "zlistbox.h"
 
+#include "statetrace.h"
+
 #include <QKeyEvent>
 #include <QStringList>
 
 ZListBox::ZListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    if (StateTrace::enabled()) {
+        connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+            const QListWidgetItem* entry = item(row);
+            StateTrace::write(QStringLiteral("checklist row %1 ").arg(row) +
+                              StateTrace::quoted(entry ? entry->text() : QString()));
+        });
+        connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* entry) {
+            const char* state = entry->checkState() == Qt::Checked ? "checked" : "unchecked";
+            StateTrace::write(QStringLiteral("checklist %1 %2 ").arg(row(entry)).arg(QLatin1String(state)) +
+                              StateTrace::quoted(entry->text()));
+        });
+    }
 }
 
 void ZListBox::addCheckItems(const QStringList& texts) {

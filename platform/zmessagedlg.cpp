@@ -1,5 +1,6 @@
 #include "zmessagedlg.h"
 
+#include "keyboardfocus.h"
 #include "phonescreen.h"
 
 #include <QDialogButtonBox>
@@ -85,13 +86,25 @@ void ZMessageDlg::showEvent(QShowEvent* event) {
     text_->setMinimumHeight(qMax(0, text_->heightForWidth(width)));
     adjustSize();
     QDialog::showEvent(event);
-    activateWindow();
+    KeyboardFocus::take(this);
 }
 
 void ZMessageDlg::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     // Hand the keyboard back to the window below; no window manager does it on the phone.
     if (QWidget* below = parentWidget()) {
-        below->window()->activateWindow();
+        KeyboardFocus::take(below);
     }
+    // A dialog shown and hidden at once (the flash before an outside tool) may still be mapped
+    // by a window manager that sees its request late, and then get the focus while it is hidden
+    // here, leaving this program without an active window. Without its native window nothing of
+    // it can come up again; the next show makes a new one.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible()) {
+                destroy();
+            }
+        },
+        Qt::QueuedConnection);
 }

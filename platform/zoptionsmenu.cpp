@@ -1,5 +1,7 @@
 #include "zoptionsmenu.h"
 
+#include "statetrace.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -8,6 +10,13 @@
 ZOptionsMenu::ZOptionsMenu(const QRect&, QWidget* parent, const char* name, Qt::WindowFlags, int)
     : QMenu(parent) {
     setObjectName(QString::fromLatin1(name ? name : ""));
+    if (StateTrace::enabled()) {
+        // The highlighted entry, by its text: the entries of all the menus differ.
+        connect(this, &QMenu::hovered, this, [](QAction* entry) {
+            StateTrace::write(QStringLiteral("menu ") + StateTrace::quoted(entry->text()));
+        });
+        connect(this, &QMenu::aboutToHide, this, [] { StateTrace::write(QStringLiteral("menu closed")); });
+    }
 }
 
 int ZOptionsMenu::insertItem(const QString& text, ZOptionsMenu* submenu, const QPixmap* icon, bool enabled,

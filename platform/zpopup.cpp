@@ -1,5 +1,6 @@
 #include "zpopup.h"
 
+#include "keyboardfocus.h"
 #include "phonescreen.h"
 
 #include <QHBoxLayout>
@@ -134,5 +135,5 @@ void ZPopup::keyPressEvent(QKeyEvent* event) {
 void ZPopup::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Without a window manager nobody else gives a new window the keyboard.
-    activateWindow();
+    KeyboardFocus::take(this);
 }

@@ -1,5 +1,7 @@
 #include "zsinglelineeditdlg.h"
 
+#include "statetrace.h"
+
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -12,6 +14,14 @@ ZSingleLineEditDlg::ZSingleLineEditDlg(const QString& title, const QString& text
     contentLayout()->addWidget(line_);
     contentLayout()->addStretch(1);
     line_->setFocus();
+    if (StateTrace::enabled()) {
+        // A hidden line (a password) is traced by its length only.
+        connect(line_, &QLineEdit::textChanged, this, [this](const QString& typed) {
+            StateTrace::write(line_->echoMode() == QLineEdit::Normal
+                                  ? QStringLiteral("line ") + StateTrace::quoted(typed)
+                                  : QStringLiteral("line %1 hidden characters").arg(typed.size()));
+        });
+    }
 }
 
 void ZSingleLineEditDlg::setEchoHidden(bool hidden) {

@@ -124,7 +124,6 @@ private:
     void showChange(bool done);
     // The output's first line of a shell command, or empty when it printed nothing.
     std::string firstLineOf(const std::string& command);
-    void takeKeyboardBack();
 
     // The identifiers the user saw at positions when the multiple move began.
     std::vector<std::string> positionIds;

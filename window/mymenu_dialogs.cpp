@@ -4,15 +4,12 @@
 #include "zmessagedlg.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <string>
 
 namespace {
 
 constexpr int kMessageDlgType = 2;
-// An outside tool's window has to be gone from the screen before the keyboard can come back.
-constexpr int kRefocusDelayMs = 50;
 
 std::string helpText() {
     std::string text;
@@ -68,13 +65,4 @@ void MyMenu::flashTrickDialog() {
 void MyMenu::showRefusal() {
     ZMessageDlg* notice = showMessage("Not done", "notice", decodeUtf8(store->lastError.c_str()));
     notice->setAttribute(Qt::WA_DeleteOnClose);
-}
-
-void MyMenu::takeKeyboardBack() {
-    activateWindow();
-    QTimer::singleShot(kRefocusDelayMs, this, [this] {
-        if (isVisible()) {
-            activateWindow();
-        }
-    });
 }

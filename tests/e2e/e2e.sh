@@ -5,16 +5,28 @@
 # The programs run as installed (cmake --install into a scratch prefix), with nothing of them on PATH:
 # velmora has to find its tools beside itself, as in the phone bundle, and its icons in the prefix's
 # share/velmora/images.
-# Usage: e2e.sh BUILD_DIR DEMO_DIR [SCREENSHOT_DIR]
+# The X server is bare, as on the phone and in a kiosk session, or with --wm matchbox runs Debian's
+# matchbox-window-manager, one made for small screens.
+# Usage: e2e.sh [--wm matchbox] BUILD_DIR DEMO_DIR [SCREENSHOT_DIR]
 set -euo pipefail
 
+E2E_WM=""
+if [ "${1:-}" = "--wm" ]; then
+    E2E_WM=$2
+    shift 2
+fi
 BUILD=$(cd "$1" && pwd)
 BIN="$BUILD/bin"
 DEMO=$(cd "$2" && pwd)
 WORK=$(mktemp -d)
 SHOTS=${3:-$WORK/shots}
-export LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$WORK/runtime"
+# Nothing of the machine's own session reaches the programs: no user settings of Qt, no caches or
+# runtime folder left by an earlier run, so a first run on a new machine goes as every later one.
+export LC_ALL=C.UTF-8 HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" \
+    XDG_CACHE_HOME="$WORK/cache" XDG_DATA_HOME="$WORK/data" VELMORA_TRACE="$WORK/trace"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+: >"$VELMORA_TRACE"
 cleanup() {
     if [ -n "${VELMORA_PID:-}" ]; then kill "$VELMORA_PID" 2>/dev/null || true; fi
     stop_x
@@ -36,114 +48,165 @@ for program in velmora ticklist typeline pingbox velmora-cli ../share/velmora/im
     [ -e "$INSTALLED/$program" ] || fail "the install has no $program"
 done
 
+SYSTEM_TOOLS="$WORK/system-tools"
+mkdir -p "$SYSTEM_TOOLS"
+ln -s "$(command -v uuidgen)" "$SYSTEM_TOOLS/uuidgen" || fail "no uuidgen on this machine"
+
 start_x
+echo "e2e: display $DISPLAY, ${E2E_WM:-no window manager}"
+
+# Opens the upper list, walks down to its entry $1 (1 is the first sub-folder) named $2, and picks it.
+pick_folder() {
+    local row=$1 name=$2 i
+    press Return "velmora list gotoBox open"
+    for ((i = 1; i < row; i++)); do
+        press Down "velmora list gotoBox row $i "
+    done
+    press Down "velmora list gotoBox row $row \"$name\""
+    press Return "velmora list gotoBox closed"
+}
+
+# Opens the options menu and walks down to the entry $1 (exact text).
+options_entry() {
+    local entries=("   Move" "   Add" "   Create Folder" "   Remove" "   Multiple Action") i=0
+    press F1 'velmora menu "   Move"'
+    while [ "${entries[$i]}" != "$1" ]; do
+        i=$((i + 1))
+        press Down "velmora menu \"${entries[$i]}\""
+    done
+}
 
 step "exit at the top before any change gives status 0"
 fresh_phone
 start_velmora untouched
 shot 1-start
-keys F2
+tap F2
 expect_exit 0
 
 step "enter a folder and come back"
 fresh_phone
 start_velmora main
-keys Return Down Return                 # open the upper list, pick its first sub-folder
+pick_folder 1 Multimedia
 wait_until "entering Multimedia" log_has "Change folder to $MULTIMEDIA"
 shot 2-in-folder
-keys F2                                 # the right key reads "Back" below the top
-wait_until "back at the root" log_has "Change folder to $ROOT_ID"
+tap F2                                  # the right key reads "Back" below the top
+wait_until "back at the root" log_count_is "Change folder to $ROOT_ID" 1
 expect_items root "$(item_ids root | paste -sd ' ')"
 
 step "move one item from a sub-folder to the root, confirmed"
 before_root=$(item_ids root | paste -sd ' ')
 fm_radio=$(item_ids "$MULTIMEDIA" | sed -n 2p)
 rest_of_multimedia=$(item_ids "$MULTIMEDIA" | grep -v "$fm_radio" | paste -sd ' ')
-keys Return Down Return                 # into Multimedia
-wait_until "entering Multimedia again" test "$(grep -c "Change folder to $MULTIMEDIA" "$VELMORA_LOG")" -eq 2
-keys Tab Down                           # the lower list: its second item
-keys F1                                 # options menu, "Move" highlighted
+pick_folder 1 Multimedia
+wait_until "entering Multimedia again" log_count_is "Change folder to $MULTIMEDIA" 2
+press Tab "velmora focus applistBox"
+press Down 'velmora list applistBox current 1 "FM Radio"'
+press F1 'velmora menu "   Move"'
 shot 3-options-menu
-keys Return
-keys F2                                 # walk back to the root
-wait_until "back at the root for the move" test "$(grep -c "Change folder to $ROOT_ID" "$VELMORA_LOG")" -eq 2
-sleep 0.3
+press Return 'velmora label "Move to:"'
+press F2 "to 'Main Menu'?\""          # walk back to the root; the next tick asks the question
+wait_until "back at the root for the move" log_count_is "Change folder to $ROOT_ID" 2
 shot 4-move-question
-keys F1 Return                          # "Yes"
-wait_until "the move to be written" test "$(item_ids root | tail -n 1)" = "$fm_radio"
+press F1 'velmora menu "   Yes"'
+tap Return
+wait_until "the move to be written" last_item_is root "$fm_radio"
 expect_items root "$before_root $fm_radio"
 expect_items "$MULTIMEDIA" "$rest_of_multimedia"
 
 step "add an application from Card Apps"
-space_miner=$(cli apps card | tail -n 1 | cut -f1)
+first_card_app=$(cli apps card | head -n 1 | cut -f3)
+last_card_app=$(cli apps card | tail -n 1)
+card_apps=$(cli apps card | wc -l)
 before_root=$(item_ids root | paste -sd ' ')
-keys F1 Down Return                     # "Add"
-keys shift+Tab Down Down                # the upper list now holds the sources: the third, Card Apps
-sleep 0.3
-keys Tab End                            # the lower list: the source's last application
-sleep 0.3
+options_entry "   Add"
+press Return 'velmora list gotoBox current 0 "System Apps"'
+press shift+Tab "velmora focus gotoBox"
+press Down 'velmora list gotoBox current 1 "Phone Apps"'
+# The next tick lists the card's applications.
+press Down 'velmora list gotoBox current 2 "Card Apps"' "velmora list applistBox current 0 \"$first_card_app\""
+press Tab "velmora focus applistBox"
+press End "velmora list applistBox current $((card_apps - 1)) \"$(cut -f3 <<<"$last_card_app")\"" \
+    "velmora label \"Do you want to add '$(cut -f3 <<<"$last_card_app")' to 'Main Menu'?\""
 shot 5-add-card-apps
-keys F1 Return                          # "Yes"
-wait_until "the add to be written" test "$(item_ids root | tail -n 1)" = "$space_miner"
-expect_items root "$before_root $space_miner"
+press F1 'velmora menu "   Yes"'
+tap Return
+wait_until "the add to be written" last_item_is root "$(cut -f1 <<<"$last_card_app")"
+expect_items root "$before_root $(cut -f1 <<<"$last_card_app")"
 
 step "remove dropped with No leaves the file as it was"
 cp "$ROOT/$TREE" "$WORK/tree-before-remove"
-keys F1 Down Down Down Return           # "Remove"
-sleep 0.4
-keys F1 Down Return                     # "No"
-sleep 0.5
+options_entry "   Remove"
+press Return "velmora label \"Do you want to remove '"
+press F1 'velmora menu "   Yes"'
+press Down 'velmora menu "  No"'
+press Return 'velmora label ""'
 cmp -s "$WORK/tree-before-remove" "$ROOT/$TREE" || fail "a dropped remove changed the menu tree"
 
 step "create a folder with a typed name, then enter it"
-keys F1 Down Down Return                # "Create Folder": typeline asks for the name
+options_entry "   Create Folder"
+tap Return                              # typeline asks for the name
 wait_until "the name prompt" window_shown "Folder name:"
-type_text "Travel"
+wait_for_keys "Folder name:"
+type_line "Travel"
 shot 6-folder-name
-keys Return
-wait_for_keys_back
-wait_until "the new folder" sh -c "\"$BIN/velmora-cli\" --quiet folders root | grep -q '	Travel\$'"
+tap Return
+wait_for_keys Velmora
+wait_until "the new folder" has_folder root Travel
 travel=$(cli folders root | grep '	Travel$' | cut -f1)
 [ "$(item_ids root | tail -n 1)" = "$travel" ] || fail "the new folder is not the root's last item"
-keys shift+Tab Return End Return        # the upper list: its last entry, the new folder
+folders=$(cli folders root | wc -l)
+press shift+Tab "velmora focus gotoBox"
+press Return "velmora list gotoBox open"
+press End "velmora list gotoBox row $folders \"Travel\""
+press Return "velmora list gotoBox closed"
 wait_until "entering Travel" log_has "Change folder to $travel"
 expect_items "$travel" ""
-keys F2
-wait_until "back at the root from Travel" test "$(grep -c "Change folder to $ROOT_ID" "$VELMORA_LOG")" -eq 3
+tap F2
+wait_until "back at the root from Travel" log_count_is "Change folder to $ROOT_ID" 3
 
 step "multiple remove through ticklist"
 games=($(item_ids "$GAMES"))
-keys Return Down Down Down Return        # into Games, the third sub-folder
+pick_folder 3 Games
 wait_until "entering Games" log_has "Change folder to $GAMES"
-keys F1 Down Down Down Down Return       # "Multiple Action": its submenu opens on "Move"
-keys Down Down Return                    # "Remove": ticklist shows the folder's items
+options_entry "   Multiple Action"
+press Return 'velmora menu "Move"'      # its submenu opens on its first entry
+press Down 'velmora menu "Add"'
+press Down 'velmora menu "Remove"'
+tap Return                              # ticklist shows the folder's items
 wait_until "the checklist" window_shown "Select"
-keys space Down Down space               # check the first and the third
+wait_for_keys Select
+press space 'ticklist checklist 0 checked'
+press Down 'ticklist checklist row 1 '
+press Down 'ticklist checklist row 2 '
+press space 'ticklist checklist 2 checked'
 shot 7-checklist
-keys Return
-wait_for_keys_back
-wait_until "the multiple remove" test "$(item_ids "$GAMES" | wc -l)" -eq 2
-expect_items "$GAMES" "${games[1]} ${games[3]}"
+tap Return
+wait_for_keys Velmora
+wait_until "the multiple remove" items_are "$GAMES" "${games[1]} ${games[3]}"
 
 step "multiple move through ticklist, to the root"
 before_root=$(item_ids root | paste -sd ' ')
-keys F1 Down Down Down Down Return Return  # "Multiple Action", "Move"
+options_entry "   Multiple Action"
+press Return 'velmora menu "Move"'
+tap Return
 wait_until "the checklist for the move" window_shown "Select"
-keys Down space Return                   # the second of the two left
+wait_for_keys Select
+press Down 'ticklist checklist row 1 '  # the second of the two left
+press space 'ticklist checklist 1 checked'
+press Return 'velmora label "Move to:"'
 wait_until "the checklist to close" window_gone "Select"
-wait_for_keys_back
-keys F2                                  # back to the root, the question follows
-wait_until "back at the root for the multiple move" \
-    test "$(grep -c "Change folder to $ROOT_ID" "$VELMORA_LOG")" -eq 4
-sleep 0.3
+wait_for_keys Velmora
+press F2 "velmora label \"Do you want to move 1 items from 'Games' to 'Main Menu'?\""
+wait_until "back at the root for the multiple move" log_count_is "Change folder to $ROOT_ID" 4
 shot 8-multiple-move-question
-keys F1 Return                           # "Yes"
-wait_until "the multiple move" test "$(item_ids root | tail -n 1)" = "${games[3]}"
+press F1 'velmora menu "   Yes"'
+tap Return
+wait_until "the multiple move" last_item_is root "${games[3]}"
 expect_items root "$before_root ${games[3]}"
 expect_items "$GAMES" "${games[1]}"
 
 step "exit at the top after changes gives status 1"
-keys F2
+tap F2
 expect_exit 1
 
-echo "e2e: all steps passed"
+echo "e2e: all steps passed (${E2E_WM:-no window manager})"
