@@ -29,9 +29,6 @@ std::string folder(const std::string& id, const std::vector<std::string>& items)
 const std::string R = rootFolder;
 const std::string cleanTree = folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {});
 
-const std::vector<const char*> phoneFiles{kMenuTreePath, kSysRegistryPath, kInstalledDBPath,
-                                          kCardRegistryPath, kUserRegistryPath};
-
 class Check : public ::testing::Test {
 protected:
     void layPhone(const std::string& tree, const std::string& user = userRegistry) {
@@ -41,12 +38,7 @@ protected:
         root.write(kUserRegistryPath, user);
         root.write(kMenuTreePath, tree);
     }
-    std::vector<std::string> files() const {
-        std::vector<std::string> contents;
-        for (const char* path : phoneFiles)
-            contents.push_back(root.read(path));
-        return contents;
-    }
+    std::vector<std::string> files() const { return root.menuFiles(); }
 
     PhoneRoot root;
 };
@@ -183,9 +175,7 @@ TEST_F(Check, DeepLoopEnds) {
 TEST(CheckDemo, FindsThePlantedFaults) {
     PhoneRoot root;
     std::filesystem::copy(VELMORA_DEMO_DIR, root.dir(), std::filesystem::copy_options::recursive);
-    std::vector<std::string> before;
-    for (const char* path : phoneFiles)
-        before.push_back(root.read(path));
+    std::vector<std::string> before = root.menuFiles();
     CliRun run = runCli({"--quiet", "check"});
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string tools = is("723c2b15-29a7-4a43-8c7d-4635f204f1f9", "Tools"),
@@ -205,8 +195,7 @@ TEST(CheckDemo, FindsThePlantedFaults) {
                   "\nunreachable\t" + oldGames + "\ncontains-itself\t" + archive + "\t" + oldGames +
                   "\t2\ncontains-itself\t" + oldGames + "\t" + archive + "\t0\n" +
                   "no-section\te13bec3f-0271-43c5-8692-59acb3c8f9d2\tDownloads\n");
-    for (std::size_t k = 0; k < phoneFiles.size(); ++k)
-        EXPECT_EQ(root.read(phoneFiles[k]), before[k]) << phoneFiles[k];
+    EXPECT_EQ(root.menuFiles(), before);
 }
 
 } // namespace

@@ -23,9 +23,6 @@ std::string folder(const std::string& id, const std::vector<std::string>& items)
     return sectionline::headerLine(id) + "\n" + sectionline::itemLine(items) + "\n";
 }
 
-const std::vector<const char*> phoneFiles{kMenuTreePath, kSysRegistryPath, kInstalledDBPath,
-                                          kCardRegistryPath, kUserRegistryPath};
-
 // Clock U and Games F are built in, Notes V installed, Sudoku W on the card; Música G and Extras H are the
 // user's folders.
 class SafetyNet : public ::testing::Test {
@@ -38,12 +35,7 @@ protected:
         root.write(kUserRegistryPath, record(G, "Música", 1) + record(H, "Extras", 1));
         root.write(kMenuTreePath, tree);
     }
-    std::vector<std::string> files() const {
-        std::vector<std::string> contents;
-        for (const char* path : phoneFiles)
-            contents.push_back(root.read(path));
-        return contents;
-    }
+    std::vector<std::string> files() const { return root.menuFiles(); }
     // The kinds of what check finds, one a line.
     std::string checkKinds() const {
         std::istringstream lines(runCli({"--quiet", "check"}).out);

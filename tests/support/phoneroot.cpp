@@ -91,3 +91,11 @@ void makePhoneFolders(const std::string& root) {
 std::string dots(std::size_t n) {
     return std::string(n, '.');
 }
+
+std::vector<std::string> PhoneRoot::menuFiles() const {
+    std::vector<std::string> files;
+    for (const char* path :
+         {kMenuTreePath, kSysRegistryPath, kInstalledDBPath, kCardRegistryPath, kUserRegistryPath})
+        files.push_back(read(path));
+    return files;
+}

@@ -26,6 +26,9 @@ public:
     std::string read(const std::string& fixedPath) const;
     // The content of the file at the fixed path; nothing when it cannot be read.
     std::optional<std::string> contents(const std::string& fixedPath) const;
+    // The contents of the menu tree, SysRegistry, InstalledDB, CardRegistry and UserRegistry, in that
+    // order, as read gives each.
+    std::vector<std::string> menuFiles() const;
     // The names in the directory at the fixed path, sorted; empty when it does not exist.
     std::vector<std::string> list(const std::string& fixedPath) const;
     // Replaces every "$ROOT" in text by dir().
