@@ -29,9 +29,13 @@ const char* cliUsage() {
            "  undo [NUMBER]                    take the last change back, or bring back version NUMBER\n"
            "  backup FILE                      write the menu tree and the four catalogues into a tar file\n"
            "  restore FILE                     bring back the menu tree and UserRegistry of a backup\n"
+           "  paths                            the files and folders in use, one line each:\n"
+           "                                   name TAB path TAB exists|missing\n"
            "FOLDER is a uuid or \"root\"; positions count from 0 as ls shows them. With --expect, rm and mv\n"
            "act only when each position still holds the uuid given for it, in the same order.\n"
-           "--json prints one JSON document (folders, ls, apps, tree, check, history, repair).\n"
+           "Names are printed as text (UTF-8, or decoded from GBK); --raw prints their bytes as the files\n"
+           "hold them (folders, ls, apps, tree, check, history, repair).\n"
+           "--json prints one JSON document (folders, ls, apps, tree, check, history, repair, paths).\n"
            "--root DIR works on a copy of a phone's files (and wins over VELMORA_ROOT).\n";
 }
 
@@ -85,7 +89,7 @@ bool commandNamed(const std::string& word, Command& command) {
                     {"tree", Command::Tree},       {"add", Command::Add},         {"rm", Command::Rm},
                     {"mv", Command::Mv},           {"mkdir", Command::Mkdir},     {"check", Command::Check},
                     {"repair", Command::Repair},   {"history", Command::History}, {"undo", Command::Undo},
-                    {"backup", Command::Backup},   {"restore", Command::Restore}};
+                    {"backup", Command::Backup},   {"restore", Command::Restore}, {"paths", Command::Paths}};
     for (const auto& entry : commands) {
         if (word == entry.word) {
             command = entry.command;
@@ -95,8 +99,8 @@ bool commandNamed(const std::string& word, Command& command) {
     return false;
 }
 
-// The commands whose answer --json can give.
-bool answersInJson(Command command) {
+// The commands whose answer shows names from the phone's files.
+bool showsNames(Command command) {
     switch (command) {
     case Command::Folders:
     case Command::Ls:
@@ -109,6 +113,22 @@ bool answersInJson(Command command) {
     default:
         return false;
     }
+}
+
+// The commands whose answer --json can give.
+bool answersInJson(Command command) {
+    return showsNames(command) || command == Command::Paths;
+}
+
+// Whether the options after the command go with it.
+bool optionsFit(const CliArguments& args, const std::string& word, std::string& error) {
+    if (args.json && args.raw)
+        error = "--raw does not go with --json, whose names are always text";
+    else if (args.json && !answersInJson(args.command))
+        error = "--json does not go with " + word;
+    else if (args.raw && !showsNames(args.command))
+        error = "--raw does not go with " + word;
+    return error.empty();
 }
 
 bool versionArgument(const std::string& text, long& version, std::string& error) {
@@ -154,6 +174,8 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
             quiet = true;
         } else if (arg == "--json") {
             json = true;
+        } else if (arg == "--raw") {
+            raw = true;
         } else if (arg == "--help" || arg == "-h") {
             help = true;
             return true;
@@ -190,14 +212,12 @@ bool CliArguments::parse(int argc, char** argv, std::string& error) {
     for (; i < argc; ++i) {
         if (std::string(argv[i]) == "--json")
             json = true;
+        else if (std::string(argv[i]) == "--raw")
+            raw = true;
         else
             args.emplace_back(argv[i]);
     }
-    if (json && !answersInJson(command)) {
-        error = "--json does not go with " + word;
-        return false;
-    }
-    return parseCommand(std::move(args), error);
+    return optionsFit(*this, word, error) && parseCommand(std::move(args), error);
 }
 
 bool CliArguments::repairOptions(std::vector<std::string>& args, std::string& error) {
@@ -230,6 +250,7 @@ bool CliArguments::parseCommand(std::vector<std::string> args, std::string& erro
     case Command::Tree:
     case Command::Check:
     case Command::History:
+    case Command::Paths:
         return countIs(args, 0, 0, error);
     case Command::Repair:
         return repairOptions(args, error) && countIs(args, 0, 0, error);

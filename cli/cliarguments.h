@@ -21,7 +21,8 @@ struct CliArguments {
         History,
         Undo,
         Backup,
-        Restore
+        Restore,
+        Paths
     };
 
     std::string root; // --root DIR, empty when not given
@@ -29,6 +30,7 @@ struct CliArguments {
     bool help = false;
     bool showVersion = false; // --version
     bool json = false;        // --json: one JSON document instead of lines
+    bool raw = false;         // --raw: names as the phone's files hold their bytes, not as text
     Command command = Command::Folders;
     std::string folder;                // folders, ls, add, rm, mkdir; the source of mv
     std::string destination;           // mv

@@ -57,7 +57,8 @@ int VelmoraCli::repair(const CliArguments& args) {
                 line["reason"] = mend.reason;
             list.push_back(line);
         } else {
-            out_ << mend.action << '\t' << mend.kind << '\t' << mend.details << '\n';
+            out_ << mend.action << '\t' << mend.kind << '\t' << mendDetails(repair.graph(), mend, fieldText())
+                 << '\n';
         }
     }
     if (args.json)

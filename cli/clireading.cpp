@@ -77,7 +77,7 @@ int VelmoraCli::folders(const CliArguments& args) {
         if (args.json)
             list.push_back({{"id", clijson::text(entry.uuid)}, {"name", clijson::text(entry.name)}});
         else
-            out_ << entry.uuid << '\t' << entry.name << '\n';
+            out_ << shown(entry.uuid) << '\t' << shown(entry.name) << '\n';
     }
     if (args.json)
         clijson::print(out_, list);
@@ -98,8 +98,8 @@ int VelmoraCli::items(const CliArguments& args) {
             item["position"] = i;
             list.push_back(item);
         } else {
-            out_ << i << '\t' << entries[i].uuid << '\t' << entries[i].type << '\t' << entries[i].name
-                 << '\n';
+            out_ << i << '\t' << shown(entries[i].uuid) << '\t' << entries[i].type << '\t'
+                 << shown(entries[i].name) << '\n';
         }
     }
     if (args.json)
@@ -117,7 +117,7 @@ int VelmoraCli::apps(const CliArguments& args) {
         if (args.json)
             list.push_back(clijson::entry(entry));
         else
-            out_ << entry.uuid << '\t' << entry.type << '\t' << entry.name << '\n';
+            out_ << shown(entry.uuid) << '\t' << entry.type << '\t' << shown(entry.name) << '\n';
     }
     if (args.json)
         clijson::print(out_, list);
@@ -143,7 +143,7 @@ int VelmoraCli::tree(const CliArguments& args) {
             list.push_back(item);
             continue;
         }
-        out_ << std::string(2 * line.depth, ' ') << line.entry.name;
+        out_ << std::string(2 * line.depth, ' ') << shown(line.entry.name);
         if (line.entry.type == 1)
             out_ << (line.shownAbove ? "/ (shown above)" : "/");
         out_ << '\n';
@@ -164,7 +164,7 @@ int VelmoraCli::check(const CliArguments& args) {
         if (args.json)
             list.push_back(clijson::finding(check.graph(), finding));
         else
-            out_ << finding.kind << '\t' << finding.details << '\n';
+            out_ << finding.kind << '\t' << fieldsOf(check.graph(), finding, fieldText()) << '\n';
     }
     if (args.json)
         clijson::print(out_, list);
@@ -192,7 +192,35 @@ int VelmoraCli::history(const CliArguments& args) {
             continue;
         }
         out_ << version.number << '\t' << timeText(version.when, false, "%Y-%m-%d %H:%M:%S") << '\t'
-             << version.change << (takenBack ? "\t(undone)" : "") << '\n';
+             << shown(version.change) << (takenBack ? "\t(undone)" : "") << '\n';
+    }
+    if (args.json)
+        clijson::print(out_, list);
+    return 0;
+}
+
+int VelmoraCli::paths(const CliArguments& args) {
+    const PhoneLayout& phone = store_->layout;
+    struct InUse {
+        const char* name;
+        std::string path;
+        bool folder;
+    };
+    const InUse inUse[] = {{"UserMenuTree", store_->menuTreePath, false},
+                           {"UserRegistry", store_->userRegistry->path, false},
+                           {"InstalledDB", store_->installedDB->path, false},
+                           {"SysRegistry", store_->sysRegistry->path, false},
+                           {"CardRegistry", store_->cardRegistry->path, false},
+                           {"temp", phone.tempDir.path, true},
+                           {"history", store_->versions.dir(), true}};
+    nlohmann::json list = nlohmann::json::array();
+    for (const InUse& place : inUse) {
+        bool exists =
+            place.folder ? PhoneLayout::folderExists(place.path) : PhoneLayout::fileIsThere(place.path);
+        if (args.json)
+            list.push_back({{"name", place.name}, {"path", clijson::text(place.path)}, {"exists", exists}});
+        else
+            out_ << place.name << '\t' << place.path << '\t' << (exists ? "exists" : "missing") << '\n';
     }
     if (args.json)
         clijson::print(out_, list);

@@ -1,7 +1,7 @@
 #include "velmoracli.h"
 
 #include "menustore.h"
-#include "phonepaths.h"
+#include "namedecoding.h"
 #include "safefile.h"
 #include "treesections.h"
 
@@ -13,7 +13,9 @@ VelmoraCli::VelmoraCli(std::ostream& out, std::ostream& err) : out_(out), err_(e
 VelmoraCli::~VelmoraCli() = default;
 
 int VelmoraCli::run(const CliArguments& args) {
-    store_ = std::make_unique<MenuStore>(phonePath(kMenuTreePath));
+    const PhoneLayout phone = PhoneLayout::current();
+    store_ = std::make_unique<MenuStore>(phone.menuTree.path, phone);
+    raw_ = args.raw;
     using Command = CliArguments::Command;
     switch (args.command) {
     case Command::Folders:
@@ -44,8 +46,18 @@ int VelmoraCli::run(const CliArguments& args) {
         return backup(args);
     case Command::Restore:
         return restore(args);
+    case Command::Paths:
+        return paths(args);
     }
     return 2;
+}
+
+std::string VelmoraCli::shown(std::string_view bytes) const {
+    return raw_ ? std::string(bytes) : namedecoding::toUtf8(bytes);
+}
+
+std::function<std::string(std::string_view)> VelmoraCli::fieldText() const {
+    return [this](std::string_view bytes) { return shown(bytes); };
 }
 
 int VelmoraCli::usage(const std::string& error) {

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,7 @@ private:
     int tree(const CliArguments& args);
     int check(const CliArguments& args);
     int history(const CliArguments& args);
+    int paths(const CliArguments& args);
 
     // Changing (clichanges.cpp).
     int add(const CliArguments& args);
@@ -41,6 +43,11 @@ private:
     int backup(const CliArguments& args);
     int restore(const CliArguments& args);
 
+    // Bytes of a name or identifier from the phone's files as plain output prints them: as text, the
+    // way the window shows them, or with --raw as they are.
+    std::string shown(std::string_view bytes) const;
+    // shown, for the store's composers of lines.
+    std::function<std::string(std::string_view)> fieldText() const;
     // Reads the menu tree once, handing each folder to each; 1 with a message when the tree cannot be
     // read (to its end), else 0.
     int readSections(const std::function<void(const TreeSection&)>& each);
@@ -61,4 +68,5 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::unique_ptr<MenuStore> store_;
+    bool raw_ = false;
 };

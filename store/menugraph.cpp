@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
-std::string findingField(std::string_view bytes) {
+std::string findingField(std::string_view bytes, const FieldText& shown) {
+    if (shown)
+        return findingField(shown(bytes));
     std::string text;
     for (char byte : bytes) {
         auto c = static_cast<unsigned char>(byte);
@@ -104,19 +106,19 @@ std::vector<bool> MenuGraph::reachedFromRoot(const Items& items) const {
     return reached;
 }
 
-std::string MenuGraph::named(std::size_t node) const {
-    return findingField(nodes_[node].id) + '\t' + findingField(nodes_[node].name);
+std::string MenuGraph::named(std::size_t node, const FieldText& text) const {
+    return findingField(nodes_[node].id, text) + '\t' + findingField(nodes_[node].name, text);
 }
 
-std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding) {
+std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const FieldText& text) {
     std::vector<std::string> fields;
     if (finding.folder != MenuGraph::npos)
-        fields.push_back(graph.named(finding.folder));
+        fields.push_back(graph.named(finding.folder, text));
     if (finding.item != MenuGraph::npos)
-        fields.push_back(finding.kind == "unknown" ? findingField(graph.nodes()[finding.item].id)
-                                                   : graph.named(finding.item));
+        fields.push_back(finding.kind == "unknown" ? findingField(graph.nodes()[finding.item].id, text)
+                                                   : graph.named(finding.item, text));
     for (std::size_t folder : finding.folders)
-        fields.push_back(graph.named(folder));
+        fields.push_back(graph.named(folder, text));
     if (!finding.positions.empty()) {
         std::string joined;
         for (std::size_t position : finding.positions)

@@ -4,12 +4,17 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 class MenuStore;
+
+// How a line shows the bytes of a name or identifier from the phone's files, for a caller that prints
+// them as text; an empty one keeps them as they are.
+using FieldText = std::function<std::string(std::string_view)>;
 
 // The menu tree and the four catalogues as one graph, for the check and the repair: every identifier
 // met, resolved once as the listings resolve it (the first catalogue that knows one decides its name
@@ -55,8 +60,8 @@ public:
     // every item of every folder it reaches.
     std::vector<bool> reachedFromRoot(const Items& items) const;
 
-    // A node's identifier and name as two fields, control bytes shown escaped.
-    std::string named(std::size_t node) const;
+    // A node's identifier and name as two fields, each shown through text, control bytes escaped.
+    std::string named(std::size_t node, const FieldText& text = {}) const;
 
 private:
     // The node of id. lasting: id lives as long as the graph (a catalogue's record), so it is not copied.
@@ -87,9 +92,11 @@ MenuFinding makeFinding(const MenuGraph& graph, const char* kind, std::size_t fo
                         std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
 
 // The fields of a finding's line: the folder, the item (an unknown one by its identifier alone), the
-// folders, the positions; each as far as the finding has it.
-std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding);
+// folders, the positions; each as far as the finding has it. Names and identifiers go through text
+// first (details holds them as they are).
+std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const FieldText& text = {});
 
 // One field of a finding or mend line: the bytes of names and identifiers come from the phone's files
-// as they are, so control bytes (a carriage return of a CRLF file, a tab) are shown escaped.
-std::string findingField(std::string_view bytes);
+// as they are, so control bytes (a carriage return of a CRLF file, a tab) are shown escaped; text,
+// when given, shows the bytes first.
+std::string findingField(std::string_view bytes, const FieldText& text = {});

@@ -13,6 +13,13 @@ const char* const kKinds[] = {"unlisted",    "twice-in-folder", "in-several-fold
 
 } // namespace
 
+std::string mendDetails(const MenuGraph& graph, const RepairMend& mend, const FieldText& text) {
+    std::string details = fieldsOf(graph, mend, text);
+    if (!mend.reason.empty())
+        details += "\t" + mend.reason;
+    return details;
+}
+
 MenuRepair::MenuRepair(const MenuStore& store, std::string into)
     : store_(store), into_(std::move(into)), graph_(store) {}
 
@@ -24,8 +31,7 @@ void MenuRepair::addSection(const TreeSection& section) {
 RepairMend MenuRepair::mend(const char* action, const char* kind, std::size_t folder, std::size_t item,
                             std::vector<std::size_t> positions, std::string reason) const {
     RepairMend m{makeFinding(graph_, kind, folder, item, std::move(positions)), action, std::move(reason)};
-    if (!m.reason.empty())
-        m.details += "\t" + m.reason;
+    m.details = mendDetails(graph_, m);
     return m;
 }
 

@@ -16,6 +16,9 @@ struct RepairMend : MenuFinding {
     std::string reason; // why a finding is kept
 };
 
+// A mend's details: the fields of its finding (fieldsOf, names shown through text), then its reason.
+std::string mendDetails(const MenuGraph& graph, const RepairMend& mend, const FieldText& text = {});
+
 // Plans the mends of what the check finds, on the same graph, so that after them the check finds only
 // what the repair keeps:
 //   twice-in-folder    the first entry stays, the later ones go;

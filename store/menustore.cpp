@@ -1,6 +1,5 @@
 #include "menustore.h"
 
-#include "phonepaths.h"
 #include "safefile.h"
 #include "storelog.h"
 #include "treereader.h"
@@ -8,12 +7,14 @@
 #include <istream>
 #include <ostream>
 
-MenuStore::MenuStore(const std::string& treePath)
-    : installedDB(std::make_unique<AppRegistry>(phonePath(kInstalledDBPath))),
-      cardRegistry(std::make_unique<AppRegistry>(phonePath(kCardRegistryPath))),
-      sysRegistry(std::make_unique<AppRegistry>(phonePath(kSysRegistryPath))),
-      userRegistry(std::make_unique<AppRegistry>(phonePath(kUserRegistryPath))),
-      versions(MenuVersions::defaultDir(), MenuVersions::defaultKeep()) {
+MenuStore::MenuStore(const std::string& treePath) : MenuStore(treePath, PhoneLayout::current()) {}
+
+MenuStore::MenuStore(const std::string& treePath, const PhoneLayout& phone)
+    : layout(phone), installedDB(std::make_unique<AppRegistry>(phone.installedDB.path)),
+      cardRegistry(std::make_unique<AppRegistry>(phone.cardRegistry.path)),
+      sysRegistry(std::make_unique<AppRegistry>(phone.sysRegistry.path)),
+      userRegistry(std::make_unique<AppRegistry>(phone.userRegistry.path)),
+      versions(MenuVersions::defaultDir(phone.historyDir.path), MenuVersions::defaultKeep()) {
     menuTreePath = treePath;
     currentFolder = rootFolder;
 }

@@ -2,6 +2,7 @@
 
 #include "appregistry.h"
 #include "menuversions.h"
+#include "phonelayout.h"
 #include "registryentry.h"
 #include "writerlock.h"
 
@@ -35,9 +36,11 @@ public:
         Other, // any other refusal or failure
     };
 
-    // Loads installedDB, cardRegistry, sysRegistry and userRegistry (in that order) from their phone
-    // paths and stands at the root.
+    // Loads installedDB, cardRegistry, sysRegistry and userRegistry (in that order) from where
+    // PhoneLayout::current() finds them and stands at the root; the menu tree is menuTreePath.
     explicit MenuStore(const std::string& menuTreePath);
+    // The same on the files of phone: its catalogues, its temporary folder and its history.
+    MenuStore(const std::string& menuTreePath, const PhoneLayout& phone);
     ~MenuStore();
 
     // --- reading ---
@@ -111,6 +114,8 @@ public:
 
     std::string currentFolder;
     std::string menuTreePath;
+    // Where the phone's files are, decided once when the store was made.
+    PhoneLayout layout;
     std::vector<std::string> history;
     std::unique_ptr<AppRegistry> installedDB;
     std::unique_ptr<AppRegistry> cardRegistry;

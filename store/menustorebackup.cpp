@@ -1,6 +1,5 @@
 #include "menustore.h"
 
-#include "phonepaths.h"
 #include "safefile.h"
 #include "sectionline.h"
 #include "storelog.h"
@@ -14,19 +13,35 @@
 namespace {
 
 // What a backup holds: the menu tree and the four catalogues, named in the archive by their paths on
-// the phone, so the archive unpacks into a phone's layout.
+// the phone, so the archive unpacks into that phone's layout.
 struct BackupFile {
-    const char* fixedPath;
+    PhoneLayout::Place PhoneLayout::*place;
     bool restored; // the menu tree and UserRegistry come back; the system's catalogues never do
 };
-const BackupFile kBackupFiles[] = {{kMenuTreePath, true},
-                                   {kUserRegistryPath, true},
-                                   {kSysRegistryPath, false},
-                                   {kInstalledDBPath, false},
-                                   {kCardRegistryPath, false}};
+const BackupFile kBackupFiles[] = {{&PhoneLayout::menuTree, true},
+                                   {&PhoneLayout::userRegistry, true},
+                                   {&PhoneLayout::sysRegistry, false},
+                                   {&PhoneLayout::installedDB, false},
+                                   {&PhoneLayout::cardRegistry, false}};
 
-std::string memberName(const char* fixedPath) {
-    return std::string(fixedPath).substr(1);
+std::string memberName(const std::string& onPhone) {
+    return onPhone.substr(1);
+}
+
+// The folder of a path on the phone, with its "/".
+std::string folderOf(const std::string& onPhone) {
+    return onPhone.substr(0, onPhone.rfind('/') + 1);
+}
+
+// The member holding the file at onPhone (the last of that name, as tar would leave it), or null.
+const tararchive::Member* memberNamed(const std::vector<tararchive::Member>& members,
+                                      const std::string& onPhone) {
+    const tararchive::Member* found = nullptr;
+    for (const tararchive::Member& member : members) {
+        if (member.name == memberName(onPhone))
+            found = &member;
+    }
+    return found;
 }
 
 std::string baseName(const std::string& path) {
@@ -62,18 +77,19 @@ bool MenuStore::backup(const std::string& path, std::vector<std::string>& missin
         return false;
     std::vector<tararchive::Member> members;
     for (const BackupFile& file : kBackupFiles) {
-        std::string at = file.fixedPath == std::string(kMenuTreePath)       ? menuTreePath
-                         : file.fixedPath == std::string(kUserRegistryPath) ? userRegistry->path
-                                                                            : phonePath(file.fixedPath);
+        const bool isTree = file.place == &PhoneLayout::menuTree;
+        std::string at = isTree                                     ? menuTreePath
+                         : file.place == &PhoneLayout::userRegistry ? userRegistry->path
+                                                                    : (layout.*file.place).path;
         tararchive::Member member;
-        member.name = memberName(file.fixedPath);
+        member.name = memberName((layout.*file.place).onPhone);
         safefile::ReadResult read = safefile::readFile(at, [&member](std::istream& in) {
             member.content.assign(std::istreambuf_iterator<char>(in), {});
         });
         if (read == safefile::ReadResult::Failed)
             return refuse("Cannot read " + at + " to its end, no backup written.");
         if (read == safefile::ReadResult::Missing) {
-            if (file.fixedPath == std::string(kMenuTreePath))
+            if (isTree)
                 return refuse("Cannot read the menu tree " + at + ", no backup written.");
             missing.push_back(at);
             continue;
@@ -101,13 +117,19 @@ bool MenuStore::restore(const std::string& path) {
         return refuse("Cannot read the backup " + path + ", nothing changed.");
     if (!tararchive::read(in, members, why))
         return refuse("The backup " + path + " cannot be used: " + why + "; nothing changed.");
+    // A backup of either model's layout comes back into this phone's: its own folder's names first,
+    // then the other places a phone keeps its tree; the registry from the same folder as the tree.
+    std::vector<std::string> folders{folderOf(layout.menuTree.onPhone)};
+    for (const PhoneLayout::Place& place : layout.menuTreePlaces)
+        folders.push_back(folderOf(place.onPhone));
     const tararchive::Member* tree = nullptr;
     const tararchive::Member* registry = nullptr;
-    for (const tararchive::Member& member : members) {
-        if (member.name == memberName(kMenuTreePath))
-            tree = &member;
-        else if (member.name == memberName(kUserRegistryPath))
-            registry = &member;
+    for (const std::string& folder : folders) {
+        tree = memberNamed(members, folder + "UserMenuTree");
+        if (tree) {
+            registry = memberNamed(members, folder + "UserRegistry");
+            break;
+        }
     }
     if (!tree || !holdsRootSection(tree->content))
         return refuse("The backup " + path + " holds no menu tree with a root section, nothing changed.");

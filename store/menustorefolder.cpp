@@ -1,7 +1,6 @@
 #include "menustore.h"
 
 #include "identifier.h"
-#include "phonepaths.h"
 #include "safefile.h"
 #include "sectionline.h"
 #include "storelog.h"

@@ -1,7 +1,6 @@
 #include "menustore.h"
 
 #include "leftovers.h"
-#include "phonepaths.h"
 #include "safefile.h"
 #include "storelog.h"
 #include "treepasses.h"
@@ -63,7 +62,7 @@ bool MenuStore::beginChange(WriterLock& lock) {
     case WriterLock::Result::Failed:
         return refuse("Cannot lock " + lock.folder() + " for the change, nothing changed.");
     case WriterLock::Result::Held:
-        removeLeftovers(phonePath(kTempDir), {menuTreePath, userRegistry->path});
+        removeLeftovers(layout.tempDir.path, {menuTreePath, userRegistry->path});
         return true;
     case WriterLock::Result::NoFolder:
         // No folder, so no tree to change: the change reports that itself, as it always did.
@@ -173,7 +172,7 @@ bool MenuStore::commitChange(const std::string& change, const std::function<bool
 }
 
 bool MenuStore::rewrite(const std::vector<RewriteStep>& steps) {
-    if (rewriteTree(menuTreePath, phonePath(kTempDir), steps, storeLog(), lastError))
+    if (rewriteTree(menuTreePath, layout.tempDir.path, steps, storeLog(), lastError))
         return true;
     lastRefusal = Refusal::Other;
     return false;

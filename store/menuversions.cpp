@@ -2,7 +2,6 @@
 
 #include "fdreadbuf.h"
 #include "fdwritebuf.h"
-#include "phonepaths.h"
 #include "safefile.h"
 #include "uniquefd.h"
 
@@ -129,11 +128,11 @@ bool readAbout(const std::string& path, MenuVersion& version) {
 
 MenuVersions::MenuVersions(std::string dir, std::size_t keep) : dir_(std::move(dir)), keep_(keep) {}
 
-std::string MenuVersions::defaultDir() {
+std::string MenuVersions::defaultDir(const std::string& phoneDir) {
     const char* dir = std::getenv("VELMORA_HISTORY");
     if (dir && *dir)
         return dir;
-    return phonePath("/ezx_user/.velmora/history");
+    return phoneDir;
 }
 
 std::size_t MenuVersions::defaultKeep() {

@@ -23,10 +23,10 @@ public:
     // The versions in dir, of which the newest keep are kept (0 keeps none).
     MenuVersions(std::string dir, std::size_t keep);
 
-    // Where versions live: $VELMORA_HISTORY, or "/ezx_user/.velmora/history" under the phone's root
-    // (user flash, so they survive a reboot, in a folder of our own that none of the phone's programs
-    // reads). How many: $VELMORA_HISTORY_KEEP, or 20.
-    static std::string defaultDir();
+    // Where versions live: $VELMORA_HISTORY, or phoneDir, the phone's own folder for them (on its
+    // flash, so they survive a reboot, in a folder of our own that none of the phone's programs
+    // reads: PhoneLayout::historyDir). How many: $VELMORA_HISTORY_KEEP, or 20.
+    static std::string defaultDir(const std::string& phoneDir);
     static std::size_t defaultKeep();
 
     const std::string& dir() const { return dir_; }

@@ -1,9 +1,10 @@
 #include "menutreenotice.h"
 
-#include "phonepaths.h"
+#include "phonelayout.h"
 #include "zmessagedlg.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,19 +28,24 @@ bool menuTreeReadable(const std::string& path) {
     return file;
 }
 
-QString missingMenuTreeText(const std::string& path) {
+QString missingMenuTreeText(const PhoneLayout& phone) {
+    // Every place, so a copy laid out for the other model is seen to be missed too.
+    QStringList looked, examples;
+    for (const PhoneLayout::Place& place : phone.menuTreePlaces) {
+        looked << QFile::decodeName(place.path.c_str());
+        examples << QStringLiteral("DIR") + QFile::decodeName(place.onPhone.c_str());
+    }
     return QStringLiteral("There is no menu tree at %1, so the menu is empty.\n\n"
                           "To work on a copy of a phone's files, start velmora --root DIR (or set "
                           "VELMORA_ROOT=DIR), where DIR holds the phone's folders with their paths "
-                          "kept, such as DIR%2.")
-        .arg(QFile::decodeName(path.c_str()), QString::fromLatin1(kMenuTreePath));
+                          "kept, such as %2.")
+        .arg(looked.join(QStringLiteral(" or at ")), examples.join(QStringLiteral(" or ")));
 }
 
-ZMessageDlg* missingMenuTreeNotice(QWidget* window) {
-    const std::string path = phonePath(kMenuTreePath);
-    if (menuTreeReadable(path)) {
+ZMessageDlg* missingMenuTreeNotice(QWidget* window, const PhoneLayout& phone) {
+    if (menuTreeReadable(phone.menuTree.path)) {
         return nullptr;
     }
-    return new ZMessageDlg(QStringLiteral("No menu found"), missingMenuTreeText(path), kMessageDlgType, 0,
+    return new ZMessageDlg(QStringLiteral("No menu found"), missingMenuTreeText(phone), kMessageDlgType, 0,
                            window, "nomenu", true, {});
 }

@@ -2,7 +2,6 @@
 
 #include "decodeutf8.h"
 #include "menustore.h"
-#include "phonepaths.h"
 #include "phonescreen.h"
 #include "storelog.h"
 #include "zcombobox.h"
@@ -58,7 +57,8 @@ MyMenu::MyMenu(const std::string& imagesDir) : ZKbMainWidget(kHeaderType, nullpt
     multipleMenu = new ZOptionsMenu(QRect(), this, nullptr, {}, kMenuClassId);
     addSourceMenu = new ZOptionsMenu(QRect(), this, nullptr, {}, kMenuClassId);
     trickDialog = newMessageDlg(QString(), QString(), "trick");
-    store = std::make_unique<MenuStore>(phonePath(kMenuTreePath));
+    const PhoneLayout phone = PhoneLayout::current();
+    store = std::make_unique<MenuStore>(phone.menuTree.path, phone);
     depth = 0;
     buildMenus(imagesDir);
     softKey->setOptMenu(ZSoftKey::LEFT, optionsMenu);

@@ -1,5 +1,6 @@
 #include "velmorastart.h"
 
+#include "menustore.h"
 #include "menutreenotice.h"
 #include "mymenu.h"
 #include "programpath.h"
@@ -57,7 +58,7 @@ VelmoraStart startVelmora(int& argc, char** argv) {
     start.window =
         new MyMenu(iconsDir(argc > 0 ? argv[0] : "", runningProgramDir(), VELMORA_INSTALLED_ICONS));
     start.app->setMainWidget(start.window);
-    start.notice = missingMenuTreeNotice(start.window);
+    start.notice = missingMenuTreeNotice(start.window, start.window->store->layout);
     return start;
 }
 

@@ -276,6 +276,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"folder that is no uuid", {"ls", "Games"}, "not a folder (a uuid or \"root\"): Games"},
         UsageCase{"two folders", {"folders", F, G}, "too many arguments"},
         UsageCase{"arguments to tree", {"tree", "root"}, "too many arguments"},
+        UsageCase{"arguments to paths", {"paths", "root"}, "too many arguments"},
+        UsageCase{"--raw with --json",
+                  {"--raw", "--json", "ls"},
+                  "--raw does not go with --json, whose names are always text"},
+        UsageCase{
+            "--raw where no name is printed", {"add", "root", U, "--raw"}, "--raw does not go with add"},
         UsageCase{"unknown catalogue", {"apps", "java"}, "no catalogue java (sys, phone, card or user)"},
         UsageCase{"add without identifiers", {"add", "root"}, "missing arguments"},
         UsageCase{"add a short identifier", {"add", "root", U, "1234"}, "not a uuid: 1234"},

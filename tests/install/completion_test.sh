@@ -83,17 +83,17 @@ FOLDERS=$(lines "root  Main Menu" \
     "3a42c015-bb2a-4f1a-a620-2e3df85c24fa  Archive" \
     "8c68e332-e3b6-4c8b-a6ff-91956a00280b  Old Games" \
     "e13bec3f-0271-43c5-8692-59acb3c8f9d2  Downloads" \
-    $'0f40cd51-5730-45cd-9734-c8aaab3af208  \xd6\xd0\xce\xc4') # 中文, its name in GBK
+    "0f40cd51-5730-45cd-9734-c8aaab3af208  中文") # named in GBK, offered as text
 TOOLS_ITEMS=$(lines "0  Calendar" "1  Alarm" "2  Calculator" "3  File Manager" "4  Notes" \
     "5  World Clock" "6  Extras" "7  Alarm")
 TOOLS=723c2b15-29a7-4a43-8c7d-4635f204f1f9
 Q="'$PHONE'"                     # the phone's folder quoted as one would type it
 E=${PHONE// /\\ }                # the same with its blank escaped
 
-COMMANDS=$(lines folders ls apps tree add rm mv mkdir check repair history undo backup restore)
+COMMANDS=$(lines folders ls apps tree add rm mv mkdir check repair history undo backup restore paths)
 check "commands" "$COMMANDS" "$CLI "
 check "commands after options" "$COMMANDS" "$CLI --quiet --root $Q "
-check "options" "$(lines --root --quiet --json --help --version)" "$CLI --"
+check "options" "$(lines --root --quiet --json --raw --help --version)" "$CLI --"
 check "a command by its start" "mkdir" "$CLI mk"
 check "catalogues of apps" "$(lines sys phone card user)" "$CLI apps "
 check "a catalogue by its start" "card" "$CLI apps c"
@@ -112,6 +112,7 @@ check "the destination of mv" "$FOLDERS" "$CLI --root $Q mv $TOOLS 7 --to "
 check "nothing after mv's destination" "" "$CLI --root $Q mv $TOOLS 7 --to root "
 check "the folder of mkdir, then no name" "" "$CLI --root $Q mkdir root "
 check "nothing for tree" "" "$CLI --root $Q tree "
+check "nothing for paths" "" "$CLI --root $Q paths "
 check "the options of repair" "$(lines --dry-run --into --json)" "$CLI --root $Q repair "
 check "the folder of repair --into" "$FOLDERS" "$CLI --root $Q repair --dry-run --into "
 "$CLI" --root "$PHONE" --quiet add root 07fbd5c6-3c25-4f8d-8617-55d60e98f317 || failed=$((failed + 1))

@@ -1,5 +1,6 @@
 #include "windowtest.h"
 
+#include "menustore.h"
 #include "menutreenotice.h"
 #include "phonepaths.h"
 #include "programpath.h"
@@ -9,6 +10,7 @@
 #include "zmessagedlg.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,20 +247,39 @@ private slots:
     void noNoticeWhereTheMenuTreeIs() {
         PhoneFixture phone;
         auto menu = openWindow();
-        QCOMPARE(missingMenuTreeNotice(menu.get()), nullptr);
+        QCOMPARE(missingMenuTreeNotice(menu.get(), menu->store->layout), nullptr);
         QVERIFY(menu->findChildren<ZMessageDlg*>("nomenu").isEmpty());
     }
 
+    // A phone without /ezx_user (an E680, a MotoMAGX phone) keeps the same files on its local flash.
+    void opensTheMenuWhereThePhoneKeepsIt() {
+        PhoneFixture phone;
+        moveFilesToTheLocalFlash(phone);
+        auto menu = openWindow();
+        QCOMPARE(menu->store->menuTreePath, phone.path(kLocalFlashAmDir) + "/UserMenuTree");
+        QCOMPARE(missingMenuTreeNotice(menu.get(), menu->store->layout), nullptr);
+        QCOMPARE(texts(menu->gotoBox), QStringList({"[Main Menu]", "Games", "Música", "Hidden"}));
+        QCOMPARE(menu->applistBox->count(), 6);
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(phone.path("/ezx_user"))));
+    }
+
     void noMenuTreeIsSaidInANoticeAboveTheWindow_data() {
-        QTest::addColumn<bool>("directory");
-        QTest::newRow("no file") << false;
-        QTest::newRow("a directory in its place") << true;
+        QTest::addColumn<bool>("directory");  // a directory stands where the tree was
+        QTest::addColumn<bool>("localFlash"); // the phone keeps its files under /ezxlocal
+        QTest::newRow("no file") << false << false;
+        QTest::newRow("a directory in its place") << true << false;
+        QTest::newRow("a phone without /ezx_user") << false << true;
     }
 
     void noMenuTreeIsSaidInANoticeAboveTheWindow() {
         QFETCH(bool, directory);
+        QFETCH(bool, localFlash);
         PhoneFixture phone;
-        const QString tree = QString::fromStdString(phone.path(kMenuTreePath));
+        if (localFlash) {
+            moveFilesToTheLocalFlash(phone);
+        }
+        const std::string amDir = localFlash ? kLocalFlashAmDir : kUserFlashAmDir;
+        const QString tree = QString::fromStdString(phone.path(amDir + "/UserMenuTree"));
         QVERIFY(QFile::remove(tree));
         if (directory) {
             QVERIFY(QDir().mkpath(tree));
@@ -266,16 +287,23 @@ private slots:
         VelmoraStart start;
         auto menu = openWindow();
         start.window = menu.get();
-        start.notice = missingMenuTreeNotice(menu.get());
+        start.notice = missingMenuTreeNotice(menu.get(), menu->store->layout);
         QVERIFY(start.notice);
         QVERIFY(!start.notice->isVisible());
         QCOMPARE(start.notice->parentWidget(), menu.get());
         QCOMPARE(start.notice->objectName(), QString("nomenu"));
         QCOMPARE(start.notice->title(), QString("No menu found"));
-        QCOMPARE(start.notice->text(), missingMenuTreeText(tree.toStdString()));
-        QVERIFY2(start.notice->text().contains(tree), qPrintable(start.notice->text()));
-        QVERIFY(start.notice->text().contains("--root DIR"));
-        QVERIFY(start.notice->text().contains("VELMORA_ROOT"));
+        // Both places the models keep the tree in, whichever the phone has.
+        const QString dir = QString::fromStdString(phone.dir());
+        QCOMPARE(
+            start.notice->text(),
+            "There is no menu tree at " + dir + "/ezx_user/download/appwrite/am/UserMenuTree or at " + dir +
+                "/ezxlocal/download/appwrite/am/UserMenuTree, so the menu is empty.\n\n"
+                "To work on a copy of a phone's files, start velmora --root DIR (or set VELMORA_ROOT=DIR), "
+                "where DIR holds the phone's folders with their paths kept, such as "
+                "DIR/ezx_user/download/appwrite/am/UserMenuTree or "
+                "DIR/ezxlocal/download/appwrite/am/UserMenuTree.");
+        QCOMPARE(QString::fromStdString(menu->store->menuTreePath), tree);
 
         showVelmora(start);
         QVERIFY(menu->isVisible());
@@ -286,6 +314,17 @@ private slots:
         QCOMPARE(menu->applistBox->count(), 0);
         start.notice->close();
         QCOMPARE(menu->modified, 0);
+        QCOMPARE(QFileInfo::exists(QString::fromStdString(phone.path("/ezx_user"))), !localFlash);
+    }
+
+private:
+    // Moves the fixture's menu tree and registries from the user flash to the local flash, as a phone
+    // without /ezx_user keeps them.
+    static void moveFilesToTheLocalFlash(const PhoneFixture& phone) {
+        const QString local = QString::fromStdString(phone.path(kLocalFlashAmDir));
+        QVERIFY(QDir().mkpath(QFileInfo(local).path()));
+        QVERIFY(QDir().rename(QString::fromStdString(phone.path(kUserFlashAmDir)), local));
+        QVERIFY(QDir(QString::fromStdString(phone.path("/ezx_user"))).removeRecursively());
     }
 };
 

@@ -1,0 +1,132 @@
+// velmora-cli's plain answers print names as text, as the window shows them (UTF-8, or decoded from
+// GBK where a name is no UTF-8, broken bytes as U+FFFD); --raw prints the bytes the files hold.
+#include "clirun.h"
+#include "menustore.h"
+#include "phonepaths.h"
+#include "phonerecords.h"
+#include "phoneroot.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string H = "cccccccc-cccc-4ccc-8ccc-cccccccccccc";
+const std::string R = rootFolder;
+
+// The fixture's names, as one way of printing shows them.
+struct Names {
+    std::string games;       // 游戏, in GBK on disk
+    std::string chinese;     // 中文, in GBK
+    std::string calc;        // 计算器, in GBK
+    std::string extras;      // "Extras" and a byte that is neither UTF-8 nor GBK
+    std::string withControl; // 中文 in GBK with a control byte between its characters
+    std::string escaped;     // the same as check and repair show it
+};
+const Names asText{"游戏", "中文", "计算器", "Extras\xEF\xBF\xBD", "中\x01文", "中\\x01文"};
+const Names asBytes{"\xD3\xCE\xCF\xB7", "\xD6\xD0\xCE\xC4",     "\xBC\xC6\xCB\xE3\xC6\xF7",
+                    "Extras\xFF",       "\xD6\xD0\x01\xCE\xC4", "\xD6\xD0\\x01\xCE\xC4"};
+
+// Clock U and Games F are built in; Calc V and the unlisted X are installed; G and H are the user's
+// folders. Games holds Calc twice, so check and repair have names to print.
+class PlainText : public ::testing::Test {
+protected:
+    PlainText() {
+        root.write(kSysRegistryPath, registryRecord(U, "Clock", 2) + registryRecord(F, asBytes.games, 1));
+        root.write(kUserRegistryPath,
+                   registryRecord(G, asBytes.chinese, 1) + registryRecord(H, asBytes.extras, 1));
+        root.write(kInstalledDBPath,
+                   registryRecord(V, asBytes.calc, 2) + registryRecord(X, asBytes.withControl, 2));
+        root.write(kMenuTreePath, menuSection(R, {U, F, G, H}) + menuSection(F, {V, V}) + menuSection(G, {}) +
+                                      menuSection(H, {}));
+    }
+
+    PhoneRoot root;
+};
+
+struct NamesCase {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::function<std::string(const Names&)> out;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class PlainNames : public PlainText, public ::testing::WithParamInterface<NamesCase> {};
+
+TEST_P(PlainNames, AsTextAndWithRawAsTheBytes) {
+    const NamesCase& c = GetParam();
+    const std::string tree = root.read(kMenuTreePath);
+    for (bool raw : {false, true}) {
+        std::vector<std::string> args{"--quiet"};
+        if (raw)
+            args.push_back("--raw");
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, c.out(raw ? asBytes : asText)) << (raw ? "--raw" : "as text");
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(root.read(kMenuTreePath), tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PlainNames,
+    ::testing::Values(NamesCase{"folders",
+                                {"folders"},
+                                0,
+                                [](const Names& n) {
+                                    return F + "\t" + n.games + "\n" + G + "\t" + n.chinese + "\n" + H +
+                                           "\t" + n.extras + "\n";
+                                }},
+                      NamesCase{"ls",
+                                {"ls", F},
+                                0,
+                                [](const Names& n) {
+                                    return "0\t" + V + "\t2\t" + n.calc + "\n1\t" + V + "\t2\t" + n.calc +
+                                           "\n";
+                                }},
+                      NamesCase{"apps, a control byte printed as it is",
+                                {"apps", "phone"},
+                                0,
+                                [](const Names& n) {
+                                    return V + "\t2\t" + n.calc + "\n" + X + "\t2\t" + n.withControl + "\n";
+                                }},
+                      NamesCase{"tree",
+                                {"tree"},
+                                0,
+                                [](const Names& n) {
+                                    return "Main Menu/\n  Clock\n  " + n.games + "/\n    " + n.calc +
+                                           "\n    " + n.calc + "\n  " + n.chinese + "/\n  " + n.extras +
+                                           "/\n";
+                                }},
+                      NamesCase{"check, control bytes escaped after decoding",
+                                {"check"},
+                                1,
+                                [](const Names& n) {
+                                    return "unlisted\t" + X + "\t" + n.escaped + "\ntwice-in-folder\t" + F +
+                                           "\t" + n.games + "\t" + V + "\t" + n.calc + "\t0 1\n";
+                                }},
+                      NamesCase{"repair", {"repair", "--dry-run"}, 0, [](const Names& n) {
+                                    return "added\tunlisted\t" + R + "\tMain Menu\t" + X + "\t" + n.escaped +
+                                           "\nremoved\ttwice-in-folder\t" + F + "\t" + n.games + "\t" + V +
+                                           "\t" + n.calc + "\t1\n";
+                                }}));
+
+TEST_F(PlainText, HistoryShowsTheChangesFolderNames) {
+    ASSERT_EQ(runCli({"--quiet", "add", G, U}).status, 0);
+    for (bool raw : {false, true}) {
+        std::vector<std::string> args{"--quiet", "history"};
+        if (raw)
+            args.push_back("--raw");
+        std::string out = runCli(args).out;
+        std::string change = "\tadd 1 item to " + (raw ? asBytes : asText).chinese + "\n";
+        ASSERT_GE(out.size(), change.size()) << out;
+        EXPECT_EQ(out.substr(out.size() - change.size()), change) << (raw ? "--raw" : "as text");
+    }
+}
+
+} // namespace
