@@ -1,5 +1,7 @@
 #include "tempnames.h"
 
+#include <utility>
+
 namespace tempnames {
 
 namespace {
@@ -23,6 +25,11 @@ bool isAlphanumeric(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+std::function<std::time_t()>& nameClock() {
+    static std::function<std::time_t()> clock;
+    return clock;
+}
+
 } // namespace
 
 std::string tempName(std::time_t now, int attempt) {
@@ -30,6 +37,15 @@ std::string tempName(std::time_t now, int attempt) {
     if (attempt > 0)
         name += "_" + std::to_string(attempt);
     return name + std::string(kTempSuffix);
+}
+
+std::time_t nameTime() {
+    const std::function<std::time_t()>& clock = nameClock();
+    return clock ? clock() : std::time(nullptr);
+}
+
+void setNameClock(std::function<std::time_t()> clock) {
+    nameClock() = std::move(clock);
 }
 
 bool isTempName(std::string_view name) {

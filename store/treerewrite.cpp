@@ -4,9 +4,9 @@
 #include "fdwritebuf.h"
 #include "safefile.h"
 #include "storelog.h"
+#include "tempnames.h"
 #include "uniquefd.h"
 
-#include <ctime>
 #include <istream>
 #include <ostream>
 #include <unistd.h>
@@ -65,7 +65,7 @@ private:
         bool sourceOk = source_.valid();
         if (!sourceOk && first)
             fail(safefile::openFailure(treePath_));
-        bool tempOk = safefile::createTemp(tempDir_, std::time(nullptr), next_.fd, next_.path);
+        bool tempOk = safefile::createTemp(tempDir_, tempnames::nameTime(), next_.fd, next_.path);
         if (!tempOk)
             fail("Open " + next_.path + " failed.");
         return sourceOk && tempOk;

@@ -84,40 +84,42 @@ std::vector<std::string> leftovers(const PhoneRoot& root) {
     return found;
 }
 
-bool waitFor(const std::function<bool()>& state, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!state()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+// Waits until state holds. Each state waited for here comes by itself (a process reaches a point, or
+// ends), so no time limit is guessed: a hang is for the test's own limit to catch.
+void waitUntil(const std::function<bool()>& state) {
+    while (!state())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
-// The preload that holds a writer just before its rename; a sanitizer runtime must not object to it.
-std::vector<std::string> pausedBeforeRename(const std::string& dir) {
+// env with a preload for velmora-cli, to which a sanitizer runtime must not object.
+std::vector<std::string> preloading(const char* shim, std::vector<std::string> env) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string options =
         std::string(asan && *asan ? asan + std::string(":") : "") + "verify_asan_link_order=0";
-    return {"LD_PRELOAD=" VELMORA_PAUSE_SHIM, "VELMORA_PAUSE_BEFORE_RENAME=" + dir,
-            "ASAN_OPTIONS=" + options};
+    env.push_back("LD_PRELOAD=" + std::string(shim));
+    env.push_back("ASAN_OPTIONS=" + options);
+    return env;
 }
 
 // The order of events that lost changes: writer A has read the tree and written its new version, and
 // writer B makes its whole change before A renames its version over the tree. A is held there on
-// purpose; B must wait for A instead of finishing first.
+// purpose; B must find the lock taken and wait for A instead of finishing first.
 TEST(Concurrency, AWriterWaitsForTheOneBetweenItsReadAndItsRename) {
     PhoneRoot root;
     layPhone(root, 4, {});
-    std::string pause = root.dir() + "/pause";
+    std::string pause = root.dir() + "/pause", watch = root.dir() + "/watch";
     fs::create_directory(pause);
-    CliProcess a = startCli({"--quiet", "add", "root", app(0)}, pausedBeforeRename(pause));
-    ASSERT_TRUE(
-        waitFor([&] { return fs::exists(pause + "/reached") || cliEnded(a); }, std::chrono::seconds(30)));
+    fs::create_directory(watch);
+    CliProcess a = startCli({"--quiet", "add", "root", app(0)},
+                            preloading(VELMORA_PAUSE_SHIM, {"VELMORA_PAUSE_BEFORE_RENAME=" + pause}));
+    waitUntil([&] { return fs::exists(pause + "/reached") || cliEnded(a); });
     ASSERT_TRUE(fs::exists(pause + "/reached")) << finishCli(a).err;
-    CliProcess b = startCli({"--quiet", "add", "root", app(1)}, {"VELMORA_LOCK_WAIT=60"});
-    // Time for B to make its change while A is held, if nothing stops it.
-    waitFor([&] { return cliEnded(b); }, std::chrono::seconds(1));
+    // B may wait as long as A is held; it only has to come to the lock and find it taken.
+    CliProcess b = startCli(
+        {"--quiet", "add", "root", app(1)},
+        preloading(VELMORA_LOCK_WAIT_SHIM, {"VELMORA_NOTE_LOCK_WAIT=" + watch, "VELMORA_LOCK_WAIT=3600"}));
+    waitUntil([&] { return fs::exists(watch + "/waiting") || cliEnded(b); });
+    EXPECT_TRUE(fs::exists(watch + "/waiting")) << "B ended while A was between its read and its rename";
     root.write("/pause/go", "");
     CliRun ranA = finishCli(a), ranB = finishCli(b);
     EXPECT_EQ(ranA.status, 0) << ranA.err;

@@ -28,13 +28,15 @@ fail() {
 step() { echo "-- $*"; }
 
 # Polls a check until it succeeds. The check prints what it sees; on a timeout that is what the
-# failure reports as seen instead.
+# failure reports as seen instead. The limit counts polls (each sleeps a twentieth of a second after
+# its check), not the wall clock's seconds: it lasts at least E2E_TIMEOUT seconds, and a clock set
+# forward meanwhile cannot end a wait early.
 wait_until() {
-    local what=$1 seen=""
+    local what=$1 seen="" polls=0
     shift
-    local deadline=$((SECONDS + E2E_TIMEOUT))
     until seen=$("$@" 2>&1); do
-        if [ "$SECONDS" -ge "$deadline" ]; then
+        polls=$((polls + 1))
+        if [ "$polls" -ge $((E2E_TIMEOUT * 20)) ]; then
             fail "timed out after ${E2E_TIMEOUT} s waiting for: $what; saw instead: ${seen:-nothing}"
         fi
         sleep 0.05
@@ -49,7 +51,7 @@ start_x() {
     Xvfb -displayfd 3 -screen 0 480x640x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local number
-    read -r -t 30 number <"$fifo" || fail "Xvfb did not start (see $WORK/xvfb.log)"
+    read -r -t "$E2E_TIMEOUT" number <"$fifo" || fail "Xvfb did not start (see $WORK/xvfb.log)"
     export DISPLAY=":$number"
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
     ROOT_WINDOW=$(xdotool search --maxdepth 0 --name "" 2>/dev/null | head -n 1)

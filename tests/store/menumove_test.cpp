@@ -1,4 +1,6 @@
+#include "scopedtempclock.h"
 #include "storetest.h"
+#include "tempnames.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -137,16 +139,13 @@ TEST_F(Move, FailedAdditionLeavesTheTreeAsBeforeTheMove) {
     std::string before = sectionOf(F, U + ";" + V) + sectionOf(K, W);
     root.write(kMenuTreePath, before);
     root.write("/tmp/keep", "");
-    // Take every name the temporary files of the next seconds can have but one, with links: a writer
-    // never opens a name that exists, and the leftover cleaner leaves links alone.
-    long now = static_cast<long>(time(nullptr));
-    for (long t = now; t < now + 3; ++t) {
-        for (int n = 0; n < 999; ++n) {
-            std::string name =
-                "/tmp/velmora_" + std::to_string(t) + (n ? "_" + std::to_string(n) : "") + ".temp";
-            ASSERT_EQ(symlink("nowhere", root.at(name).c_str()), 0);
-        }
-    }
+    // Every name a temporary file of that second can have is taken but the last, by links: a writer
+    // never opens a name that exists, and the leftover cleaner leaves links alone. The removal gets the
+    // last name and still holds it when the addition looks for one.
+    const std::time_t second = 1199145600;
+    ScopedTempClock clock(second);
+    for (int n = 0; n < 999; ++n)
+        ASSERT_EQ(symlink("nowhere", root.at("/tmp/" + tempnames::tempName(second, n)).c_str()), 0);
     std::size_t squatted = root.list("/tmp").size();
     auto store = openStore();
     store->currentFolder = K;
@@ -154,9 +153,11 @@ TEST_F(Move, FailedAdditionLeavesTheTreeAsBeforeTheMove) {
     EXPECT_EQ(tree(), before);
     EXPECT_EQ(root.list("/tmp").size(), squatted);
     std::string log = takeLog();
-    std::string addition = "\nAdding 1 itemsOpen " + root.at("/tmp/velmora_");
-    EXPECT_NE(log.find(addition), std::string::npos) << log;
-    EXPECT_EQ(log.substr(log.size() - 14), ".temp failed.\n") << log;
+    std::string addition =
+        "ok\nAdding 1 itemsOpen " + root.at("/tmp/" + tempnames::tempName(second, 0)) + " failed.\n";
+    ASSERT_GE(log.size(), addition.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - addition.size()), addition) << log;
+    EXPECT_NE(log.find("Removing 1 items"), std::string::npos) << log;
 }
 
 } // namespace

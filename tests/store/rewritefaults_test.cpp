@@ -1,6 +1,8 @@
 #include "fdwritebuf.h"
 #include "safefile.h"
+#include "scopedtempclock.h"
 #include "storetest.h"
+#include "tempnames.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -43,24 +45,22 @@ TEST_F(Faults, SquattedTemporaryNamesAreNeitherFollowedNorTruncated) {
     root.write(kMenuTreePath, before);
     root.write("/victim", "must stay");
     root.write("/tmp/.keep", "");
-    long now = static_cast<long>(time(nullptr));
-    for (long t = now; t < now + 3; ++t) {
-        std::string stem = root.at("/tmp/velmora_" + std::to_string(t));
-        ASSERT_EQ(symlink(root.at("/victim").c_str(), (stem + ".temp").c_str()), 0);
-        root.write("/tmp/velmora_" + std::to_string(t) + "_1.temp", "someone else's");
-    }
-    // A living writer holds its temporary files; the leftover cleaner leaves those.
-    std::vector<UniqueFd> held;
-    for (long t = now; t < now + 3; ++t) {
-        held.emplace_back(open(root.at("/tmp/velmora_" + std::to_string(t) + "_1.temp").c_str(), O_RDONLY));
-        ASSERT_EQ(flock(held.back().get(), LOCK_EX), 0);
-    }
+    // The first name the writer tries links to a file outside the folder; the second is another
+    // writer's, held, as a living writer holds its temporary file (the leftover cleaner leaves those).
+    const std::time_t second = 1199145600;
+    ScopedTempClock clock(second);
+    const std::string linked = tempnames::tempName(second, 0), taken = tempnames::tempName(second, 1);
+    ASSERT_EQ(symlink(root.at("/victim").c_str(), root.at("/tmp/" + linked).c_str()), 0);
+    root.write("/tmp/" + taken, "someone else's");
+    UniqueFd held(open(root.at("/tmp/" + taken).c_str(), O_RDONLY));
+    ASSERT_EQ(flock(held.get(), LOCK_EX), 0);
     auto store = storeAtF();
     EXPECT_TRUE(store->addItem(V)) << store->lastError;
     EXPECT_EQ(tree(), afterAdd);
     EXPECT_EQ(root.read("/victim"), "must stay");
-    EXPECT_EQ(root.read("/tmp/velmora_" + std::to_string(now) + "_1.temp"), "someone else's");
-    EXPECT_EQ(root.list("/tmp").size(), 7u) << "only the squatters remain";
+    EXPECT_EQ(root.read("/tmp/" + taken), "someone else's");
+    EXPECT_EQ(root.list("/tmp"), (std::vector<std::string>{".keep", linked, taken}))
+        << "only the squatters remain";
 }
 
 TEST_F(Faults, FirstPassRunningOutOfSpaceLeavesTheTree) {

@@ -58,8 +58,10 @@ TEST_F(Locking, AWriterThatCannotGetTheLockRefusesAndChangesNothing) {
     EXPECT_EQ(tree(), afterAdd);
 }
 
+// The lock is free again once the killed holder has been waited for, so a writer that does not wait at
+// all gets it.
 TEST_F(Locking, TheSystemDropsTheLockOfAWriterThatDied) {
-    setenv("VELMORA_LOCK_WAIT", "20", 1);
+    setenv("VELMORA_LOCK_WAIT", "0", 1);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
@@ -74,9 +76,7 @@ TEST_F(Locking, TheSystemDropsTheLockOfAWriterThatDied) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     auto store = storeAtF();
-    auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(store->addItem(V)) << store->lastError;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     EXPECT_EQ(tree(), afterAdd);
     close(ready[0]);
     close(ready[1]);

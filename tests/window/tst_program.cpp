@@ -54,8 +54,10 @@ private slots:
         velmora.start(QString::fromLatin1(VELMORA_PROGRAM), {});
         QVERIFY(velmora.waitForStarted());
         QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += velmora.readAllStandardOutput()).contains("applist box"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT((out += velmora.readAllStandardOutput()).endsWith("ok\n"), 2000);
+        // A log kept back in a buffer never comes while the program runs, so this wait needs a limit;
+        // the filled lists come within a second or two on a busy machine, so only that fault reaches it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out += velmora.readAllStandardOutput()).contains("applist box") && out.endsWith("ok\n"), 60000);
         velmora.kill();
         velmora.waitForFinished();
         QList<QByteArray> rows = out.split('\n');

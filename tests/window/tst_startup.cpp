@@ -46,7 +46,9 @@ ProgramRun runWithoutDisplay(const QStringList& args) {
     return run;
 }
 
-// The log of the built velmora (offscreen) up to its filled lists; the program is killed then.
+// The log of the built velmora (offscreen) up to its filled lists, or all of it when the program ends
+// before; the program is killed then. Whichever root it reads, it comes to fill its lists, so there
+// is no time limit to guess: a program that hangs meets the test's own limit.
 QByteArray logUntilListed(const QStringList& args, const QProcessEnvironment& env) {
     QProcess velmora;
     velmora.setProcessEnvironment(env);
@@ -55,8 +57,7 @@ QByteArray logUntilListed(const QStringList& args, const QProcessEnvironment& en
         return QByteArray();
     }
     QByteArray out;
-    for (int waited = 0; !out.contains("applist box") && waited < 10000; waited += 50) {
-        velmora.waitForReadyRead(50);
+    while (!out.contains("applist box") && velmora.waitForReadyRead(-1)) {
         out += velmora.readAllStandardOutput();
     }
     velmora.kill();

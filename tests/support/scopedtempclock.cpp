@@ -1,0 +1,11 @@
+#include "scopedtempclock.h"
+
+#include "tempnames.h"
+
+ScopedTempClock::ScopedTempClock(std::time_t seconds) {
+    tempnames::setNameClock([seconds] { return seconds; });
+}
+
+ScopedTempClock::~ScopedTempClock() {
+    tempnames::setNameClock({});
+}
