@@ -2,6 +2,7 @@
 
 #include "fdreadbuf.h"
 #include "fdwritebuf.h"
+#include "leftovers.h"
 #include "phonepaths.h"
 #include "safefile.h"
 #include "sectionline.h"
@@ -160,6 +161,10 @@ bool MenuStore::backup(const std::string& path, std::vector<std::string>& missin
     WriterLock lock;
     if (!beginChange(lock))
         return false;
+    std::string why;
+    if (ownsPath(path, why))
+        return refuse("Cannot write the backup to " + path + ": " + why + ", no backup written.");
+    removeAbandonedFresh(path);
     std::vector<BackupSource> sources;
     for (const char* fixedPath : kBackupFiles) {
         BackupSource source;
@@ -176,7 +181,7 @@ bool MenuStore::backup(const std::string& path, std::vector<std::string>& missin
         }
         sources.push_back(std::move(source));
     }
-    std::string unread, why;
+    std::string unread;
     auto writeArchive = [&](std::streambuf& out) {
         for (const BackupSource& source : sources) {
             tararchive::Header header;

@@ -77,6 +77,107 @@ protected:
     PhoneRoot root;
 };
 
+struct OwnPath {
+    const char* what;
+    std::string path; // $ROOT stands for the phone's root
+    std::string why;  // what the refusal says it is; $REAL stands for the root, links followed
+};
+
+void PrintTo(const OwnPath& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class BackupTarget : public Backup, public ::testing::WithParamInterface<OwnPath> {};
+
+// A backup goes to a file the user names: never onto the phone's own files, the history or the folder
+// the writers lock, however the path gets there.
+TEST_P(BackupTarget, ThatIsTheStoresOwnIsRefusedAndNothingChanges) {
+    ASSERT_EQ(runCli({"--quiet", "add", "root", V}).status, 0) << "a change, so the history holds a version";
+    ASSERT_EQ(symlink(root.at(kMenuTreePath).c_str(), root.at("/tree-link").c_str()), 0);
+    ASSERT_EQ(symlink(root.at(kAm).c_str(), root.at("/am-link").c_str()), 0);
+    ASSERT_EQ(symlink(root.at(kHistory).c_str(), root.at("/history-link").c_str()), 0);
+    std::vector<std::string> before = files(), kept = history(), am = root.list(kAm);
+    std::string path = root.expand(GetParam().path);
+    CliRun run = runCli({"--quiet", "backup", path});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    std::string why = root.expand(GetParam().why);
+    if (std::size_t at = why.find("$REAL"); at != std::string::npos)
+        why.replace(at, 5, std::filesystem::canonical(root.dir()).string());
+    EXPECT_EQ(run.err,
+              "velmora-cli: Cannot write the backup to " + path + ": " + why + ", no backup written.\n");
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(history(), kept);
+    EXPECT_EQ(root.list(kAm), am) << "nothing left beside the phone's files";
+    EXPECT_EQ(runCli({"--quiet", "undo"}).status, 0) << "the change is still there to take back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Own, BackupTarget,
+    ::testing::Values(OwnPath{"the menu tree", "$ROOT" + kAm + "/UserMenuTree",
+                              "it is the phone's menu tree ($ROOT" + kAm + "/UserMenuTree)"},
+                      OwnPath{"a link to the menu tree", "$ROOT/tree-link",
+                              "it is the phone's menu tree ($ROOT" + kAm + "/UserMenuTree)"},
+                      OwnPath{"the menu tree through a link to its folder", "$ROOT/am-link/UserMenuTree",
+                              "it is the phone's menu tree ($ROOT" + kAm + "/UserMenuTree)"},
+                      OwnPath{"the menu tree spelt with a slash at its end", "$ROOT" + kAm + "/UserMenuTree/",
+                              "it is the phone's menu tree ($ROOT" + kAm + "/UserMenuTree)"},
+                      OwnPath{"UserRegistry", "$ROOT/am-link/UserRegistry",
+                              "it is the phone's UserRegistry ($ROOT" + kAm + "/UserRegistry)"},
+                      OwnPath{"SysRegistry", "$ROOT/usr/SYSqtapp/am/SysRegistry",
+                              "it is the phone's SysRegistry ($ROOT/usr/SYSqtapp/am/SysRegistry)"},
+                      OwnPath{"InstalledDB", "$ROOT" + kAm + "/InstalledDB",
+                              "it is the phone's InstalledDB ($ROOT" + kAm + "/InstalledDB)"},
+                      OwnPath{"CardRegistry", "$ROOT/mmc/mmca1/.system/java/CardRegistry",
+                              "it is the phone's CardRegistry ($ROOT/mmc/mmca1/.system/java/CardRegistry)"},
+                      OwnPath{"the folder that holds the tree", "$ROOT" + kAm,
+                              "it is the folder that holds the menu tree ($REAL" + kAm + ")"},
+                      OwnPath{"a link to that folder", "$ROOT/am-link/",
+                              "it is the folder that holds the menu tree ($REAL" + kAm + ")"},
+                      OwnPath{"the history", "$ROOT/history-link",
+                              "it is the history folder $ROOT" + kHistory},
+                      OwnPath{"a version's copy of the tree", "$ROOT" + kHistory + "/1/UserMenuTree",
+                              "it lies in the history folder $ROOT" + kHistory},
+                      OwnPath{"a new file in the history", "$ROOT/history-link/menu.tar",
+                              "it lies in the history folder $ROOT" + kHistory}));
+
+TEST_F(Backup, GoesWhereverElseTheUserNamesIt) {
+    root.write("/backups/menu.tar", "last week's");
+    ASSERT_EQ(symlink(root.at("/backups/menu.tar").c_str(), root.at("/link.tar").c_str()), 0);
+    for (const std::string& path : {root.at("/menu.tar"), root.at("/ezx_user/download/appwrite/menu.tar"),
+                                    root.at("/link.tar"), std::string("relative.tar")}) {
+        CliRun run = runCli({"--quiet", "backup", path});
+        EXPECT_EQ(run.status, 0) << path << ": " << run.err;
+    }
+    EXPECT_EQ(root.read("/backups/menu.tar").substr(0, treeMember.size()), treeMember)
+        << "a link is followed to where it points, as every replacement does";
+    ::unlink("relative.tar");
+}
+
+// A backup killed on its way leaves its fresh archive beside the target; the next backup to that
+// target removes what no living writer holds, and nothing else.
+TEST_F(Backup, ClearsWhatAKilledBackupLeftBesideItsTarget) {
+    const std::vector<std::string> abandoned = {"/out/.menu.tar.velmora-Ab12Cd",
+                                                "/out/.menu.tar.velmora-000000"};
+    const std::vector<std::string> others = {"/out/.menu.tar.velmora-Ab12C", "/out/.other.tar.velmora-Ab12Cd",
+                                             "/out/menu.tar.velmora-Ab12Cd", "/out/.menu.tar.velmora-Held00"};
+    for (const std::string& path : abandoned)
+        root.write(path, "a whole archive, almost");
+    for (const std::string& path : others)
+        root.write(path, "someone's");
+    UniqueFd living(open(root.at(others.back()).c_str(), O_RDONLY));
+    ASSERT_EQ(flock(living.get(), LOCK_EX), 0);
+
+    CliRun run = runCli({"--quiet", "backup", root.at("/out/menu.tar")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& path : abandoned)
+        EXPECT_EQ(root.read(path), "<missing>") << path;
+    for (const std::string& path : others)
+        EXPECT_EQ(root.read(path), "someone's") << path;
+    std::vector<std::string> left = root.list("/out");
+    EXPECT_EQ(left.size(), others.size() + 1) << "the archive and the others";
+}
+
 // Started, then waited for; a run still going after half a minute is killed, so that a restore that blocks
 // fails this test instead of hanging it. The result is what the run answered, not how long it took.
 CliRun finishOrKill(CliProcess& process) {
