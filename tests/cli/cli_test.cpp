@@ -321,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"rm", "root", "0", "1", "--expect", U},
                   "--expect needs one uuid per position (2 positions, 1 uuids)"},
         UsageCase{"rm --expect a word", {"rm", "root", "0", "--expect", "Clock"}, "not a uuid: Clock"},
+        UsageCase{"rm --expect without positions", {"rm", "root", "--expect"}, "no POSITION before --expect"},
         UsageCase{"mv --expect without positions",
                   {"mv", "root", "--expect", U, "--to", F},
                   "mv needs SOURCE POSITION... --to DEST"},
