@@ -266,6 +266,25 @@ TEST_F(SafetyNet, ABrokenBackupIsRefusedAndChangesNothing) {
     EXPECT_EQ(runCli({"--quiet", "backup", root.dir() + "/menu.tar/inside"}).status, 1);
 }
 
+// A history folder that cannot be listed is no empty history: history says so, naming it. One that is
+// not there yet is, as before any change.
+TEST_F(SafetyNet, HistoryThatCannotBeReadIsAnError) {
+    layPhone(clean);
+    root.write("/file", "not a folder");
+    for (const std::string& dir : {root.at("/file"), root.at("/file/history")}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"--quiet", "history"}, {"--quiet", "--json", "history"}}) {
+            CliRun run = runCli(args, {"VELMORA_HISTORY=" + dir});
+            EXPECT_EQ(run.status, 1) << dir;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "velmora-cli: Cannot read the history " + dir + " (Not a directory).\n");
+        }
+    }
+    CliRun none = runCli({"--quiet", "--json", "history"}, {"VELMORA_HISTORY=" + root.at("/none")});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "[]\n");
+}
+
 // Every --json answer is one JSON document, whatever bytes the names hold.
 TEST_F(SafetyNet, EveryJsonAnswerParses) {
     std::filesystem::copy(VELMORA_DEMO_DIR, root.dir(), std::filesystem::copy_options::recursive);
