@@ -209,9 +209,11 @@ TEST_F(Backup, RestoreRefusesWhatIsNoRegularFileWithoutWaitingForIt) {
 // refused above what a menu file may be, holds them on disk, and skips every other member unread.
 TEST_F(Backup, RestoreInLittleMemoryOfAnArchiveThatClaimsAGigabyte) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#endif
+    // AddressSanitizer reserves more address space than the limit allows: the same runs, unlimited.
+    const std::string littleMemory = "true";
+#else
     const std::string littleMemory = "ulimit -v 262144";
+#endif
     const off_t gigabyte = off_t{1} << 30, block = static_cast<off_t>(tararchive::kBlock);
     std::string restored = menuSection(rootFolder, {F}) + menuSection(F, {}), registry = "[restored]\n";
     std::vector<std::string> before = files();
