@@ -150,6 +150,10 @@ bool CliArguments::positionsAndExpected(const std::vector<std::string>& args, st
         if (!positionArgument(args[k], positions, error))
             return false;
     }
+    if (positions.empty()) {
+        error = "no POSITION before --expect";
+        return false;
+    }
     if (k == end)
         return true;
     for (++k; k < end; ++k) {

@@ -85,5 +85,10 @@ int VelmoraCli::backup(const CliArguments& args) {
 }
 
 int VelmoraCli::restore(const CliArguments& args) {
-    return written(store_->restore(args.file));
+    bool registryKept = false;
+    if (!store_->restore(args.file, &registryKept))
+        return written(false);
+    if (registryKept)
+        err_ << "velmora-cli: " << args.file << " has no UserRegistry; the phone's own is kept\n";
+    return 0;
 }

@@ -172,7 +172,10 @@ int VelmoraCli::check(const CliArguments& args) {
 }
 
 int VelmoraCli::history(const CliArguments& args) {
-    std::vector<MenuVersion> versions = store_->versions.list();
+    std::vector<MenuVersion> versions;
+    std::string why;
+    if (!store_->versions.list(versions, why))
+        return failed(why);
     std::set<long> undone;
     for (const MenuVersion& version : versions) {
         if (version.undoes > 0)

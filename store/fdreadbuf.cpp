@@ -51,3 +51,22 @@ std::streamsize FdReadBuf::xsgetn(char* s, std::streamsize n) {
     }
     return done;
 }
+
+FdReadBuf::pos_type FdReadBuf::seekoff(off_type off, std::ios_base::seekdir dir,
+                                       std::ios_base::openmode which) {
+    const pos_type refused(off_type(-1));
+    if (dir != std::ios_base::cur || !(which & std::ios_base::in) || off < 0 || failed_)
+        return refused;
+    off_type buffered = egptr() - gptr();
+    if (off <= buffered) {
+        gbump(static_cast<int>(off));
+    } else {
+        if (::lseek(fd_, off - buffered, SEEK_CUR) < 0)
+            return refused;
+        setg(buffer_.get(), buffer_.get(), buffer_.get());
+    }
+    off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0)
+        return refused;
+    return pos_type(at - (egptr() - gptr()));
+}

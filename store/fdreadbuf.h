@@ -17,6 +17,9 @@ public:
 protected:
     int_type underflow() override;
     std::streamsize xsgetn(char* s, std::streamsize n) override;
+    // Skips forward from where reading stands (std::ios_base::cur, off >= 0 only), by seeking the
+    // descriptor past what is not buffered; -1 where the descriptor cannot seek (a pipe).
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
 
 private:
     // One read() into dest, retried on interruption; 0 at end of file or on error.

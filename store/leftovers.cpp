@@ -46,10 +46,12 @@ void removeMatching(const std::string& dir, const std::function<bool(std::string
 
 void removeLeftovers(const std::string& tempDir, const std::vector<std::string>& targets) {
     removeMatching(tempDir, tempnames::isTempName);
-    for (const std::string& target : targets) {
-        std::string dir, base;
-        if (safefile::realLocation(target, dir, base))
-            removeMatching(dir,
-                           [&base](std::string_view name) { return tempnames::isFreshName(name, base); });
-    }
+    for (const std::string& target : targets)
+        removeAbandonedFresh(target);
+}
+
+void removeAbandonedFresh(const std::string& target) {
+    std::string dir, base;
+    if (safefile::realLocation(target, dir, base))
+        removeMatching(dir, [&base](std::string_view name) { return tempnames::isFreshName(name, base); });
 }

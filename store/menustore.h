@@ -99,12 +99,22 @@ public:
     // --- backups ---
 
     // Writes the menu tree and the four catalogues into one tar archive at path (the archive replaced
-    // whole, never left half written); catalogues that are not there are left out and named in
-    // missing.
+    // whole, never left half written, each file streamed into it); catalogues that are not there are
+    // left out and named in missing. Refused when path is one of the store's own (ownsPath).
     bool backup(const std::string& path, std::vector<std::string>& missing);
     // Brings back the menu tree and UserRegistry of the backup at path as one change, once the backup
-    // proves readable and holds a tree with a root section. The system's catalogues are never written.
-    bool restore(const std::string& path);
+    // proves a whole archive in a regular file and holds a tree with a root section. The archive is read
+    // as a stream and only the two members it brings back are kept, on disk, each refused above a
+    // size no menu file reaches. A backup without UserRegistry brings back the tree alone and keeps
+    // the phone's own UserRegistry (registryKept, when given, says so). The system's catalogues are
+    // never written.
+    bool restore(const std::string& path, bool* registryKept = nullptr);
+
+    // Whether path is, or leads to (links followed, on the way too), a file or folder the store keeps
+    // for itself and that no writer of a file the user names may replace: the menu tree, one of the
+    // four catalogues, the history folder or anything in it, or the folder that really holds the menu
+    // tree (the writers' lock). why then says which, naming path.
+    bool ownsPath(const std::string& path, std::string& why) const;
 
     // New content for one of the menu files: a writer of all of it, or absent to remove the file.
     struct NewContent {

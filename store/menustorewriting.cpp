@@ -54,7 +54,11 @@ bool MenuStore::refuse(const std::string& line, Refusal why) {
 }
 
 bool MenuStore::beginChange(WriterLock& lock) {
-    switch (lock.acquire(menuTreePath, WriterLock::defaultWait())) {
+    std::chrono::milliseconds wait;
+    std::string why;
+    if (!WriterLock::defaultWait(wait, why))
+        return refuse(why + ", nothing changed.");
+    switch (lock.acquire(menuTreePath, wait)) {
     case WriterLock::Result::Busy:
         return refuse("Another program is changing the menu (" + lock.folder() +
                           " is locked), nothing changed.",

@@ -28,16 +28,23 @@ bool isNumber(const std::string& name) {
            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The names in dir but "." and ".."; false, with errno set, when dir cannot be listed.
+bool listNames(const std::string& dir, std::vector<std::string>& names) {
+    DIR* listing = opendir(dir.c_str());
+    if (!listing)
+        return false;
+    while (struct dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(listing);
+    return true;
+}
+
 std::vector<std::string> namesIn(const std::string& dir) {
     std::vector<std::string> names;
-    if (DIR* listing = opendir(dir.c_str())) {
-        while (struct dirent* entry = readdir(listing)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(listing);
-    }
+    listNames(dir, names);
     return names;
 }
 
@@ -146,7 +153,19 @@ std::size_t MenuVersions::defaultKeep() {
 
 std::vector<MenuVersion> MenuVersions::list() const {
     std::vector<MenuVersion> versions;
-    for (const std::string& name : namesIn(dir_)) {
+    std::string error;
+    list(versions, error);
+    return versions;
+}
+
+bool MenuVersions::list(std::vector<MenuVersion>& versions, std::string& error) const {
+    versions.clear();
+    std::vector<std::string> names;
+    if (!listNames(dir_, names) && errno != ENOENT) {
+        error = "Cannot read the history " + dir_ + " (" + std::strerror(errno) + ").";
+        return false;
+    }
+    for (const std::string& name : names) {
         MenuVersion version;
         version.number = std::strtol(name.c_str(), nullptr, 10);
         if (isNumber(name) && readAbout(dir_ + "/" + name + "/" + kAbout, version))
@@ -154,7 +173,7 @@ std::vector<MenuVersion> MenuVersions::list() const {
     }
     std::sort(versions.begin(), versions.end(),
               [](const MenuVersion& a, const MenuVersion& b) { return a.number > b.number; });
-    return versions;
+    return true;
 }
 
 bool MenuVersions::has(long number) const {

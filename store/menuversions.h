@@ -34,6 +34,9 @@ public:
 
     // Every version kept, newest first; none when the folder is missing or unreadable.
     std::vector<MenuVersion> list() const;
+    // The same into versions, but false, with error naming the folder, when it exists and cannot be
+    // listed (a regular file, no access): that is no empty history. A missing folder holds none.
+    bool list(std::vector<MenuVersion>& versions, std::string& error) const;
 
     // One file of the menu, under the name a version keeps it by.
     struct File {

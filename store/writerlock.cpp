@@ -11,18 +11,24 @@
 namespace {
 
 constexpr std::chrono::milliseconds kWait{5000};
+constexpr int kLongestWait = 3600; // seconds
 
 } // namespace
 
-std::chrono::milliseconds WriterLock::defaultWait() {
+bool WriterLock::defaultWait(std::chrono::milliseconds& wait, std::string& error) {
+    wait = kWait;
     const char* text = std::getenv("VELMORA_LOCK_WAIT");
     if (!text || !*text)
-        return kWait;
+        return true;
     char* end = nullptr;
     double seconds = std::strtod(text, &end);
-    if (*end != '\0' || !(seconds >= 0) || seconds > 3600)
-        return kWait;
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    if (*end != '\0' || !(seconds >= 0) || seconds > kLongestWait) {
+        error = "VELMORA_LOCK_WAIT is \"" + std::string(text) + "\", not a number of seconds from 0 to " +
+                std::to_string(kLongestWait);
+        return false;
+    }
+    wait = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    return true;
 }
 
 WriterLock::Result WriterLock::acquire(const std::string& treePath, std::chrono::milliseconds wait) {

@@ -26,8 +26,10 @@ public:
     // The folder whose lock was asked for, for messages.
     const std::string& folder() const { return folder_; }
 
-    // How long writers wait: a few seconds, or VELMORA_LOCK_WAIT seconds (fractions allowed) when set.
-    static std::chrono::milliseconds defaultWait();
+    // How long writers wait: a few seconds, or VELMORA_LOCK_WAIT seconds (fractions allowed, at most an
+    // hour) when it is set and not empty. False, with error naming the value, when it is no such number:
+    // a wait the user did not ask for is no safe guess.
+    static bool defaultWait(std::chrono::milliseconds& wait, std::string& error);
 
 private:
     UniqueFd fd_; // the lock goes with the descriptor

@@ -210,6 +210,28 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"mkdir", "root", ""},
                                   "A folder needs a name, no folder created."}));
 
+// A wait the user did not ask for is no safe guess: a VELMORA_LOCK_WAIT that is no number of seconds
+// refuses every change, naming the value, and changes nothing.
+TEST_F(Cli, ALockWaitThatIsNoNumberOfSecondsRefusesTheChange) {
+    for (std::string wait : {"abc", "5s", "-1", "nan", "inf", "3600.5", "0x"}) {
+        for (const std::vector<std::string>& change :
+             std::vector<std::vector<std::string>>{{"add", "root", H}, {"rm", "root", "0"}, {"repair"}}) {
+            std::vector<std::string> args{"--quiet"};
+            args.insert(args.end(), change.begin(), change.end());
+            CliRun run = runCli(args, {"VELMORA_LOCK_WAIT=" + wait});
+            EXPECT_EQ(run.status, 1) << wait << " " << change[0];
+            EXPECT_EQ(run.err, "velmora-cli: VELMORA_LOCK_WAIT is \"" + wait +
+                                   "\", not a number of seconds from 0 to 3600, nothing changed.\n");
+            EXPECT_EQ(tree(), fixtureTree) << wait;
+        }
+    }
+    EXPECT_EQ(runCli({"--quiet", "history"}).out, "") << "a refused change keeps no version";
+    for (std::string wait : {"", "0", "0.5", "3600"}) {
+        CliRun run = runCli({"--quiet", "add", "root", H}, {"VELMORA_LOCK_WAIT=" + wait});
+        EXPECT_EQ(run.status, 0) << "'" << wait << "': " << run.err;
+    }
+}
+
 TEST_F(Cli, MissingTreeIsAFailure) {
     unlink(root.at(kMenuTreePath).c_str());
     for (const char* command : {"ls", "folders", "tree"}) {
@@ -305,6 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"rm", "root", "0", "1", "--expect", U},
                   "--expect needs one uuid per position (2 positions, 1 uuids)"},
         UsageCase{"rm --expect a word", {"rm", "root", "0", "--expect", "Clock"}, "not a uuid: Clock"},
+        UsageCase{"rm --expect without positions", {"rm", "root", "--expect"}, "no POSITION before --expect"},
         UsageCase{"mv --expect without positions",
                   {"mv", "root", "--expect", U, "--to", F},
                   "mv needs SOURCE POSITION... --to DEST"},

@@ -58,9 +58,8 @@ CliRun collect(CliProcess& process, int waited) {
     return run;
 }
 
-} // namespace
-
-CliProcess startCli(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+// Starts argvText (its first word the program's path) with the output files of a run.
+CliProcess spawn(std::vector<std::string> argvText, const std::vector<std::string>& env) {
     CliProcess process;
     process.dir = (std::filesystem::temp_directory_path() / "velmora-cli-run-XXXXXX").string();
     if (!mkdtemp(process.dir.data()))
@@ -71,14 +70,20 @@ CliProcess startCli(const std::vector<std::string>& args, const std::vector<std:
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argvText{VELMORA_CLI_PATH};
-    argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<std::string> envText = environmentWith(env);
     std::vector<char*> argv = pointers(argvText), envp = pointers(envText);
     if (posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         process.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return process;
+}
+
+} // namespace
+
+CliProcess startCli(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    std::vector<std::string> argvText{VELMORA_CLI_PATH};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    return spawn(argvText, env);
 }
 
 CliRun finishCli(CliProcess& process) {
@@ -102,5 +107,13 @@ bool cliEnded(CliProcess& process) {
 
 CliRun runCli(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     CliProcess process = startCli(args, env);
+    return finishCli(process);
+}
+
+CliRun runCliUnder(const std::string& limits, const std::vector<std::string>& args) {
+    // The shell sets the limits and then becomes velmora-cli.
+    std::vector<std::string> argvText{"/bin/sh", "-c", limits + " && exec \"$0\" \"$@\"", VELMORA_CLI_PATH};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    CliProcess process = spawn(argvText, {});
     return finishCli(process);
 }

@@ -29,3 +29,7 @@ bool cliEnded(CliProcess& process);
 
 // startCli and finishCli.
 CliRun runCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// runCli under the limits that the shell commands in limits set ("ulimit -v 262144" for a phone's
+// little memory, "trap '' XFSZ; ulimit -f 1" for a full disk); they hold for the program alone.
+CliRun runCliUnder(const std::string& limits, const std::vector<std::string>& args);

@@ -161,10 +161,11 @@ TEST(ModelBackups, RestoreTakesEitherLayoutsNames) {
         std::system(("tar --format=ustar -C '" + magx.at("/pack") + "' -cf '" + both + "' ezx_user ezxlocal")
                         .c_str()),
         0);
+    const std::string registryBefore = magx.read(localAm + "/UserRegistry");
     ASSERT_EQ(runCli({"--quiet", "restore", both}).status, 0);
     EXPECT_EQ(magx.read(localAm + "/UserMenuTree"), menuSection(rootFolder, {F}));
-    EXPECT_EQ(magx.read(localAm + "/UserRegistry"), "<missing>")
-        << "the registry comes from the tree's folder: this archive has none there";
+    EXPECT_EQ(magx.read(localAm + "/UserRegistry"), registryBefore)
+        << "the registry comes from the tree's folder only: none there, so the phone's own stays";
 }
 
 } // namespace

@@ -237,27 +237,52 @@ TEST_F(SafetyNet, ABrokenBackupIsRefusedAndChangesNothing) {
     std::string archive = root.dir() + "/menu.tar";
     ASSERT_EQ(runCli({"--quiet", "backup", archive}).status, 0);
     std::string whole = root.read("/menu.tar");
+    // The tree's mode field holds "0000644": one digit changed, the checksum left as it was.
+    std::string modeDamaged = whole;
+    modeDamaged[104] = '7';
     struct {
         const char* what;
         std::string bytes;
-    } broken[] = {{"cut short", whole.substr(0, 700)},
-                  {"not an archive", "just some text\n"},
-                  {"a damaged header", std::string(1, 'x') + whole.substr(1)},
-                  {"no root section", ""}};
+        std::string why;
+    } broken[] = {{"cut short", whole.substr(0, 700), "a member is cut short"},
+                  {"not an archive", "just some text\n", "it ends before the archive's end"},
+                  {"a damaged header", std::string(1, 'x') + whole.substr(1), "it is no tar archive"},
+                  {"a header damaged outside its name", modeDamaged, "it is no tar archive"},
+                  {"no root section", "", "holds no menu tree with a root section"}};
     // A tar made from a tree without the root's section.
     root.write(kMenuTreePath, folder(F, {G}));
     ASSERT_EQ(runCli({"--quiet", "backup", archive + ".noroot"}).status, 0);
-    broken[3].bytes = root.read("/menu.tar.noroot");
+    broken[4].bytes = root.read("/menu.tar.noroot");
     root.write(kMenuTreePath, clean);
     for (const auto& c : broken) {
         root.write("/broken.tar", c.bytes);
         CliRun run = runCli({"--quiet", "restore", root.dir() + "/broken.tar"});
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_NE(run.err.find("nothing changed."), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.why), std::string::npos) << c.what << ": " << run.err;
         EXPECT_EQ(files(), before) << c.what;
     }
     EXPECT_EQ(runCli({"--quiet", "restore", root.dir() + "/none.tar"}).status, 1);
     EXPECT_EQ(runCli({"--quiet", "backup", root.dir() + "/menu.tar/inside"}).status, 1);
+}
+
+// A history folder that cannot be listed is no empty history: history says so, naming it. One that is
+// not there yet is, as before any change.
+TEST_F(SafetyNet, HistoryThatCannotBeReadIsAnError) {
+    layPhone(clean);
+    root.write("/file", "not a folder");
+    for (const std::string& dir : {root.at("/file"), root.at("/file/history")}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"--quiet", "history"}, {"--quiet", "--json", "history"}}) {
+            CliRun run = runCli(args, {"VELMORA_HISTORY=" + dir});
+            EXPECT_EQ(run.status, 1) << dir;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "velmora-cli: Cannot read the history " + dir + " (Not a directory).\n");
+        }
+    }
+    CliRun none = runCli({"--quiet", "--json", "history"}, {"VELMORA_HISTORY=" + root.at("/none")});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "[]\n");
 }
 
 // Every --json answer is one JSON document, whatever bytes the names hold.

@@ -182,6 +182,29 @@ private slots:
         QCOMPARE(phone.items(F::root).front(), F::games);
     }
 
+    // A lock wait that is no number of seconds refuses like a busy lock: shown, the question kept.
+    void yesWithALockWaitThatIsNoNumberKeepsTheQuestion() {
+        PhoneFixture phone;
+        auto menu = openWindow();
+        std::string before = phone.read(kMenuTreePath);
+        menu->remove();
+        qputenv("VELMORA_LOCK_WAIT", "soon");
+        menu->yes();
+        qunsetenv("VELMORA_LOCK_WAIT");
+        QCOMPARE(phone.read(kMenuTreePath), before);
+        QList<ZMessageDlg*> notices = dialogsNamed(*menu, "notice");
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(
+            notices.first()->text(),
+            QString(
+                "VELMORA_LOCK_WAIT is \"soon\", not a number of seconds from 0 to 3600, nothing changed."));
+        QCOMPARE(menu->mode, int(MyMenu::RemoveMode));
+        notices.first()->close();
+        menu->yes();
+        QCOMPARE(menu->mode, int(MyMenu::Browsing));
+        QVERIFY(phone.read(kMenuTreePath) != before);
+    }
+
     // Every change is kept as a version of the files before it, the window's as a script's: three
     // changes, two from the window and one from another program (a store of its own, as velmora-cli
     // makes), then three undos give the files back to the byte.
