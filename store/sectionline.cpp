@@ -10,6 +10,10 @@ bool startsWith(std::string_view line, std::string_view key) {
 
 } // namespace
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 Kind classify(std::string_view line) {
     // Bytes after the closing bracket are ignored, so "[id]\r" and "[id] comment" are headers too.
     if (line.size() >= kHeaderLength && line[0] == '[' && line[kHeaderLength - 1] == ']')
@@ -28,17 +32,34 @@ std::string_view headerId(std::string_view line) {
     return line.substr(1, kIdLength);
 }
 
+std::size_t valueStart(std::string_view line) {
+    if (line.substr(kKeyLength, kValueOffset - kKeyLength) == " = ")
+        return kValueOffset;
+    // The phone's reader also takes the key and the value without blanks around "=", or with more.
+    std::size_t at = kKeyLength;
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    if (at >= line.size() || line[at] != '=')
+        return kValueOffset;
+    ++at;
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    return at;
+}
+
 std::string_view nameValue(std::string_view line) {
-    if (line.size() <= kValueOffset)
+    std::size_t start = valueStart(line);
+    if (line.size() <= start)
         return {};
-    return line.substr(kValueOffset);
+    return line.substr(start);
 }
 
 bool typeDigit(std::string_view line, int& type) {
     // One byte only: "Type = 12" is 1, as the phone reads it.
-    if (line.size() <= kValueOffset)
+    std::size_t start = valueStart(line);
+    if (line.size() <= start)
         return false;
-    char c = line[kValueOffset];
+    char c = line[start];
     if (c < '0' || c > '9')
         return false;
     type = c - '0';
