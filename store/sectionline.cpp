@@ -72,25 +72,6 @@ std::size_t itemCount(std::string_view line) {
     return (line.size() - (kItemsOffset - 1)) / kItemStride;
 }
 
-std::vector<std::size_t> itemStarts(std::string_view line) {
-    std::vector<std::size_t> starts;
-    std::size_t n = itemCount(line);
-    std::size_t place = kItemsOffset;
-    for (std::size_t k = 0; k < n; ++k) {
-        while (place < line.size() && line[place] == kSeparator)
-            ++place;
-        if (place >= line.size())
-            break;
-        starts.push_back(place);
-        place += kItemStride;
-    }
-    return starts;
-}
-
-std::string_view itemAt(std::string_view line, std::size_t start) {
-    return line.substr(start, kIdLength);
-}
-
 std::string headerLine(std::string_view id) {
     std::string line;
     line.reserve(id.size() + 2);

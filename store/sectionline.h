@@ -43,15 +43,9 @@ std::string_view nameValue(std::string_view line);
 // The one digit at the value's start of a type line; false when there is no digit there.
 bool typeDigit(std::string_view line, int& type);
 
-// How many items the length of an item line makes room for (0 below one full identifier).
+// How many items the length of a line in the store's own item form makes room for (0 below one full
+// identifier); the remove's progress dots count these.
 std::size_t itemCount(std::string_view line);
-
-// Where each item of an item line starts, after skipping stray separators, in line order. Stops early
-// when stray separators push an item past the end of the line.
-std::vector<std::size_t> itemStarts(std::string_view line);
-
-// The item that starts at start: 36 bytes, fewer when the line ends first.
-std::string_view itemAt(std::string_view line, std::size_t start);
 
 // The header line of a section: "[" id "]".
 std::string headerLine(std::string_view id);

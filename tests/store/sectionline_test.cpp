@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"type", "Type = 2", Kind::Type},
                       KindCase{"items", "Items = " + id, Kind::Items},
                       KindCase{"items alone", "Items", Kind::Items},
+                      KindCase{"items without blanks", "Items=" + id, Kind::Items},
+                      KindCase{"items without an equals sign", "Items: " + id, Kind::Items},
                       KindCase{"name without blanks", "Name=Clock", Kind::Name},
                       KindCase{"type without blanks", "Type=2", Kind::Type},
                       KindCase{"other key", "Icon = clock.g", Kind::Other},
@@ -86,27 +88,6 @@ TEST(SectionLine, NameIsTheRestOfTheLineFromItsValue) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(sectionline::nameValue(c.line), c.name) << c.line;
-}
-
-TEST(SectionLine, ItemStartsSkipStraySeparators) {
-    std::string u(36, 'u'), v(36, 'v');
-    struct {
-        std::string line;
-        std::vector<std::size_t> starts;
-    } cases[] = {
-        {"Items = " + u + ";" + v, {8, 45}},
-        {"Items = " + u + ";" + v + ";", {8, 45}},
-        {"Items = " + u + ";" + v + "\r", {8, 45}},
-        {"Items = ;" + u, {9}},
-        {"Items = ;;" + u + ";" + v, {10, 47}},
-        {"Items = ", {}},
-        {"Items", {}},
-        {"Items = " + u.substr(0, 35), {}},
-        // Stray separators push the second item past the end of the line.
-        {"Items = " + u + std::string(37, ';'), {8}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(sectionline::itemStarts(c.line), c.starts) << c.line;
 }
 
 } // namespace
