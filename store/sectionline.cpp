@@ -1,5 +1,7 @@
 #include "sectionline.h"
 
+#include <algorithm>
+
 namespace sectionline {
 
 namespace {
@@ -26,6 +28,13 @@ Kind classify(std::string_view line) {
     if (startsWith(line, "Type"))
         return Kind::Type;
     return Kind::Other;
+}
+
+bool isAutoRunHeader(std::string_view line) {
+    if (!startsWith(line, kAutoRunHeader))
+        return false;
+    line.remove_prefix(kAutoRunHeader.size());
+    return std::all_of(line.begin(), line.end(), isBlank);
 }
 
 std::string_view headerId(std::string_view line) {

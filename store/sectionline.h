@@ -18,6 +18,9 @@ inline constexpr std::size_t kItemStride = 37;   // identifier and its separator
 inline constexpr char kSeparator = ';';
 inline constexpr std::string_view kItemsKey = "Items";
 inline constexpr std::string_view kItemsPrefix = "Items = "; // as the writers spell it
+// SysRegistry's last section: no identifier in its header, and an item line under another key.
+inline constexpr std::string_view kAutoRunHeader = "[AutoRun]";
+inline constexpr std::string_view kAutoRunKey = "Apps";
 
 // The bytes the phone's reader strips around a value or an item: blanks, tabs, the carriage return of a
 // CRLF line, vertical tabs and form feeds.
@@ -27,6 +30,9 @@ enum class Kind { Header, Name, Type, Items, Other };
 
 // What a line is: a section header, a "Name" line, a "Type" line, an "Items" line, or anything else.
 Kind classify(std::string_view line);
+
+// True for the "[AutoRun]" line, blanks after it (a carriage return) allowed.
+bool isAutoRunHeader(std::string_view line);
 
 // The identifier of a header line (bytes 1 to 36). Only for lines classified as Header.
 std::string_view headerId(std::string_view line);

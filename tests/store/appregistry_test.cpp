@@ -102,6 +102,51 @@ INSTANTIATE_TEST_SUITE_P(
                  {{U, " Spaced", 2}},
                  "."}));
 
+// SysRegistry ends with "[AutoRun]" and its "Apps" line: the applications the phone starts itself.
+// No 38-byte header opens that section, so the records read exactly as they would without it.
+TEST_F(RegistryLoad, AutoRunListsTheAppsLineAndLeavesTheRecordsAlone) {
+    struct {
+        const char* what;
+        std::string file;
+        std::vector<std::string> autoRun;
+        std::vector<Loaded> entries;
+    } cases[] = {
+        {"as the phone ends SysRegistry",
+         section(U, "Clock", 2) + "[AutoRun]\r\nApps = " + V + "; " + W + " ;;" + X + "\r\n",
+         {V, W, X},
+         {{U, "Clock", 2}}},
+        {"no blanks, and a record left pending before it completes after it",
+         "[" + U + "]\nName = Lone\n[AutoRun]\nApps=" + V + "\nType = 2\n",
+         {V},
+         {{U, "Lone", 2}}},
+        {"only the section's first Apps line",
+         "[AutoRun]\nAppsList = " + U + "\nApps = " + V + "\nApps = " + W + "\n",
+         {V},
+         {}},
+        {"an Apps line outside the section",
+         "Apps = " + U + "\n[AutoRun]\n" + section(V, "Radio", 3) + "Apps = " + W + "\n",
+         {},
+         {{V, "Radio", 3}}},
+        {"no AutoRun section", section(U, "Clock", 2), {}, {{U, "Clock", 2}}},
+    };
+    for (const auto& c : cases) {
+        root.write(path, c.file);
+        AppRegistry registry(root.at(path));
+        EXPECT_EQ(registry.autoRun, c.autoRun) << c.what;
+        ASSERT_EQ(registry.entries.size(), c.entries.size()) << c.what;
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(registry.entries[i].uuid, c.entries[i].uuid) << c.what;
+            EXPECT_EQ(registry.entries[i].name, c.entries[i].name) << c.what;
+            EXPECT_EQ(registry.entries[i].type, c.entries[i].type) << c.what;
+        }
+    }
+    root.write(path, "[AutoRun]\nApps = " + U + "\n");
+    AppRegistry registry(root.at(path));
+    unlink(root.at(path).c_str());
+    registry.load();
+    EXPECT_TRUE(registry.autoRun.empty()) << "a load starts afresh";
+}
+
 TEST_F(RegistryLoad, MissingFileGivesAnEmptyCatalogue) {
     AppRegistry registry(root.at(path));
     EXPECT_EQ(takeLog(), "Open " + root.at(path) + " failed.\n");

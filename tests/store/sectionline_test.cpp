@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"items without an equals sign", "Items: " + id, Kind::Items},
                       KindCase{"name without blanks", "Name=Clock", Kind::Name},
                       KindCase{"type without blanks", "Type=2", Kind::Type},
+                      KindCase{"the autorun section is no header", "[AutoRun]", Kind::Other},
                       KindCase{"other key", "Icon = clock.g", Kind::Other},
                       KindCase{"empty", "", Kind::Other}));
 
@@ -88,6 +89,16 @@ TEST(SectionLine, NameIsTheRestOfTheLineFromItsValue) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(sectionline::nameValue(c.line), c.name) << c.line;
+}
+
+TEST(SectionLine, AutoRunHeaderIsTheBracketedWordAlone) {
+    struct {
+        std::string line;
+        bool header;
+    } cases[] = {{"[AutoRun]", true},   {"[AutoRun]\r", true}, {"[AutoRun] \t", true}, {"[AutoRun]x", false},
+                 {" [AutoRun]", false}, {"[autorun]", false},  {"[AutoRun", false},    {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sectionline::isAutoRunHeader(c.line), c.header) << c.line;
 }
 
 } // namespace
