@@ -81,10 +81,11 @@ public:
     // is no such item or text is no item of its own (empty, or holding a ";" or a blank).
     bool replace(std::size_t position, std::string_view text);
     // Builds the value from elements in their order: a kept piece with its whole segment, a new
-    // identifier as it is, joined by the line's own separators between pieces where it has them
-    // (stray ";" included) and by ";" beyond; elements naming every piece in order give the line
-    // unchanged. A line with no item gets the new identifiers as append gives them. False on a NoValue
-    // line or a position past the last item.
+    // identifier as it is. The k-th gap between two elements is the line's own k-th gap between two
+    // pieces (stray ";" included), or ";" where the line has no more; what stood before the first
+    // piece and after the last stays there. Elements naming every piece in order give the line
+    // unchanged; a kept piece may appear twice or not at all. A line with no item gets the new
+    // identifiers as append gives them. False on a NoValue line or a position past the last item.
     bool arrange(const std::vector<Element>& elements);
 
 private:
