@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes(reinterpret_cast<const char*>(data), size);
     std::istringstream in(bytes);
     std::vector<RegistryEntry> direct;
+    std::vector<std::string> autoRun;
     std::ostringstream log;
-    readRegistry(in, direct, log);
+    readRegistry(in, direct, autoRun, log);
 
     scratchroot::write(kInstalledDBPath, bytes);
     AppRegistry registry(scratchroot::phone().at(kInstalledDBPath));

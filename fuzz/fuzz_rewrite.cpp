@@ -3,7 +3,8 @@
 //   byte 2: how many identifiers or positions (1 to 4); then one byte per position.
 // After the change every line but the folder's item line must come through unchanged and in order
 // (empty lines aside), the item line must be the one the rules give, reading it back must give the
-// expected identifiers, and nothing may be left in the temporary folders.
+// expected identifiers, and nothing may be left in the temporary folders. An add to an item line that
+// takes no items ("Items" and no "=") must be refused and leave the tree byte for byte.
 #include "menumodel.h"
 #include "menustore.h"
 #include "phonepaths.h"
@@ -114,6 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MenuStore& menu = scratchroot::store();
     menu.currentFolder = folder;
     bool ok = add ? menu.addItems(ids) : menu.removeItems(positions);
+    if (add && oldIndex >= 0 && !menumodel::takesItems(oldLine)) {
+        if (ok || menu.lastError.empty() || scratchroot::read(kMenuTreePath) != bytes)
+            fail("an add into a line that takes no items was not refused, or changed the tree");
+        return 0;
+    }
     if (!ok)
         fail("the rewrite failed: " + menu.lastError);
 
@@ -124,12 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         scratchroot::phone().list("/ezx_user/download/appwrite/am").size() != 1)
         fail("a temporary file was left behind");
 
-    if (menumodel::wellFormed(oldLine)) {
-        std::vector<std::string> read;
-        int readCount = 0;
-        menu.readFolderItems(read, readCount);
-        if (read != expectedItems(oldLine, add, ids, positions))
-            fail("reading the folder back does not give the expected identifiers");
-    }
+    std::vector<std::string> read;
+    int readCount = 0;
+    menu.readFolderItems(read, readCount);
+    if (read != expectedItems(oldLine, add, ids, positions))
+        fail("reading the folder back does not give the expected identifiers");
     return 0;
 }

@@ -14,11 +14,12 @@ AppRegistry::AppRegistry(const std::string& filePath) : path(filePath) {
 void AppRegistry::load() {
     count = 0;
     entries.clear();
+    autoRun.clear();
     firstByUuid_.clear();
     std::ostream& log = storeLog();
     safefile::ReadResult read = safefile::readFile(path, [&](std::istream& in) {
         log << "Reading " << path;
-        readRegistry(in, entries, log);
+        readRegistry(in, entries, autoRun, log);
         log << "ok\n";
     });
     if (read == safefile::ReadResult::Missing)

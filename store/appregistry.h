@@ -24,6 +24,9 @@ public:
     bool readable = false; // true when the last load read the whole file (an empty file counts)
     std::vector<RegistryEntry> entries;
     std::string path;
+    // The applications of the file's "[AutoRun]" section (SysRegistry's): the phone starts them itself,
+    // so they need no menu folder. In the order of its "Apps" line; empty when it has none.
+    std::vector<std::string> autoRun;
 
 private:
     // identifier -> index of its first record, so a lookup costs the same for any catalogue size

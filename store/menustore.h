@@ -21,6 +21,7 @@ inline const std::string rootFolderName = "Main Menu";
 inline const std::string noDataName = "<<< No data >>>";
 
 class MenuRepair;
+struct PassRefusal;
 struct RepairMend;
 struct RewriteStep;
 
@@ -155,6 +156,11 @@ private:
     std::vector<std::string> silentItems(const std::string& folder) const;
     // Rewrites the tree through steps; false (with lastError) when that failed.
     bool rewrite(const std::vector<RewriteStep>& steps);
+    // The step that appends ids to folder's item line (trailer: as addPass takes it).
+    RewriteStep addStep(const std::string& folder, const std::vector<std::string>& ids,
+                        const std::vector<std::string>& trailer) const;
+    // The line a change is refused with when a pass could not write into a folder's item line.
+    std::string refusalLine(const PassRefusal& refused) const;
     // The last step of every change, under the lock: keeps the version of the files as they stand,
     // then makes the change with write (given the kept version's number, 0 when none is kept), and
     // takes the version back when write failed.

@@ -4,7 +4,6 @@
 #include "safefile.h"
 #include "sectionline.h"
 #include "storelog.h"
-#include "treepasses.h"
 #include "treerewrite.h"
 
 #include <ostream>
@@ -50,11 +49,7 @@ bool MenuStore::writeFolder(const std::string& id, const std::string& name) {
 
     // The new folder's section is written by the same rewrite that lists it in the current folder, so
     // its empty item line can never be taken for the current folder's.
-    RewriteStep step{"Adding 1 items", [&](std::istream& in, std::ostream& out) {
-                         return addPass(in, out, currentFolder, {id},
-                                        {sectionline::headerLine(id), sectionline::itemLine({})}, log);
-                     }};
-    if (rewrite({step}))
+    if (rewrite({addStep(currentFolder, {id}, {sectionline::headerLine(id), sectionline::itemLine({})})}))
         return true;
     if (registryExisted)
         safefile::truncateTo(registryPath, sizeBefore);

@@ -29,7 +29,13 @@ bool MenuStore::repair(MenuRepair& repair, bool dryRun, std::vector<RepairMend>&
     if (dryRun || changes == 0)
         return true;
     RewriteStep step{"Repairing " + std::to_string(changes) + " findings",
-                     [&edits](std::istream& in, std::ostream& out) { return repairPass(in, out, edits); }};
+                     [this, &edits](std::istream& in, std::ostream& out, std::string& refusal) {
+                         PassRefusal refused;
+                         std::uint64_t lines = repairPass(in, out, edits, refused);
+                         if (refused)
+                             refusal = refusalLine(refused);
+                         return lines;
+                     }};
     return commitChange("repair " + std::to_string(changes) + (changes == 1 ? " finding" : " findings"),
                         [&](long) { return rewrite({step}); });
 }

@@ -13,19 +13,10 @@
 
 namespace {
 
-RewriteStep addStep(const std::string& folder, const std::vector<std::string>& ids,
-                    const std::vector<std::string>& trailer) {
-    std::ostream& log = storeLog();
-    return {"Adding " + std::to_string(ids.size()) + " items",
-            [folder, ids, trailer, &log](std::istream& in, std::ostream& out) {
-                return addPass(in, out, folder, ids, trailer, log);
-            }};
-}
-
 RewriteStep removeStep(const std::string& folder, const std::vector<int>& positions) {
     std::ostream& log = storeLog();
     return {"Removing " + std::to_string(positions.size()) + " items",
-            [folder, positions, &log](std::istream& in, std::ostream& out) {
+            [folder, positions, &log](std::istream& in, std::ostream& out, std::string&) {
                 return removePass(in, out, folder, positions, log);
             }};
 }
@@ -173,6 +164,24 @@ bool MenuStore::commitChange(const std::string& change, const std::function<bool
     }
     versions.prune();
     return true;
+}
+
+std::string MenuStore::refusalLine(const PassRefusal& refused) const {
+    return "Folder '" + folderName(refused.folder) + "' (" + refused.folder + ") " + refused.why +
+           ", nothing changed.";
+}
+
+RewriteStep MenuStore::addStep(const std::string& folder, const std::vector<std::string>& ids,
+                               const std::vector<std::string>& trailer) const {
+    std::ostream& log = storeLog();
+    return {"Adding " + std::to_string(ids.size()) + " items",
+            [this, folder, ids, trailer, &log](std::istream& in, std::ostream& out, std::string& refusal) {
+                PassRefusal refused;
+                std::uint64_t lines = addPass(in, out, folder, ids, trailer, log, refused);
+                if (refused)
+                    refusal = refusalLine(refused);
+                return lines;
+            }};
 }
 
 bool MenuStore::rewrite(const std::vector<RewriteStep>& steps) {

@@ -1,5 +1,7 @@
 #include "sectionline.h"
 
+#include <algorithm>
+
 namespace sectionline {
 
 namespace {
@@ -9,6 +11,10 @@ bool startsWith(std::string_view line, std::string_view key) {
 }
 
 } // namespace
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 Kind classify(std::string_view line) {
     // Bytes after the closing bracket are ignored, so "[id]\r" and "[id] comment" are headers too.
@@ -24,21 +30,45 @@ Kind classify(std::string_view line) {
     return Kind::Other;
 }
 
+bool isAutoRunHeader(std::string_view line) {
+    if (!startsWith(line, kAutoRunHeader))
+        return false;
+    line.remove_prefix(kAutoRunHeader.size());
+    return std::all_of(line.begin(), line.end(), isBlank);
+}
+
 std::string_view headerId(std::string_view line) {
     return line.substr(1, kIdLength);
 }
 
+std::size_t valueStart(std::string_view line) {
+    if (line.substr(kKeyLength, kValueOffset - kKeyLength) == " = ")
+        return kValueOffset;
+    // The phone's reader also takes the key and the value without blanks around "=", or with more.
+    std::size_t at = kKeyLength;
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    if (at >= line.size() || line[at] != '=')
+        return kValueOffset;
+    ++at;
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    return at;
+}
+
 std::string_view nameValue(std::string_view line) {
-    if (line.size() <= kValueOffset)
+    std::size_t start = valueStart(line);
+    if (line.size() <= start)
         return {};
-    return line.substr(kValueOffset);
+    return line.substr(start);
 }
 
 bool typeDigit(std::string_view line, int& type) {
     // One byte only: "Type = 12" is 1, as the phone reads it.
-    if (line.size() <= kValueOffset)
+    std::size_t start = valueStart(line);
+    if (line.size() <= start)
         return false;
-    char c = line[kValueOffset];
+    char c = line[start];
     if (c < '0' || c > '9')
         return false;
     type = c - '0';
@@ -49,25 +79,6 @@ std::size_t itemCount(std::string_view line) {
     if (line.size() < kItemsOffset + kIdLength)
         return 0;
     return (line.size() - (kItemsOffset - 1)) / kItemStride;
-}
-
-std::vector<std::size_t> itemStarts(std::string_view line) {
-    std::vector<std::size_t> starts;
-    std::size_t n = itemCount(line);
-    std::size_t place = kItemsOffset;
-    for (std::size_t k = 0; k < n; ++k) {
-        while (place < line.size() && line[place] == kSeparator)
-            ++place;
-        if (place >= line.size())
-            break;
-        starts.push_back(place);
-        place += kItemStride;
-    }
-    return starts;
-}
-
-std::string_view itemAt(std::string_view line, std::size_t start) {
-    return line.substr(start, kIdLength);
 }
 
 std::string headerLine(std::string_view id) {

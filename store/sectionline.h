@@ -11,36 +11,47 @@ namespace sectionline {
 
 inline constexpr std::size_t kIdLength = 36;     // canonical UUID text
 inline constexpr std::size_t kHeaderLength = 38; // "[" identifier "]"
+inline constexpr std::size_t kKeyLength = 4;     // "Name", "Type"
 inline constexpr std::size_t kValueOffset = 7;   // after "Name = " or "Type = "
 inline constexpr std::size_t kItemsOffset = 8;   // after "Items = "
 inline constexpr std::size_t kItemStride = 37;   // identifier and its separator
 inline constexpr char kSeparator = ';';
 inline constexpr std::string_view kItemsKey = "Items";
 inline constexpr std::string_view kItemsPrefix = "Items = "; // as the writers spell it
+// SysRegistry's last section: no identifier in its header, and an item line under another key.
+inline constexpr std::string_view kAutoRunHeader = "[AutoRun]";
+inline constexpr std::string_view kAutoRunKey = "Apps";
+
+// The bytes the phone's reader strips around a value or an item: blanks, tabs, the carriage return of a
+// CRLF line, vertical tabs and form feeds.
+bool isBlank(char c);
 
 enum class Kind { Header, Name, Type, Items, Other };
 
 // What a line is: a section header, a "Name" line, a "Type" line, an "Items" line, or anything else.
 Kind classify(std::string_view line);
 
+// True for the "[AutoRun]" line, blanks after it (a carriage return) allowed.
+bool isAutoRunHeader(std::string_view line);
+
 // The identifier of a header line (bytes 1 to 36). Only for lines classified as Header.
 std::string_view headerId(std::string_view line);
 
-// The value of a name line: everything from byte 7 on, empty when the line is shorter.
+// Where the value of a name or type line starts. In the store's own form (" = " at bytes 4 to 6) it is
+// byte 7, whatever follows; after "Name" or "Type", blanks, "=" and blanks ("Name=Alpha",
+// "Type =2") it is the first byte after those; in any other shape, byte 7 again.
+std::size_t valueStart(std::string_view line);
+
+// The value of a name line: everything from its value's start on (a carriage return included), empty
+// when the line is shorter.
 std::string_view nameValue(std::string_view line);
 
-// The digit at byte 7 of a type line; false when there is no digit there.
+// The one digit at the value's start of a type line; false when there is no digit there.
 bool typeDigit(std::string_view line, int& type);
 
-// How many items the length of an item line makes room for (0 below one full identifier).
+// How many items the length of a line in the store's own item form makes room for (0 below one full
+// identifier); the remove's progress dots count these.
 std::size_t itemCount(std::string_view line);
-
-// Where each item of an item line starts, after skipping stray separators, in line order. Stops early
-// when stray separators push an item past the end of the line.
-std::vector<std::size_t> itemStarts(std::string_view line);
-
-// The item that starts at start: 36 bytes, fewer when the line ends first.
-std::string_view itemAt(std::string_view line, std::size_t start);
 
 // The header line of a section: "[" id "]".
 std::string headerLine(std::string_view id);

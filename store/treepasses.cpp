@@ -1,5 +1,6 @@
 #include "treepasses.h"
 
+#include "itemline.h"
 #include "itemlinewalk.h"
 #include "sectionline.h"
 #include "storelog.h"
@@ -62,46 +63,41 @@ private:
     bool found_ = false;
 };
 
-void appendIds(std::string& line, const std::vector<std::string>& ids, std::ostream& log) {
-    // A carriage return stays the last byte, or it would end up inside the first new identifier.
-    bool carriageReturn = !line.empty() && line.back() == '\r';
-    if (carriageReturn)
-        line.pop_back();
-    // Items start at byte 8 whatever the line holds before that; a line too short for its prefix
-    // would hide what is added.
-    if (line.size() < sectionline::kItemsOffset)
-        line += sectionline::kItemsPrefix.substr(line.size());
-    if (line.size() > sectionline::kItemsOffset + sectionline::kIdLength - 1 &&
-        line.back() != sectionline::kSeparator)
-        line += sectionline::kSeparator;
-    line += sectionline::joinedItems(ids);
-    logDots(log, 2 * ids.size());
-    if (carriageReturn)
-        line += '\r';
+// Erases the items at positions (distinct) from line, counting ordinals on the line as it was.
+void eraseItems(std::string& line, const std::vector<int>& positions, std::ostream& log) {
+    ItemLine items(std::move(line));
+    logDots(log, 2 * static_cast<std::uint64_t>(items.countedItems()) * positions.size());
+    items.erase(positions);
+    line = items.text();
 }
 
-// Erases the items at positions, counting ordinals on the line as it was: an item and the byte after
-// it go, so removing the last item leaves the separator that stood before it.
-void eraseItems(std::string& line, const std::vector<int>& positions, std::ostream& log) {
-    std::size_t count = sectionline::itemCount(line);
-    std::vector<std::size_t> starts = sectionline::itemStarts(line);
-    std::vector<bool> erase(starts.size(), false);
-    for (int position : positions) {
-        if (position >= 0 && static_cast<std::size_t>(position) < starts.size())
-            erase[static_cast<std::size_t>(position)] = true;
+// Appends ids to line; false, with line unchanged, when the line takes no items.
+bool appendIds(std::string& line, const std::vector<std::string>& ids, std::ostream& log) {
+    ItemLine items(line);
+    if (!items.append(ids))
+        return false;
+    logDots(log, 2 * ids.size());
+    line = items.text();
+    return true;
+}
+
+// Rewrites the pieces of line that rewrites name, by their positions on the line as it was; false, and
+// why, when one of them cannot be made.
+bool rewritePieces(std::string& line, const std::vector<std::pair<int, std::string>>& rewrites,
+                   std::string& why) {
+    ItemLine items(line);
+    for (const auto& [position, text] : rewrites) {
+        if (position < 0 || !items.replace(static_cast<std::size_t>(position), text)) {
+            why = "cannot have its item " + std::to_string(position) + " written as " + text;
+            return false;
+        }
     }
-    logDots(log, 2 * static_cast<std::uint64_t>(count) * positions.size());
-    std::string kept;
-    kept.reserve(line.size());
-    std::size_t from = 0;
-    for (std::size_t k = 0; k < starts.size(); ++k) {
-        if (!erase[k])
-            continue;
-        kept.append(line, from, starts[k] - from);
-        from = std::min(line.size(), starts[k] + sectionline::kItemStride);
-    }
-    kept.append(line, from, std::string::npos);
-    line.swap(kept);
+    line = items.text();
+    return true;
+}
+
+PassRefusal noValue(const std::string& folder) {
+    return {folder, "has an item line with no \"=\" after \"Items\", which the phone reads no item from"};
 }
 
 } // namespace
@@ -118,14 +114,14 @@ std::vector<int> distinctPositions(const std::vector<int>& positions) {
 
 std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& folder,
                       const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
-                      std::ostream& log) {
+                      std::ostream& log, PassRefusal& refusal) {
     ItemLineFinder finder(folder);
     bool endedWithFeed = true;
     std::uint64_t lines = copyLines(
         in, out,
         [&](std::string& line) {
-            if (finder.isTarget(line))
-                appendIds(line, ids, log);
+            if (finder.isTarget(line) && !appendIds(line, ids, log))
+                refusal = noValue(folder);
         },
         endedWithFeed);
     // The trailer stands for lines appended to the tree before this pass, after a line feed that a
@@ -156,7 +152,7 @@ std::uint64_t removePass(std::istream& in, std::ostream& out, const std::string&
     });
 }
 
-std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& edits) {
+std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& edits, PassRefusal& refusal) {
     static std::ostream quiet(nullptr); // a repair prints its own lines, not the dots of each edit
     ItemLineWalk walk;
     bool intoHasLine = false;
@@ -167,6 +163,11 @@ std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& e
             std::vector<int> erase;
             bool appendHere = false;
             for (const std::string& folder : walk.take(line, sectionline::classify(line))) {
+                // Rewrites keep the number of pieces, so the positions of the removals still hold.
+                auto rewrites = edits.rewrites.find(folder);
+                std::string why;
+                if (rewrites != edits.rewrites.end() && !rewritePieces(line, rewrites->second, why))
+                    refusal = {folder, why};
                 auto found = edits.removals.find(folder);
                 if (found != edits.removals.end())
                     erase.insert(erase.end(), found->second.begin(), found->second.end());
@@ -174,8 +175,8 @@ std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& e
             }
             if (!erase.empty())
                 eraseItems(line, distinctPositions(erase), quiet);
-            if (appendHere && !edits.appended.empty())
-                appendIds(line, edits.appended, quiet);
+            if (appendHere && !edits.appended.empty() && !appendIds(line, edits.appended, quiet))
+                refusal = noValue(edits.into);
             intoHasLine = intoHasLine || appendHere;
         },
         endedWithFeed);

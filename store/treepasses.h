@@ -12,13 +12,21 @@
 // plain block copy; the returned count is the number of lines the phone's own first pass writes
 // (empty ones and the empty read at the end of the file included), which the progress dots follow.
 
+// Why a pass could not make its change, for a refusal: the folder whose item line could not take it,
+// and what is wrong with that line, as the end of a sentence that begins with the folder.
+struct PassRefusal {
+    std::string folder;
+    std::string why;
+    explicit operator bool() const { return !folder.empty(); }
+};
+
 // Appends ids to folder's item line, or adds a section for folder at the end when it has none. trailer
 // stands for lines appended to the tree before the pass: they follow the last line, and a section
 // added for a folder with no header at all follows them. Logs ".." per identifier put on an existing
-// line.
+// line. Sets refusal when folder's item line takes no items; the output then means nothing.
 std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& folder,
                       const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
-                      std::ostream& log);
+                      std::ostream& log, PassRefusal& refusal);
 
 // Erases the items at positions (each acted on once) from folder's item line. Logs ".." per pair of
 // item and position.
@@ -28,15 +36,20 @@ std::uint64_t removePass(std::istream& in, std::ostream& out, const std::string&
 // What a repair changes in the tree, all in one pass.
 struct TreeEdits {
     std::unordered_map<std::string, std::vector<int>> removals; // folder -> positions to erase
-    std::string into;                                           // the folder that items are appended to
-    std::vector<std::string> appended;                          // appended to into's item line
+    // folder -> pieces written anew: (position, new text), the blanks around each kept
+    std::unordered_map<std::string, std::vector<std::pair<int, std::string>>> rewrites;
+    std::string into;                  // the folder that items are appended to
+    std::vector<std::string> appended; // appended to into's item line
     // Sections added at the end of the tree, each a folder and its items; into's, when it had no item
     // line, holds the appended items.
     std::vector<std::pair<std::string, std::vector<std::string>>> sections;
 };
 
-// Makes edits while copying the tree from in to out, as the other passes do.
-std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& edits);
+// Makes edits while copying the tree from in to out, as the other passes do: on each item line first the
+// rewrites, then the removals, then the append, all by the positions of the line as it was. Sets
+// refusal when a rewrite cannot be made or into's item line takes no items; the output then means
+// nothing.
+std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& edits, PassRefusal& refusal);
 
 // positions without repeats, in the order of first appearance.
 std::vector<int> distinctPositions(const std::vector<int>& positions);

@@ -1,7 +1,7 @@
 #include "treereader.h"
 
+#include "itemline.h"
 #include "itemlinewalk.h"
-#include "sectionline.h"
 
 std::unordered_map<std::string, std::string> findItemLines(std::istream& in,
                                                            const std::unordered_set<std::string>& folders) {
@@ -17,8 +17,5 @@ std::unordered_map<std::string, std::string> findItemLines(std::istream& in,
 }
 
 std::vector<std::string> splitItemLine(const std::string& line) {
-    std::vector<std::string> ids;
-    for (std::size_t start : sectionline::itemStarts(line))
-        ids.emplace_back(sectionline::itemAt(line, start));
-    return ids;
+    return ItemLine(line).items();
 }

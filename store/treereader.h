@@ -12,5 +12,5 @@
 std::unordered_map<std::string, std::string> findItemLines(std::istream& in,
                                                            const std::unordered_set<std::string>& folders);
 
-// The identifiers on an item line, in line order.
+// The items on an item line, in line order, as the phone reads them (ItemLine).
 std::vector<std::string> splitItemLine(const std::string& line);

@@ -76,7 +76,10 @@ private:
         FdWriteBuf outBuffer(next_.fd.get());
         std::istream in(&inBuffer);
         std::ostream out(&outBuffer);
-        lines = step.pass(in, out);
+        std::string refusal;
+        lines = step.pass(in, out, refusal);
+        if (!refusal.empty())
+            return fail(refusal);
         bool written = outBuffer.pubsync() == 0 && !outBuffer.failed();
         if (inBuffer.failed())
             return fail("Read " + sourcePath() + " failed.");

@@ -42,52 +42,110 @@ TEST_P(RegistryLoad, StoresCompleteRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     AppRegistry, RegistryLoad,
-    ::testing::Values(LoadCase{"name then type",
-                               "[" + U + "]\nIcon = clock.g\nName = Clock\nType = 2\n",
-                               {{U, "Clock", 2}},
-                               "."},
-                      LoadCase{"two digits give the first", section(U, "Clock", 12), {{U, "Clock", 1}}, "."},
-                      LoadCase{"type 0 stores nothing", section(U, "Clock", 0), {}, ""},
-                      LoadCase{"letter type is reported",
-                               "[" + U + "]\nName = Clock\nType = x\n",
-                               {},
-                               "Convert type to integer failed, " + U + "\n"},
-                      LoadCase{"letter after a good type keeps the record",
-                               "[" + U + "]\nType = 3\nType = x\nName = Clock\n",
-                               {{U, "Clock", 3}},
-                               "Convert type to integer failed, " + U + "\n."},
-                      LoadCase{"CRLF keeps the carriage return in the name",
-                               "[" + U + "]\r\nName = Clock\r\nType = 1\r\n",
-                               {{U, "Clock\r", 1}},
-                               "."},
-                      LoadCase{"type before name, second name ignored",
-                               "[" + U + "]\nType = 4\nName = First\nName = Second\n",
-                               {{U, "First", 4}},
-                               "."},
-                      LoadCase{"pending name carried into the next section",
-                               "[" + U + "]\nName = Orphan\n[" + V + "]\nType = 5\nName = Own\n",
-                               {{V, "Orphan", 5}},
-                               "."},
-                      LoadCase{"lines before the first header are ignored",
-                               "Name = Early\nType = 2\n" + section(U, "Clock", 2),
-                               {{U, "Clock", 2}},
-                               "."},
-                      LoadCase{"short bracketed line is no header", "[abc]\nName = A\nType = 2\n", {}, ""},
-                      LoadCase{"header with trailing text",
-                               "[" + U + "] trailing\nName = Clock\nType = 2\n",
-                               {{U, "Clock", 2}},
-                               "."},
-                      LoadCase{"empty name stores nothing", "[" + U + "]\nName = \nType = 1\n", {}, ""},
-                      LoadCase{"name line too short for a value", "[" + U + "]\nName\nType = 1\n", {}, ""},
-                      LoadCase{"duplicates both stored",
-                               section(U, "First", 2) + section(U, "Second", 3),
-                               {{U, "First", 2}, {U, "Second", 3}},
-                               ".."},
-                      LoadCase{"last line without a line feed",
-                               "[" + U + "]\nName = Clock\nType = 2",
-                               {{U, "Clock", 2}},
-                               "."},
-                      LoadCase{"empty file", "", {}, ""}));
+    ::testing::Values(
+        LoadCase{"name then type",
+                 "[" + U + "]\nIcon = clock.g\nName = Clock\nType = 2\n",
+                 {{U, "Clock", 2}},
+                 "."},
+        LoadCase{"two digits give the first", section(U, "Clock", 12), {{U, "Clock", 1}}, "."},
+        LoadCase{"type 0 stores nothing", section(U, "Clock", 0), {}, ""},
+        LoadCase{"letter type is reported",
+                 "[" + U + "]\nName = Clock\nType = x\n",
+                 {},
+                 "Convert type to integer failed, " + U + "\n"},
+        LoadCase{"letter after a good type keeps the record",
+                 "[" + U + "]\nType = 3\nType = x\nName = Clock\n",
+                 {{U, "Clock", 3}},
+                 "Convert type to integer failed, " + U + "\n."},
+        LoadCase{"CRLF keeps the carriage return in the name",
+                 "[" + U + "]\r\nName = Clock\r\nType = 1\r\n",
+                 {{U, "Clock\r", 1}},
+                 "."},
+        LoadCase{"type before name, second name ignored",
+                 "[" + U + "]\nType = 4\nName = First\nName = Second\n",
+                 {{U, "First", 4}},
+                 "."},
+        LoadCase{"pending name carried into the next section",
+                 "[" + U + "]\nName = Orphan\n[" + V + "]\nType = 5\nName = Own\n",
+                 {{V, "Orphan", 5}},
+                 "."},
+        LoadCase{"lines before the first header are ignored",
+                 "Name = Early\nType = 2\n" + section(U, "Clock", 2),
+                 {{U, "Clock", 2}},
+                 "."},
+        LoadCase{"short bracketed line is no header", "[abc]\nName = A\nType = 2\n", {}, ""},
+        LoadCase{"header with trailing text",
+                 "[" + U + "] trailing\nName = Clock\nType = 2\n",
+                 {{U, "Clock", 2}},
+                 "."},
+        LoadCase{"empty name stores nothing", "[" + U + "]\nName = \nType = 1\n", {}, ""},
+        LoadCase{"name line too short for a value", "[" + U + "]\nName\nType = 1\n", {}, ""},
+        LoadCase{"duplicates both stored",
+                 section(U, "First", 2) + section(U, "Second", 3),
+                 {{U, "First", 2}, {U, "Second", 3}},
+                 ".."},
+        LoadCase{
+            "last line without a line feed", "[" + U + "]\nName = Clock\nType = 2", {{U, "Clock", 2}}, "."},
+        LoadCase{"empty file", "", {}, ""},
+        LoadCase{
+            "no blanks around the equals sign", "[" + U + "]\nName=Alpha\nType=2\n", {{U, "Alpha", 2}}, "."},
+        LoadCase{"blanks on one side or more of them",
+                 "[" + U + "]\r\nType  =  3\r\nName =Alpha\r\n",
+                 {{U, "Alpha\r", 3}},
+                 "."},
+        LoadCase{"a record without blanks lends its name to no other",
+                 "[" + U + "]\nName=Alpha\nType=2\n[" + V + "]\nType = 3\nName = Beta\n",
+                 {{U, "Alpha", 2}, {V, "Beta", 3}},
+                 ".."},
+        LoadCase{"the store's own form keeps a blank after its prefix",
+                 "[" + U + "]\nName =  Spaced\nType = 2\n",
+                 {{U, " Spaced", 2}},
+                 "."}));
+
+// SysRegistry ends with "[AutoRun]" and its "Apps" line: the applications the phone starts itself.
+// No 38-byte header opens that section, so the records read exactly as they would without it.
+TEST_F(RegistryLoad, AutoRunListsTheAppsLineAndLeavesTheRecordsAlone) {
+    struct {
+        const char* what;
+        std::string file;
+        std::vector<std::string> autoRun;
+        std::vector<Loaded> entries;
+    } cases[] = {
+        {"as the phone ends SysRegistry",
+         section(U, "Clock", 2) + "[AutoRun]\r\nApps = " + V + "; " + W + " ;;" + X + "\r\n",
+         {V, W, X},
+         {{U, "Clock", 2}}},
+        {"no blanks, and a record left pending before it completes after it",
+         "[" + U + "]\nName = Lone\n[AutoRun]\nApps=" + V + "\nType = 2\n",
+         {V},
+         {{U, "Lone", 2}}},
+        {"only the section's first Apps line",
+         "[AutoRun]\nAppsList = " + U + "\nApps = " + V + "\nApps = " + W + "\n",
+         {V},
+         {}},
+        {"an Apps line outside the section",
+         "Apps = " + U + "\n[AutoRun]\n" + section(V, "Radio", 3) + "Apps = " + W + "\n",
+         {},
+         {{V, "Radio", 3}}},
+        {"no AutoRun section", section(U, "Clock", 2), {}, {{U, "Clock", 2}}},
+    };
+    for (const auto& c : cases) {
+        root.write(path, c.file);
+        AppRegistry registry(root.at(path));
+        EXPECT_EQ(registry.autoRun, c.autoRun) << c.what;
+        ASSERT_EQ(registry.entries.size(), c.entries.size()) << c.what;
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(registry.entries[i].uuid, c.entries[i].uuid) << c.what;
+            EXPECT_EQ(registry.entries[i].name, c.entries[i].name) << c.what;
+            EXPECT_EQ(registry.entries[i].type, c.entries[i].type) << c.what;
+        }
+    }
+    root.write(path, "[AutoRun]\nApps = " + U + "\n");
+    AppRegistry registry(root.at(path));
+    unlink(root.at(path).c_str());
+    registry.load();
+    EXPECT_TRUE(registry.autoRun.empty()) << "a load starts afresh";
+}
 
 TEST_F(RegistryLoad, MissingFileGivesAnEmptyCatalogue) {
     AppRegistry registry(root.at(path));

@@ -1,3 +1,4 @@
+#include "itemline.h"
 #include "itemlinewalk.h"
 #include "storetest.h"
 
@@ -83,10 +84,8 @@ TEST(SectionLine, WritersSpellHeadersAndItemLinesAsTheReadersTakeThem) {
         std::string line = sectionline::itemLine(c.ids);
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(sectionline::classify(line), sectionline::Kind::Items);
-        std::vector<std::string> read;
-        for (std::size_t start : sectionline::itemStarts(line))
-            read.emplace_back(sectionline::itemAt(line, start));
-        EXPECT_EQ(read, c.ids);
+        EXPECT_EQ(ItemLine(line).items(), c.ids);
+        EXPECT_EQ(ItemLine(line).form(), ItemLine::Form::Plain);
     }
     std::string head = sectionline::headerLine(F);
     EXPECT_EQ(head, "[" + F + "]");

@@ -204,6 +204,87 @@ INSTANTIATE_TEST_SUITE_P(
                                   f + "Items = " + U + ";\n",
                                   "Removing 1 items...." + dots(7) + "ok\n"}));
 
+// Lines spelt otherwise than the store writes them: each item is a piece between separators, and a
+// change leaves every byte of the pieces it is not asked for. A remove's dots count the pieces.
+const std::string braced = "{" + V + "}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, Rewrite,
+    ::testing::Values(RewriteCase{"remove next to a braced item keeps it whole",
+                                  f + "Items = " + U + ";" + braced + ";" + W + ";" + X + "\n",
+                                  {},
+                                  {2},
+                                  f + "Items = " + U + ";" + braced + ";" + X + "\n",
+                                  "Removing 1 items" + dots(2 * 4) + dots(4) + "ok\n"},
+                      RewriteCase{"remove of the braced item itself",
+                                  f + "Items = " + U + ";" + braced + ";" + W + "\n",
+                                  {},
+                                  {1},
+                                  f + "Items = " + U + ";" + W + "\n",
+                                  "Removing 1 items" + dots(2 * 3) + dots(4) + "ok\n"},
+                      RewriteCase{"remove from a line without blanks around = and with blanks around items",
+                                  f + "Items=" + U + "; " + V + " ;" + W + "\n",
+                                  {},
+                                  {1, 0},
+                                  f + "Items=" + W + "\n",
+                                  "Removing 2 items" + dots(2 * 3 * 2) + dots(4) + "ok\n"},
+                      RewriteCase{"remove of the last item keeps a spelled line's carriage return",
+                                  "[" + F + "]\r\nItems=" + U + ";" + V + "\r\n",
+                                  {},
+                                  {1},
+                                  "[" + F + "]\r\nItems=" + U + ";\r\n",
+                                  "Removing 1 items" + dots(2 * 2) + dots(4) + "ok\n"},
+                      RewriteCase{"remove of a short item",
+                                  f + "Items = " + U + ";x1;" + W + "\n",
+                                  {},
+                                  {1},
+                                  f + "Items = " + U + ";" + W + "\n",
+                                  "Removing 1 items" + dots(2 * 3) + dots(4) + "ok\n"},
+                      RewriteCase{"add to Items= keeps its spelling",
+                                  f + "Items=\n",
+                                  {W},
+                                  {},
+                                  f + "Items=" + W + "\n",
+                                  "Adding 1 items.." + dots(4) + "ok\n"},
+                      RewriteCase{"Items = without its blank gets it back",
+                                  f + "Items =\n",
+                                  {W},
+                                  {},
+                                  f + "Items = " + W + "\n",
+                                  "Adding 1 items.." + dots(4) + "ok\n"},
+                      RewriteCase{"add after the last item, before blanks at the end",
+                                  f + "Items = " + U + " \r\n",
+                                  {W},
+                                  {},
+                                  f + "Items = " + U + ";" + W + " \r\n",
+                                  "Adding 1 items.." + dots(4) + "ok\n"},
+                      RewriteCase{"add after a braced item",
+                                  f + "Items= " + braced + "\n",
+                                  {W},
+                                  {},
+                                  f + "Items= " + braced + ";" + W + "\n",
+                                  "Adding 1 items.." + dots(4) + "ok\n"}));
+
+TEST_F(StoreTest, AnAddIntoAnItemLineWithoutEqualsSignIsRefused) {
+    root.write(kSysRegistryPath, section(F, "Games", 1));
+    std::string before = f + "Items: " + U + "\n";
+    root.write(kMenuTreePath, before);
+    auto store = openStore();
+    store->currentFolder = F;
+    EXPECT_FALSE(store->addItems({W}));
+    std::string refusal = "Folder 'Games' (" + F +
+                          ") has an item line with no \"=\" after \"Items\", which the phone reads no item "
+                          "from, nothing changed.";
+    EXPECT_EQ(store->lastError, refusal);
+    EXPECT_EQ(store->lastRefusal, MenuStore::Refusal::Other);
+    EXPECT_EQ(takeLog(), "Adding 1 items" + refusal + "\n");
+    EXPECT_EQ(tree(), before);
+    EXPECT_TRUE(root.list("/tmp").empty()) << "temporary file left behind";
+    // A remove has nothing to erase there and leaves the line as it is.
+    EXPECT_TRUE(store->removeItem(0));
+    EXPECT_EQ(tree(), before);
+}
+
 TEST_F(StoreTest, OneItemOperationsAreTheListOnes) {
     root.write(kMenuTreePath, f + "Items = " + U + "\n");
     auto store = openStore();

@@ -40,6 +40,19 @@ protected:
     }
 };
 
+TEST_F(NewFolder, IntoAnItemLineWithoutEqualsSignIsRefusedAndTakesTheRecordBack) {
+    std::string before = "[" + rootFolder + "]\nItems: " + U + "\n";
+    root.write(kMenuTreePath, before);
+    auto store = openStore();
+    EXPECT_FALSE(store->newFolder("Games"));
+    EXPECT_EQ(store->lastError,
+              "Folder 'Main Menu' (" + rootFolder +
+                  ") has an item line with no \"=\" after \"Items\", which the phone reads no "
+                  "item from, nothing changed.");
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(root.read(kUserRegistryPath), section(V, "Installed", 3));
+}
+
 TEST_F(NewFolder, AppendsTheRecordAndSectionAndListsItLast) {
     auto store = openStore();
     std::string id;

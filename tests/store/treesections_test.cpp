@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         SectionsCase{"CRLF, stray separators and a header with trailing text",
                      "[" + F + "] old\r\nItems = ;" + U + ";" + V + ";\r\n[" + G + "]\r\nItems = \r\n",
                      {{F, {U, V}, true}, {G, {}, true}}},
-        SectionsCase{"no line feed at the end", head(F) + "Items = " + W, {{F, {W}, true}}}));
+        SectionsCase{"no line feed at the end", head(F) + "Items = " + W, {{F, {W}, true}}},
+        SectionsCase{"items as the phone reads them: braced, blanks, no blanks around =",
+                     head(F) + "Items=" + U + "; {" + V + "} ;;" + W + " \r\n" + head(G) + "Items: " + X +
+                         "\n",
+                     {{F, {U, "{" + V + "}", W}, true}, {G, {}, true}}}));
 
 } // namespace

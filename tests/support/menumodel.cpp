@@ -33,75 +33,131 @@ long itemLineOf(const std::vector<std::string>& lines, const std::string& folder
     return -1;
 }
 
-std::vector<std::string> items(const std::string& line) {
-    std::vector<std::string> out;
-    if (line.size() < 44)
+namespace {
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string joined(const std::vector<std::string>& ids) {
+    std::string text;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        text += (i ? ";" : "") + ids[i];
+    return text;
+}
+
+} // namespace
+
+Cut cut(const std::string& line) {
+    Cut c;
+    std::size_t at = 5;
+    while (at < line.size() && blank(line[at]))
+        at++;
+    bool finalReturn = line.size() > 5 && line.back() == '\r';
+    if (at == line.size()) {
+        c.bare = true;
+        c.value = c.end = finalReturn ? line.size() - 1 : line.size();
+        return c;
+    }
+    if (line[at] != '=') {
+        c.noValue = true;
+        c.value = c.end = line.size();
+        return c;
+    }
+    std::size_t afterEquals = at + 1;
+    std::size_t last = line.size();
+    while (last > afterEquals && blank(line[last - 1]))
+        last--;
+    if (last == afterEquals) {
+        c.value = c.end = finalReturn ? line.size() - 1 : line.size();
+        return c;
+    }
+    c.value = afterEquals;
+    while (blank(line[c.value]))
+        c.value++;
+    c.end = last;
+    return c;
+}
+
+std::vector<Piece> pieces(const std::string& line) {
+    std::vector<Piece> out;
+    Cut c = cut(line);
+    if (c.bare || c.noValue)
         return out;
-    std::size_t n = (line.size() - 7) / 37;
-    std::size_t place = 8;
-    for (std::size_t k = 0; k < n; ++k) {
-        while (place < line.size() && line[place] == ';')
-            ++place;
-        if (place >= line.size())
-            break;
-        out.push_back(line.substr(place, 36));
-        place += 37;
+    std::size_t begin = c.value;
+    for (std::size_t i = c.value; i <= c.end; i++) {
+        if (i < c.end && line[i] != ';')
+            continue;
+        std::size_t from = begin, to = i;
+        while (from < to && blank(line[from]))
+            from++;
+        while (to > from && blank(line[to - 1]))
+            to--;
+        if (from < to)
+            out.push_back({line.substr(from, to - from), begin, i, from});
+        begin = i + 1;
     }
     return out;
 }
 
-bool wellFormed(const std::string& line) {
-    if (line.size() < 8)
+std::vector<std::string> items(const std::string& line) {
+    std::vector<std::string> out;
+    for (const Piece& piece : pieces(line))
+        out.push_back(piece.text);
+    return out;
+}
+
+bool plain(const std::string& line) {
+    Cut c = cut(line);
+    if (c.bare || c.noValue || c.value != 8 || line.compare(0, 8, "Items = ") != 0)
         return false;
-    std::string area = line.substr(8);
-    if (!area.empty() && area.back() == '\r')
-        area.pop_back();
-    std::size_t at = 0;
-    while (at < area.size()) {
-        if (area.size() - at < 36 || area.find(';', at) < at + 36 || area.find('\r', at) < at + 36)
+    std::string end = line.substr(c.end);
+    if (end != "" && end != "\r")
+        return false;
+    std::size_t run = 0;
+    for (std::size_t i = c.value; i <= c.end; i++) {
+        if (i == c.end || line[i] == ';') {
+            if (run != 0 && run != 36)
+                return false;
+            run = 0;
+        } else if (blank(line[i])) {
             return false;
-        at += 36;
-        if (at == area.size())
-            break;
-        if (area[at] != ';')
-            return false;
-        ++at;
+        } else {
+            run++;
+        }
     }
     return true;
 }
 
+bool takesItems(const std::string& line) {
+    return !cut(line).noValue;
+}
+
 std::string appended(std::string line, const std::vector<std::string>& ids) {
-    bool carriageReturn = !line.empty() && line.back() == '\r';
-    if (carriageReturn)
-        line.pop_back();
-    // A line too short for "Items = " gets the rest of that prefix, so the items start at byte 8.
-    if (line.size() < 8)
-        line += std::string(" = ").substr(line.size() - 5);
-    if (line.size() > 43 && line.back() != ';')
-        line += ';';
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        line += (i ? ";" : "") + ids[i];
-    if (carriageReturn)
-        line += '\r';
-    return line;
+    Cut c = cut(line);
+    if (c.noValue || ids.empty())
+        return line;
+    if (c.bare || (c.value == c.end && line.substr(0, c.value) == "Items ="))
+        return "Items = " + joined(ids) + line.substr(c.end);
+    bool separate = !pieces(line).empty() && line[c.end - 1] != ';';
+    return line.insert(c.end, (separate ? ";" : "") + joined(ids));
 }
 
 std::string removed(std::string line, const std::vector<int>& positions) {
-    std::size_t n = line.size() < 44 ? 0 : (line.size() - 7) / 37;
-    std::size_t cursor = 8;
-    for (std::size_t k = 0; k < n; ++k) {
-        while (cursor < line.size() && line[cursor] == ';')
-            ++cursor;
-        bool erased = false;
-        for (int position : positions) {
-            if (position >= 0 && static_cast<std::size_t>(position) == k && cursor < line.size()) {
-                line.erase(cursor, 37);
-                erased = true;
-            }
-        }
-        // After an erasure the next item already stands at the cursor.
-        if (!erased)
-            cursor += 37;
+    bool store = plain(line);
+    Cut c = cut(line);
+    std::vector<Piece> all = pieces(line);
+    // From the last to the first, so the places of those still to go stay where they were.
+    for (std::size_t k = all.size(); k-- > 0;) {
+        bool gone = false;
+        for (int position : positions)
+            gone = gone || (position >= 0 && static_cast<std::size_t>(position) == k);
+        if (!gone)
+            continue;
+        std::size_t length = all[k].end - all[k].begin;
+        if (store || all[k].end < c.end)
+            length++;
+        line.erase(all[k].begin, length);
     }
     return line;
 }

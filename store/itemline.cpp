@@ -1,0 +1,207 @@
+#include "itemline.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kSeparator = sectionline::kSeparator;
+
+bool holdsNoBlank(std::string_view bytes) {
+    return std::none_of(bytes.begin(), bytes.end(), sectionline::isBlank);
+}
+
+} // namespace
+
+ItemLine::ItemLine(std::string line, std::string_view key) : line_(std::move(line)), key_(key) {
+    parse();
+}
+
+void ItemLine::parse() {
+    pieces_.clear();
+    valueBegin_ = valueEnd_ = line_.size();
+    form_ = Form::NoValue;
+    if (line_.compare(0, key_.size(), key_) != 0)
+        return;
+    std::size_t at = key_.size();
+    while (at < line_.size() && sectionline::isBlank(line_[at]))
+        ++at;
+    if (at == line_.size()) {
+        // Blanks alone: where an add puts its prefix, the line's carriage return stays behind it.
+        form_ = Form::Bare;
+        if (line_.size() > key_.size() && line_.back() == '\r')
+            valueBegin_ = valueEnd_ = line_.size() - 1;
+        return;
+    }
+    if (line_[at] != '=')
+        return;
+    parseValue(at + 1);
+    form_ = isPlain() ? Form::Plain : Form::Spelled;
+}
+
+void ItemLine::parseValue(std::size_t afterEquals) {
+    std::size_t last = line_.size();
+    while (last > afterEquals && sectionline::isBlank(line_[last - 1]))
+        --last;
+    if (last == afterEquals) {
+        // Nothing after "=" but blanks: they belong to the prefix, so an add writes after them; only a
+        // final carriage return is the line's end.
+        std::size_t end = line_.size();
+        if (end > afterEquals && line_[end - 1] == '\r')
+            --end;
+        valueBegin_ = valueEnd_ = end;
+        return;
+    }
+    std::size_t first = afterEquals;
+    while (sectionline::isBlank(line_[first]))
+        ++first;
+    valueBegin_ = first;
+    valueEnd_ = last;
+    std::size_t from = first;
+    for (;;) {
+        std::size_t separator = std::min(line_.find(kSeparator, from), last);
+        Piece piece{from, separator, from, separator};
+        while (piece.textBegin < piece.textEnd && sectionline::isBlank(line_[piece.textBegin]))
+            ++piece.textBegin;
+        while (piece.textEnd > piece.textBegin && sectionline::isBlank(line_[piece.textEnd - 1]))
+            --piece.textEnd;
+        if (piece.textBegin < piece.textEnd)
+            pieces_.push_back(piece);
+        if (separator == last)
+            break;
+        from = separator + 1;
+    }
+}
+
+bool ItemLine::isPlain() const {
+    // The store's own form: what it has always read at byte 8 + 37 k and written by those offsets.
+    std::string_view line = line_;
+    if (line.substr(0, valueBegin_) != key_ + " = ")
+        return false;
+    std::string_view end = line.substr(valueEnd_);
+    if (!end.empty() && end != "\r")
+        return false;
+    if (!holdsNoBlank(line.substr(valueBegin_, valueEnd_ - valueBegin_)))
+        return false;
+    return std::all_of(pieces_.begin(), pieces_.end(),
+                       [](const Piece& piece) { return piece.end - piece.begin == sectionline::kIdLength; });
+}
+
+std::string_view ItemLine::item(std::size_t position) const {
+    const Piece& piece = pieces_[position];
+    return std::string_view(line_).substr(piece.textBegin, piece.textEnd - piece.textBegin);
+}
+
+std::vector<std::string> ItemLine::items() const {
+    std::vector<std::string> all;
+    all.reserve(pieces_.size());
+    for (std::size_t k = 0; k < pieces_.size(); ++k)
+        all.emplace_back(item(k));
+    return all;
+}
+
+std::size_t ItemLine::countedItems() const {
+    return form_ == Form::Plain ? sectionline::itemCount(line_) : pieces_.size();
+}
+
+void ItemLine::splice(std::size_t from, std::size_t to, const std::string& with) {
+    line_.replace(from, to - from, with);
+    parse();
+}
+
+void ItemLine::erase(const std::vector<int>& positions) {
+    std::vector<bool> gone(pieces_.size(), false);
+    bool any = false;
+    for (int position : positions) {
+        if (position >= 0 && static_cast<std::size_t>(position) < pieces_.size())
+            any = gone[static_cast<std::size_t>(position)] = true;
+    }
+    if (!any)
+        return;
+    std::string kept;
+    kept.reserve(line_.size());
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+        if (!gone[k])
+            continue;
+        // The byte after a segment is its separator, unless the segment is the value's last. A plain
+        // line loses that byte whatever it is, the carriage return after its last item included, as the
+        // store always erased 37 bytes there.
+        std::size_t cut = pieces_[k].end;
+        if (form_ == Form::Plain)
+            cut = std::min(line_.size(), cut + 1);
+        else if (cut < valueEnd_)
+            ++cut;
+        kept.append(line_, from, pieces_[k].begin - from);
+        from = cut;
+    }
+    kept.append(line_, from, std::string::npos);
+    line_.swap(kept);
+    parse();
+}
+
+bool ItemLine::append(const std::vector<std::string>& ids) {
+    if (!takesItems())
+        return false;
+    if (ids.empty())
+        return true;
+    std::string joined = sectionline::joinedItems(ids);
+    bool emptyValue = valueBegin_ == valueEnd_;
+    std::string_view prefix = std::string_view(line_).substr(0, valueBegin_);
+    if (form_ == Form::Bare || (emptyValue && prefix == key_ + " =")) {
+        // "Items" alone, with blanks after it, or "Items =": the prefix the store writes comes back.
+        splice(0, valueEnd_, key_ + " = " + joined);
+        return true;
+    }
+    bool separate = !pieces_.empty() && line_[valueEnd_ - 1] != kSeparator;
+    splice(valueEnd_, valueEnd_, separate ? kSeparator + joined : joined);
+    return true;
+}
+
+bool ItemLine::insert(std::size_t position, const std::vector<std::string>& ids) {
+    if (!takesItems() || position > pieces_.size())
+        return false;
+    if (ids.empty())
+        return true;
+    if (position == pieces_.size())
+        return append(ids);
+    std::size_t at = pieces_[position].begin;
+    splice(at, at, sectionline::joinedItems(ids) + kSeparator);
+    return true;
+}
+
+bool ItemLine::replace(std::size_t position, std::string_view text) {
+    if (position >= pieces_.size() || text.empty() || !holdsNoBlank(text) ||
+        text.find(kSeparator) != std::string_view::npos || text.find('\n') != std::string_view::npos)
+        return false;
+    splice(pieces_[position].textBegin, pieces_[position].textEnd, std::string(text));
+    return true;
+}
+
+bool ItemLine::arrange(const std::vector<Element>& elements) {
+    if (!takesItems())
+        return false;
+    for (const Element& element : elements) {
+        if (element.isKept() && element.position >= pieces_.size())
+            return false;
+    }
+    if (pieces_.empty()) {
+        std::vector<std::string> ids;
+        for (const Element& element : elements)
+            ids.push_back(element.id);
+        return append(ids);
+    }
+    auto bytes = [this](std::size_t from, std::size_t to) { return line_.substr(from, to - from); };
+    std::string value = bytes(valueBegin_, pieces_.front().begin);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        // The line's own separators between its pieces, stray ones included, keep their places.
+        if (i > 0)
+            value +=
+                i < pieces_.size() ? bytes(pieces_[i - 1].end, pieces_[i].begin) : std::string(1, kSeparator);
+        const Element& element = elements[i];
+        value += element.isKept() ? bytes(pieces_[element.position].begin, pieces_[element.position].end)
+                                  : element.id;
+    }
+    value += bytes(pieces_.back().end, valueEnd_);
+    splice(valueBegin_, valueEnd_, value);
+    return true;
+}
