@@ -2,7 +2,9 @@
 
 #include "identifier.h"
 #include "menustore.h"
+#include "sectionline.h"
 
+#include <algorithm>
 #include <climits>
 
 const char* cliUsage() {
@@ -13,9 +15,9 @@ const char* cliUsage() {
            "  apps sys|phone|card|user         catalogue records, one line each: uuid TAB type TAB name\n"
            "  tree                             the menu from the root, two blanks more per level\n"
            "  add FOLDER UUID...               append the identifiers to FOLDER's items\n"
-           "  rm FOLDER POSITION... [--expect UUID...]\n"
+           "  rm FOLDER POSITION... [--expect ITEM...]\n"
            "                                   remove the items at these positions of FOLDER\n"
-           "  mv SOURCE POSITION... [--expect UUID...] --to DEST\n"
+           "  mv SOURCE POSITION... [--expect ITEM...] --to DEST\n"
            "                                   move these items of SOURCE to the end of DEST\n"
            "  mkdir FOLDER NAME                create a folder NAME inside FOLDER; prints the new uuid\n"
            "  check                            report what a person would want mended, one finding a line:\n"
@@ -26,13 +28,15 @@ const char* cliUsage() {
            "(root)\n"
            "  history                          the versions kept before each change, newest first:\n"
            "                                   number TAB time TAB change\n"
-           "  undo [NUMBER]                    take the last change back, or bring back version NUMBER\n"
+           "  undo [--force] [NUMBER]          take the last change back, or bring back version NUMBER;\n"
+           "                                   --force even when another program changed the files since\n"
            "  backup FILE                      write the menu tree and the four catalogues into a tar file\n"
            "  restore FILE                     bring back the menu tree and UserRegistry of a backup\n"
            "  paths                            the files and folders in use, one line each:\n"
            "                                   name TAB path TAB exists|missing\n"
            "FOLDER is a uuid or \"root\"; positions count from 0 as ls shows them. With --expect, rm and mv\n"
-           "act only when each position still holds the uuid given for it, in the same order.\n"
+           "act only when each position still holds the item given for it (as ls prints it), in the same\n"
+           "order; without it, only when each position still holds an item.\n"
            "Names are printed as text (UTF-8, or decoded from GBK); --raw prints their bytes as the files\n"
            "hold them (folders, ls, apps, tree, check, history, repair).\n"
            "--json prints one JSON document (folders, ls, apps, tree, check, history, repair, paths).\n"
@@ -131,6 +135,13 @@ bool optionsFit(const CliArguments& args, const std::string& word, std::string& 
     return error.empty();
 }
 
+// An item as an item line holds it and ls prints it: one piece of the line, so no ";" and no blank.
+bool isItemText(const std::string& text) {
+    return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
+        return c == sectionline::kSeparator || c == '\n' || sectionline::isBlank(c);
+    });
+}
+
 bool versionArgument(const std::string& text, long& version, std::string& error) {
     std::vector<int> number;
     if (!positionArgument(text, number, error) || number[0] == 0) {
@@ -157,16 +168,16 @@ bool CliArguments::positionsAndExpected(const std::vector<std::string>& args, st
     if (k == end)
         return true;
     for (++k; k < end; ++k) {
-        if (!isCanonicalUuid(args[k])) {
-            error = "not a uuid: " + args[k];
+        if (!isItemText(args[k])) {
+            error = "not an item: " + args[k];
             return false;
         }
         expected.push_back(args[k]);
     }
     if (expected.size() == positions.size())
         return true;
-    error = "--expect needs one uuid per position (" + std::to_string(positions.size()) + " positions, " +
-            std::to_string(expected.size()) + " uuids)";
+    error = "--expect needs one item per position (" + std::to_string(positions.size()) + " positions, " +
+            std::to_string(expected.size()) + " items)";
     return false;
 }
 
@@ -245,6 +256,17 @@ bool CliArguments::repairOptions(std::vector<std::string>& args, std::string& er
     return true;
 }
 
+void CliArguments::undoOptions(std::vector<std::string>& args) {
+    std::vector<std::string> rest;
+    for (const std::string& arg : args) {
+        if (arg == "--force")
+            force = true;
+        else
+            rest.push_back(arg);
+    }
+    args.swap(rest);
+}
+
 bool CliArguments::parseCommand(std::vector<std::string> args, std::string& error) {
     switch (command) {
     case Command::Folders:
@@ -259,6 +281,7 @@ bool CliArguments::parseCommand(std::vector<std::string> args, std::string& erro
     case Command::Repair:
         return repairOptions(args, error) && countIs(args, 0, 0, error);
     case Command::Undo:
+        undoOptions(args);
         return countIs(args, 0, 1, error) && (args.empty() || versionArgument(args[0], version, error));
     case Command::Backup:
     case Command::Restore:

@@ -4,7 +4,8 @@
 #include <vector>
 
 // The command line of velmora-cli, checked for form: options, a known command, the right number of
-// arguments, folders and identifiers in canonical form, positions as numbers. Whether a position
+// arguments, folders and identifiers to add in canonical form, the pieces --expect names as items,
+// positions as numbers. Whether a position
 // exists in its folder is checked later, against the menu tree.
 struct CliArguments {
     enum class Command {
@@ -36,12 +37,14 @@ struct CliArguments {
     std::string destination;           // mv
     std::vector<std::string> ids;      // add
     std::vector<int> positions;        // rm, mv
-    std::vector<std::string> expected; // rm, mv with --expect: the uuid each position must hold
+    std::vector<std::string> expected; // rm, mv with --expect: the item each position must hold, as ls
+                                       // prints it
     std::string catalogue;             // apps
     std::string name;                  // mkdir
     std::string into;                  // repair --into, the root when not given
     bool dryRun = false;               // repair --dry-run
     long version = 0;                  // undo NUMBER, 0 for the last change
+    bool force = false;                // undo --force: even when another program changed the files
     std::string file;                  // backup, restore
 
     // Fills the fields from argv; false with error set when the command line is not of the form.
@@ -52,7 +55,9 @@ private:
     bool parseCommand(std::vector<std::string> args, std::string& error);
     // Takes the options of repair out of args.
     bool repairOptions(std::vector<std::string>& args, std::string& error);
-    // Positions in args[from, end), then, after "--expect", one uuid for each.
+    // Takes the options of undo out of args.
+    void undoOptions(std::vector<std::string>& args);
+    // Positions in args[from, end), then, after "--expect", one item for each.
     bool positionsAndExpected(const std::vector<std::string>& args, std::size_t from, std::size_t end,
                               std::string& error);
 };

@@ -14,21 +14,30 @@ int VelmoraCli::remove(const CliArguments& args) {
     if (int status = positionsChecked(args))
         return status;
     store_->currentFolder = args.folder;
-    return written(store_->removeItems(args.positions, args.expected));
+    return written(store_->removeItems(args.positions, expectedAt(args)));
 }
 
 int VelmoraCli::move(const CliArguments& args) {
     if (int status = positionsChecked(args))
         return status;
     store_->currentFolder = args.destination;
-    return written(store_->moveItems(args.positions, args.folder, args.expected));
+    return written(store_->moveItems(args.positions, args.folder, expectedAt(args)));
+}
+
+std::vector<std::string> VelmoraCli::expectedAt(const CliArguments& args) {
+    // Without --expect any item will do, but there must be one: the store checks each position under the
+    // writers' lock, against the folder as it is then, not as the check before the lock saw it.
+    if (args.expected.empty())
+        return std::vector<std::string>(args.positions.size());
+    return args.expected;
 }
 
 int VelmoraCli::positionsChecked(const CliArguments& args) {
     if (int status = treeUnreadable())
         return status;
     // With --expect the store checks every position against what the caller saw, under the writers'
-    // lock; a position gone since then is a change of the folder, not a usage error.
+    // lock; a position gone since then is a change of the folder, not a usage error. Without it, a
+    // position past the folder's end is a usage error here already (and the store checks again).
     if (!args.expected.empty())
         return 0;
     return positionsMissing(args.folder, args.positions);
@@ -44,10 +53,11 @@ int VelmoraCli::makeFolder(const CliArguments& args) {
 }
 
 int VelmoraCli::repair(const CliArguments& args) {
-    MenuRepair repair(*store_, args.into);
+    std::unique_ptr<MenuRepair> planned;
     std::vector<RepairMend> mends;
-    if (!store_->repair(repair, args.dryRun, mends))
+    if (!store_->repair(args.into, args.dryRun, mends, &planned))
         return written(false);
+    const MenuRepair& repair = *planned;
     nlohmann::json list = nlohmann::json::array();
     for (const RepairMend& mend : mends) {
         if (args.json) {
@@ -68,7 +78,7 @@ int VelmoraCli::repair(const CliArguments& args) {
 
 int VelmoraCli::undo(const CliArguments& args) {
     long number = args.version;
-    bool done = number > 0 ? store_->bringBack(number) : store_->undo(&number);
+    bool done = number > 0 ? store_->bringBack(number, args.force) : store_->undo(&number, args.force);
     if (!done)
         return written(false);
     out_ << "brought back version " << number << '\n';

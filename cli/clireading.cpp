@@ -173,14 +173,13 @@ int VelmoraCli::check(const CliArguments& args) {
 
 int VelmoraCli::history(const CliArguments& args) {
     std::vector<MenuVersion> versions;
+    std::vector<std::string> skipped;
     std::string why;
-    if (!store_->versions.list(versions, why))
+    if (!store_->versions.list(versions, why, &skipped))
         return failed(why);
-    std::set<long> undone;
-    for (const MenuVersion& version : versions) {
-        if (version.undoes > 0)
-            undone.insert(version.undoes);
-    }
+    for (const std::string& line : skipped)
+        err_ << "velmora-cli: " << line << '\n';
+    const std::set<long> undone = MenuVersions::takenBack(versions);
     nlohmann::json list = nlohmann::json::array();
     for (const MenuVersion& version : versions) {
         bool takenBack = undone.count(version.number) > 0;

@@ -57,6 +57,8 @@ private:
     int cannotReadTree(const char* how);
     // The checks before rm and mv: the tree readable, and without --expect every position an item.
     int positionsChecked(const CliArguments& args);
+    // What each position of rm and mv must hold: --expect's identifiers, or any item ("").
+    static std::vector<std::string> expectedAt(const CliArguments& args);
     // 2 with a usage message when a position is not an item of folder, else 0.
     int positionsMissing(const std::string& folder, const std::vector<int>& positions);
     // The exit status of a writing operation that returned ok, with the store's reason when it failed.

@@ -17,11 +17,14 @@ void AppRegistry::load() {
     autoRun.clear();
     firstByUuid_.clear();
     std::ostream& log = storeLog();
-    safefile::ReadResult read = safefile::readFile(path, [&](std::istream& in) {
-        log << "Reading " << path;
-        readRegistry(in, entries, autoRun, log);
-        log << "ok\n";
-    });
+    safefile::ReadResult read = safefile::readFile(
+        path,
+        [&](std::istream& in) {
+            log << "Reading " << path;
+            readRegistry(in, entries, autoRun, log);
+            log << "ok\n";
+        },
+        loaded_);
     if (read == safefile::ReadResult::Missing)
         log << "Open " << path << " failed.\n";
     readable = read == safefile::ReadResult::Read;
@@ -31,6 +34,13 @@ void AppRegistry::load() {
     firstByUuid_.reserve(entries.size());
     for (int i = 0; i < count; ++i)
         firstByUuid_.emplace(entries[static_cast<std::size_t>(i)].uuid, i);
+}
+
+bool AppRegistry::refresh() {
+    if (safefile::stateOf(path) == loaded_)
+        return false;
+    load();
+    return true;
 }
 
 bool AppRegistry::find(const std::string& uuid, RegistryEntry& entry) const {

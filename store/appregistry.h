@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registryentry.h"
+#include "safefile.h"
 
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,9 @@ public:
 
     // Empties the catalogue and reads the file again; logs one progress line.
     void load();
+    // Loads the file again when it is no longer the file the catalogue was loaded from (another inode,
+    // size or modification time, or there now and not then or the other way round); true when it did.
+    bool refresh();
 
     // Copies the first record with this identifier into entry and returns true;
     // returns false and leaves entry untouched when no record has it.
@@ -29,6 +33,7 @@ public:
     std::vector<std::string> autoRun;
 
 private:
+    safefile::FileState loaded_; // the file the catalogue holds, as it was when it was read
     // identifier -> index of its first record, so a lookup costs the same for any catalogue size
     std::unordered_map<std::string, int> firstByUuid_;
 };

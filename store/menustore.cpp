@@ -7,6 +7,17 @@
 #include <istream>
 #include <ostream>
 
+namespace {
+
+// Which phone a version belongs to: the real path of its menu tree, links followed, so that every path
+// to one phone's files names the same phone.
+std::string phoneOf(const std::string& treePath) {
+    std::string dir, base;
+    return safefile::realLocation(treePath, dir, base) ? dir + "/" + base : treePath;
+}
+
+} // namespace
+
 MenuStore::MenuStore(const std::string& treePath) : MenuStore(treePath, PhoneLayout::current()) {}
 
 MenuStore::MenuStore(const std::string& treePath, const PhoneLayout& phone)
@@ -14,12 +25,18 @@ MenuStore::MenuStore(const std::string& treePath, const PhoneLayout& phone)
       cardRegistry(std::make_unique<AppRegistry>(phone.cardRegistry.path)),
       sysRegistry(std::make_unique<AppRegistry>(phone.sysRegistry.path)),
       userRegistry(std::make_unique<AppRegistry>(phone.userRegistry.path)),
-      versions(MenuVersions::defaultDir(phone.historyDir.path), MenuVersions::defaultKeep()) {
+      versions(MenuVersions::defaultDir(phone.historyDir.path), phoneOf(treePath)) {
     menuTreePath = treePath;
     currentFolder = rootFolder;
 }
 
 MenuStore::~MenuStore() = default;
+
+void MenuStore::refreshCatalogues() {
+    for (AppRegistry* registry :
+         {installedDB.get(), cardRegistry.get(), sysRegistry.get(), userRegistry.get()})
+        registry->refresh();
+}
 
 bool MenuStore::resolveListing(const std::string& id, RegistryEntry& entry) const {
     return installedDB->find(id, entry) || cardRegistry->find(id, entry) || sysRegistry->find(id, entry) ||

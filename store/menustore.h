@@ -4,7 +4,6 @@
 #include "menuversions.h"
 #include "phonelayout.h"
 #include "registryentry.h"
-#include "writerlock.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@ inline const std::string rootFolderName = "Main Menu";
 // Text given to an item that no catalogue knows.
 inline const std::string noDataName = "<<< No data >>>";
 
+class MenuChange;
 class MenuRepair;
 struct PassRefusal;
 struct RepairMend;
@@ -64,10 +64,11 @@ public:
 
     // --- writing: each returns true when the menu tree now holds the change. On false nothing
     // changed on disk, lastError says why (the same text the log got) and lastRefusal what kind of
-    // reason it is. Each change is made under the writers' lock (WriterLock), from the reads that
-    // decide it to the last rename, so writers in other processes take turns and none loses another's
-    // change. Where expected is given, it holds the identifier the caller saw at each position, in the
-    // same order; if any position holds something else now, nothing changes (Refusal::Stale). ---
+    // reason it is. Each change is one MenuChange: made under the writers' lock, from the reads that
+    // decide it (the catalogues refreshed from their files first) to the last rename, so writers in
+    // other processes take turns and none loses another's change. Where expected is given, it holds
+    // the identifier the caller saw at each position, in the same order ("" for any item); if any
+    // position holds something else now, or nothing, nothing changes (Refusal::Stale). ---
 
     // Appends the identifiers to the current folder's item line (a new section when it has none).
     bool addItems(const std::vector<std::string>& ids);
@@ -83,19 +84,25 @@ public:
     // createdId, when given, receives the new identifier.
     bool newFolder(const std::string& name, std::string* createdId = nullptr);
 
-    // Reads the tree into repair, plans what it mends (mends gets a line for each, and for each finding
-    // it keeps) and, unless dryRun, makes the mends as one change. False when the tree cannot be read,
-    // the plan cannot be made or the change not written.
-    bool repair(MenuRepair& repair, bool dryRun, std::vector<RepairMend>& mends);
+    // Plans what a repair mends (MenuRepair, into the folder into) on the tree and the catalogues as
+    // they are under the writers' lock (mends gets a line for each, and for each finding it keeps)
+    // and, unless dryRun, makes the mends as one change. planned, when given, receives the repair
+    // that was planned, for its graph; it reads the store's catalogues, so it is used before any other
+    // operation of the store. False when the tree cannot be read, the plan cannot be made or the
+    // change not written.
+    bool repair(const std::string& into, bool dryRun, std::vector<RepairMend>& mends,
+                std::unique_ptr<MenuRepair>* planned = nullptr);
 
     // --- taking changes back: each is a change of its own, under the lock and kept as a version ---
 
-    // Brings back the menu tree and UserRegistry as they were before the newest change that no undo
-    // took back yet; broughtBack, when given, receives that version's number. False when there is
-    // nothing to undo.
-    bool undo(long* broughtBack = nullptr);
-    // Brings back the files as they were before the change of version number.
-    bool bringBack(long number);
+    // Brings back the menu tree and UserRegistry as they were before this phone's newest change that no
+    // undo took back yet; broughtBack, when given, receives that version's number. False when there is
+    // nothing to undo, and, unless force, when the files are no longer as this phone's newest change
+    // left them (another program changed them since; the refusal names the files).
+    bool undo(long* broughtBack = nullptr, bool force = false);
+    // Brings back the files as they were before the change of this phone's version number; refused
+    // like undo when another program changed them since the newest change.
+    bool bringBack(long number, bool force = false);
 
     // --- backups ---
 
@@ -142,9 +149,10 @@ public:
     MenuVersions versions;
 
 private:
-    // Takes the writers' lock into lock and clears what dead writers left; false (refused) when the
-    // lock cannot be had.
-    bool beginChange(WriterLock& lock);
+    friend class MenuChange;
+
+    // Loads again each catalogue whose file changed since it was loaded.
+    void refreshCatalogues();
     // Starts a writing operation's bookkeeping: no error yet.
     void clearRefusal();
     // Whether folder's items at positions are still expected, read without logging; refuses when not.
@@ -154,26 +162,18 @@ private:
     std::string folderName(const std::string& folder) const;
     // The identifiers on folder's item line as the file holds them now, read without logging.
     std::vector<std::string> silentItems(const std::string& folder) const;
-    // Rewrites the tree through steps; false (with lastError) when that failed.
-    bool rewrite(const std::vector<RewriteStep>& steps);
     // The step that appends ids to folder's item line (trailer: as addPass takes it).
     RewriteStep addStep(const std::string& folder, const std::vector<std::string>& ids,
                         const std::vector<std::string>& trailer) const;
     // The line a change is refused with when a pass could not write into a folder's item line.
     std::string refusalLine(const PassRefusal& refused) const;
-    // The last step of every change, under the lock: keeps the version of the files as they stand,
-    // then makes the change with write (given the kept version's number, 0 when none is kept), and
-    // takes the version back when write failed.
-    bool commitChange(const std::string& change, const std::function<bool(long version)>& write,
-                      long undoes = 0);
-    // Appends the folder's record to UserRegistry and its section to the tree, placed in the current
-    // folder; the record is taken back when the tree cannot be written.
-    bool writeFolder(const std::string& id, const std::string& name);
-    // Replaces the menu tree and UserRegistry together; when the second cannot be replaced, the first is
-    // put back as version holds it.
-    bool writeMenuFiles(const NewContent& tree, const NewContent& registry, long version);
-    // The files of version number brought back, as the change called change.
-    bool bringBackVersion(long number, const std::string& change, long undoes);
+    // Prepares in change the append of the folder's record to UserRegistry and the tree with its
+    // section, placed in the current folder.
+    bool writeFolder(MenuChange& change, const std::string& id, const std::string& name);
+    // The files of version number brought back in change, as the change called what; refused unless
+    // force when the files are no longer as the newest of listed (this phone's versions) left them.
+    bool bringBackVersion(MenuChange& change, const std::vector<MenuVersion>& listed, long number,
+                          const std::string& what, long undoes, bool force);
     // The menu files a version holds, where they are now.
     std::vector<MenuVersions::File> menuFiles() const;
     // How a change names a folder: by its name, or by its identifier when it has none.

@@ -3,6 +3,7 @@
 #include "fdreadbuf.h"
 #include "fdwritebuf.h"
 #include "leftovers.h"
+#include "menuchange.h"
 #include "safefile.h"
 #include "sectionline.h"
 #include "tararchive.h"
@@ -177,9 +178,10 @@ bool keepMembers(int fd, const std::string& path, const std::string& tempDir,
 
 bool MenuStore::backup(const std::string& path, std::vector<std::string>& missing) {
     clearRefusal();
-    // Under the lock, so the tree and the registry in the archive belong together.
-    WriterLock lock;
-    if (!beginChange(lock))
+    // Under the lock, so the tree and the registry in the archive belong together: the change is never
+    // committed, but it makes the pair whole before anything is read.
+    MenuChange change(*this);
+    if (!change.held())
         return false;
     std::string why;
     if (ownsPath(path, why))
@@ -257,22 +259,16 @@ bool MenuStore::restore(const std::string& path, bool* registryKept) {
     }
     if (!chosen || !holdsRootSection(chosen->tree.fd.get()))
         return refuse("The backup " + path + " holds no menu tree with a root section, nothing changed.");
-    WriterLock lock;
-    if (!beginChange(lock))
+    MenuChange change(*this);
+    if (!change.held())
         return false;
     const KeptMember& tree = chosen->tree;
     const KeptMember& registry = chosen->registry;
-    bool done = commitChange("restore " + baseName(path), [&](long kept) {
-        if (registry.found)
-            return writeMenuFiles(tree.content(), registry.content(), kept);
-        // No UserRegistry to bring back: deleting the phone's own would lose every folder the user
-        // made, so the tree comes back alone.
-        safefile::Replacement newTree;
-        std::string failed;
-        if (!newTree.prepare(menuTreePath, tree.content().write, true, failed) || !newTree.commit(failed))
-            return refuse(failed);
-        return true;
-    });
+    // No UserRegistry to bring back: deleting the phone's own would lose every folder the user made, so
+    // the tree comes back alone.
+    bool done = change.replace("UserMenuTree", tree.content()) &&
+                (!registry.found || change.replace("UserRegistry", registry.content())) &&
+                change.commit("restore " + baseName(path));
     if (done && registry.found)
         userRegistry->load();
     if (registryKept)

@@ -1,14 +1,12 @@
 #include "menustore.h"
 
 #include "identifier.h"
-#include "safefile.h"
+#include "menuchange.h"
 #include "sectionline.h"
 #include "storelog.h"
-#include "treerewrite.h"
 
 #include <ostream>
 #include <pstreams/pstream.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,25 +35,14 @@ std::string folderRecord(const std::string& id, const std::string& name) {
 
 } // namespace
 
-bool MenuStore::writeFolder(const std::string& id, const std::string& name) {
-    std::ostream& log = storeLog();
-    log << "Creating folder " << name << '\n';
-    const std::string& registryPath = userRegistry->path;
-    bool registryExisted = ::access(registryPath.c_str(), F_OK) == 0;
-    off_t sizeBefore = 0;
-    std::string why;
-    if (!safefile::appendToFile(registryPath, folderRecord(id, name), sizeBefore, why))
-        return refuse(why);
-
-    // The new folder's section is written by the same rewrite that lists it in the current folder, so
-    // its empty item line can never be taken for the current folder's.
-    if (rewrite({addStep(currentFolder, {id}, {sectionline::headerLine(id), sectionline::itemLine({})})}))
-        return true;
-    if (registryExisted)
-        safefile::truncateTo(registryPath, sizeBefore);
-    else
-        ::unlink(registryPath.c_str());
-    return false;
+bool MenuStore::writeFolder(MenuChange& change, const std::string& id, const std::string& name) {
+    storeLog() << "Creating folder " << name << '\n';
+    // The record is appended in place, as the phone appends; the change takes it back when the tree does
+    // not land. The new folder's section is written by the same rewrite that lists it in the current
+    // folder, so its empty item line can never be taken for the current folder's.
+    return change.append("UserRegistry", folderRecord(id, name)) &&
+           change.rewriteTree(
+               {addStep(currentFolder, {id}, {sectionline::headerLine(id), sectionline::itemLine({})})});
 }
 
 bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
@@ -70,12 +57,11 @@ bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
     if (!isCanonicalUuid(id))
         return refuse("uuidgen gave no identifier, no folder created.");
 
-    WriterLock lock;
-    if (!beginChange(lock))
+    MenuChange change(*this);
+    if (!change.held())
         return false;
-    bool made = commitChange("create folder " + name + " in " + changeName(currentFolder),
-                             [&](long) { return writeFolder(id, name); });
-    if (!made)
+    std::string what = "create folder " + name + " in " + changeName(currentFolder);
+    if (!writeFolder(change, id, name) || !change.commit(what))
         return false;
     userRegistry->load();
     if (createdId)

@@ -1,5 +1,6 @@
 #include "menustore.h"
 
+#include "menuchange.h"
 #include "menurepair.h"
 #include "safefile.h"
 #include "storelog.h"
@@ -8,12 +9,22 @@
 #include "treesections.h"
 
 #include <istream>
+#include <optional>
 
-bool MenuStore::repair(MenuRepair& repair, bool dryRun, std::vector<RepairMend>& mends) {
+bool MenuStore::repair(const std::string& into, bool dryRun, std::vector<RepairMend>& mends,
+                       std::unique_ptr<MenuRepair>* planned) {
     clearRefusal();
-    WriterLock lock;
-    if (!dryRun && !beginChange(lock))
+    // A dry run changes nothing, so it needs no lock; its plan is made on the files as they are now all
+    // the same.
+    std::optional<MenuChange> change;
+    if (dryRun)
+        refreshCatalogues();
+    else if (!change.emplace(*this).held())
         return false;
+    // The graph is made only now, from the catalogues as they are under the lock: one made before the
+    // wait would not know a folder another writer made meanwhile, and would take it for unknown.
+    auto made = std::make_unique<MenuRepair>(*this, into);
+    MenuRepair& repair = *made;
     safefile::ReadResult read = safefile::readFile(menuTreePath, [&repair](std::istream& in) {
         readTreeSections(in, [&repair](const TreeSection& section) { repair.addSection(section); });
     });
@@ -23,6 +34,8 @@ bool MenuStore::repair(MenuRepair& repair, bool dryRun, std::vector<RepairMend>&
     std::string why;
     if (!repair.plan(mends, edits, why))
         return refuse(why);
+    if (planned)
+        *planned = std::move(made);
     std::size_t changes = 0;
     for (const RepairMend& mend : mends)
         changes += mend.action != "kept";
@@ -36,6 +49,6 @@ bool MenuStore::repair(MenuRepair& repair, bool dryRun, std::vector<RepairMend>&
                              refusal = refusalLine(refused);
                          return lines;
                      }};
-    return commitChange("repair " + std::to_string(changes) + (changes == 1 ? " finding" : " findings"),
-                        [&](long) { return rewrite({step}); });
+    return change->rewriteTree({step}) &&
+           change->commit("repair " + std::to_string(changes) + (changes == 1 ? " finding" : " findings"));
 }

@@ -1,9 +1,11 @@
 #include "menustore.h"
 
 #include "fdreadbuf.h"
+#include "menuchange.h"
 #include "safefile.h"
 #include "storelog.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -21,76 +23,71 @@ MenuStore::NewContent copyOf(const std::string& path) {
             }};
 }
 
-} // namespace
-
-bool MenuStore::writeMenuFiles(const NewContent& tree, const NewContent& registry, long version) {
-    // Both new files are written in full before either replaces its file, so a failure in writing
-    // leaves both as they were.
-    safefile::Replacement newTree, newRegistry;
-    std::string why;
-    bool prepared = (tree.absent ? newTree.prepareRemoval(menuTreePath, why)
-                                 : newTree.prepare(menuTreePath, tree.write, true, why)) &&
-                    (registry.absent ? newRegistry.prepareRemoval(userRegistry->path, why)
-                                     : newRegistry.prepare(userRegistry->path, registry.write, true, why));
-    if (!prepared)
-        return refuse(why);
-    if (!newRegistry.commit(why))
-        return refuse(why);
-    if (!newTree.commit(why)) {
-        // The registry went first: put it back as the version holds it.
-        std::string back;
-        if (version > 0) {
-            safefile::Replacement undo;
-            NewContent before = copyOf(versions.fileOf(version, "UserRegistry"));
-            if (before.absent ? undo.prepareRemoval(userRegistry->path, back)
-                              : undo.prepare(userRegistry->path, before.write, true, back))
-                undo.commit(back);
-        }
-        return refuse(why);
+// The files of the menu that are no longer as the newest of versions left them, joined for a message
+// ("UserMenuTree and UserRegistry"); empty when they all are, or when that version recorded nothing.
+std::string changedSince(const std::vector<MenuVersion>& versions,
+                         const std::vector<MenuVersions::File>& files) {
+    std::string changed;
+    if (versions.empty())
+        return changed;
+    for (const MenuVersions::File& file : files) {
+        const ChangeRecord::Left* left = versions.front().leftOf(file.name);
+        if (left && !safefile::stillIs(left->state, safefile::stateOf(file.path)))
+            changed += (changed.empty() ? "" : " and ") + file.name;
     }
-    return true;
+    return changed;
 }
 
-bool MenuStore::bringBackVersion(long number, const std::string& change, long undoes) {
+} // namespace
+
+bool MenuStore::bringBackVersion(MenuChange& change, const std::vector<MenuVersion>& listed, long number,
+                                 const std::string& what, long undoes, bool force) {
     std::string tree = versions.fileOf(number, "UserMenuTree");
     if (tree.empty())
         return refuse("Version " + std::to_string(number) + " holds no menu tree, nothing changed.");
+    // Another program's edit since the newest change would be lost without a trace: bringing back a
+    // version replaces both files whole.
+    std::string changed = force ? std::string() : changedSince(listed, menuFiles());
+    if (!changed.empty())
+        return refuse(
+            changed + (changed.find(" and ") == std::string::npos ? " was" : " were") +
+            " changed by another program since the last change, nothing undone; --force undoes anyway.");
     storeLog() << "Bringing back version " << number << '\n';
-    bool done = commitChange(
-        change,
-        [&](long kept) {
-            return writeMenuFiles(copyOf(tree), copyOf(versions.fileOf(number, "UserRegistry")), kept);
-        },
-        undoes);
-    if (done)
-        userRegistry->load();
-    return done;
+    if (!change.replace("UserMenuTree", copyOf(tree)) ||
+        !change.replace("UserRegistry", copyOf(versions.fileOf(number, "UserRegistry"))) ||
+        !change.commit(what, undoes))
+        return false;
+    userRegistry->load();
+    return true;
 }
 
-bool MenuStore::undo(long* broughtBack) {
+bool MenuStore::undo(long* broughtBack, bool force) {
     clearRefusal();
-    WriterLock lock;
-    if (!beginChange(lock))
+    MenuChange change(*this);
+    if (!change.held())
         return false;
-    long target = versions.undoTarget();
+    std::vector<MenuVersion> listed = versions.list();
+    long target = MenuVersions::undoTarget(listed);
     if (target == 0)
         return refuse("Nothing to undo in " + versions.dir() + ".");
-    std::string change;
-    for (const MenuVersion& version : versions.list()) {
+    std::string what;
+    for (const MenuVersion& version : listed) {
         if (version.number == target)
-            change = version.change;
+            what = version.change;
     }
     if (broughtBack)
         *broughtBack = target;
-    return bringBackVersion(target, "undo " + change, target);
+    return bringBackVersion(change, listed, target, "undo " + what, target, force);
 }
 
-bool MenuStore::bringBack(long number) {
+bool MenuStore::bringBack(long number, bool force) {
     clearRefusal();
-    WriterLock lock;
-    if (!beginChange(lock))
+    MenuChange change(*this);
+    if (!change.held())
         return false;
-    if (!versions.has(number))
+    std::vector<MenuVersion> listed = versions.list();
+    if (std::none_of(listed.begin(), listed.end(),
+                     [number](const MenuVersion& v) { return v.number == number; }))
         return refuse("No version " + std::to_string(number) + " in " + versions.dir() + ".");
-    return bringBackVersion(number, "bring back version " + std::to_string(number), 0);
+    return bringBackVersion(change, listed, number, "bring back version " + std::to_string(number), 0, force);
 }

@@ -1,15 +1,16 @@
 #include "menustore.h"
 
-#include "leftovers.h"
+#include "menuchange.h"
+#include "nestingcheck.h"
 #include "safefile.h"
 #include "storelog.h"
 #include "treepasses.h"
 #include "treereader.h"
 #include "treerewrite.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
-#include <unordered_set>
 
 namespace {
 
@@ -44,28 +45,6 @@ bool MenuStore::refuse(const std::string& line, Refusal why) {
     return false;
 }
 
-bool MenuStore::beginChange(WriterLock& lock) {
-    std::chrono::milliseconds wait;
-    std::string why;
-    if (!WriterLock::defaultWait(wait, why))
-        return refuse(why + ", nothing changed.");
-    switch (lock.acquire(menuTreePath, wait)) {
-    case WriterLock::Result::Busy:
-        return refuse("Another program is changing the menu (" + lock.folder() +
-                          " is locked), nothing changed.",
-                      Refusal::Busy);
-    case WriterLock::Result::Failed:
-        return refuse("Cannot lock " + lock.folder() + " for the change, nothing changed.");
-    case WriterLock::Result::Held:
-        removeLeftovers(layout.tempDir.path, {menuTreePath, userRegistry->path});
-        return true;
-    case WriterLock::Result::NoFolder:
-        // No folder, so no tree to change: the change reports that itself, as it always did.
-        return true;
-    }
-    return true;
-}
-
 std::string MenuStore::folderName(const std::string& folder) const {
     RegistryEntry entry{folder, "", 1};
     if (folder == rootFolder)
@@ -87,13 +66,21 @@ std::vector<std::string> MenuStore::silentItems(const std::string& folder) const
 
 bool MenuStore::stillExpected(const std::string& folder, const std::vector<std::string>& ids,
                               const std::vector<int>& positions, const std::vector<std::string>& expected) {
-    bool same = expected.empty();
-    if (!same && expected.size() == positions.size()) {
-        same = true;
-        for (std::size_t k = 0; k < positions.size() && same; ++k) {
-            int at = positions[k];
-            same = at >= 0 && static_cast<std::size_t>(at) < ids.size() &&
-                   ids[static_cast<std::size_t>(at)] == expected[k];
+    if (expected.empty())
+        return true;
+    bool same = expected.size() == positions.size();
+    for (std::size_t k = 0; k < positions.size() && same; ++k) {
+        int at = positions[k];
+        if (at < 0 || static_cast<std::size_t>(at) >= ids.size()) {
+            // Any item would do, but there is none there now.
+            if (expected[k].empty())
+                return refuse("Folder '" + folderName(folder) + "' (" + folder +
+                                  ") has no item at position " + std::to_string(at) +
+                                  " now, nothing changed.",
+                              Refusal::Stale);
+            same = false;
+        } else {
+            same = expected[k].empty() || ids[static_cast<std::size_t>(at)] == expected[k];
         }
     }
     if (same)
@@ -104,42 +91,18 @@ bool MenuStore::stillExpected(const std::string& folder, const std::vector<std::
 }
 
 std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const {
-    // Only folders can hold the destination, so a list of applications needs no read of the tree.
     auto isFolder = [this](const std::string& id) {
         RegistryEntry entry;
         return id == rootFolder || (resolveListing(id, entry) && entry.type == 1);
     };
-    std::unordered_map<std::string, std::string> originOf; // folder -> the added folder it lies under
-    std::unordered_set<std::string> frontier;
-    for (const std::string& id : ids) {
-        if (!isFolder(id))
-            continue;
-        if (id == currentFolder)
-            return id;
-        if (originOf.emplace(id, id).second)
-            frontier.insert(id);
-    }
-    // One read of the tree per level of sub-folders.
-    while (!frontier.empty()) {
-        std::unordered_map<std::string, std::string> lines;
-        if (safefile::readFile(menuTreePath, [&](std::istream& in) {
-                lines = findItemLines(in, frontier);
-            }) == safefile::ReadResult::Missing)
-            return {};
-        std::unordered_set<std::string> next;
-        for (const auto& [folder, line] : lines) {
-            for (const std::string& child : splitItemLine(line)) {
-                if (!isFolder(child))
-                    continue;
-                if (child == currentFolder)
-                    return originOf[folder];
-                if (originOf.emplace(child, originOf[folder]).second)
-                    next.insert(child);
-            }
-        }
-        frontier.swap(next);
-    }
-    return {};
+    // Only folders can hold the destination, so a list of applications needs no read of the tree.
+    if (std::none_of(ids.begin(), ids.end(), isFolder))
+        return {};
+    std::string nested;
+    safefile::readFile(menuTreePath, [&](std::istream& in) {
+        nested = folderEndingInsideItself(in, currentFolder, ids, isFolder);
+    });
+    return nested;
 }
 
 std::vector<MenuVersions::File> MenuStore::menuFiles() const {
@@ -149,21 +112,6 @@ std::vector<MenuVersions::File> MenuStore::menuFiles() const {
 std::string MenuStore::changeName(const std::string& folder) const {
     std::string name = folderName(folder);
     return name.empty() ? folder : name;
-}
-
-bool MenuStore::commitChange(const std::string& change, const std::function<bool(long)>& write, long undoes) {
-    long number = 0;
-    std::string why;
-    if (!versions.keep(menuFiles(), change, undoes, number, why))
-        return refuse(why);
-    if (!write(number)) {
-        versions.drop(number);
-        if (lastRefusal == Refusal::None)
-            lastRefusal = Refusal::Other;
-        return false;
-    }
-    versions.prune();
-    return true;
 }
 
 std::string MenuStore::refusalLine(const PassRefusal& refused) const {
@@ -184,25 +132,18 @@ RewriteStep MenuStore::addStep(const std::string& folder, const std::vector<std:
             }};
 }
 
-bool MenuStore::rewrite(const std::vector<RewriteStep>& steps) {
-    if (rewriteTree(menuTreePath, layout.tempDir.path, steps, storeLog(), lastError))
-        return true;
-    lastRefusal = Refusal::Other;
-    return false;
-}
-
 bool MenuStore::addItems(const std::vector<std::string>& ids) {
     clearRefusal();
     if (ids.empty())
         return true;
-    WriterLock lock;
-    if (!beginChange(lock))
+    MenuChange change(*this);
+    if (!change.held())
         return false;
     std::string nested = nestingFolder(ids);
     if (!nested.empty())
         return refuse(nestingRefusal(folderName(nested), nested));
-    return commitChange("add " + items(ids.size()) + " to " + changeName(currentFolder),
-                        [&](long) { return rewrite({addStep(currentFolder, ids, {})}); });
+    std::string what = "add " + items(ids.size()) + " to " + changeName(currentFolder);
+    return change.rewriteTree({addStep(currentFolder, ids, {})}) && change.commit(what);
 }
 
 bool MenuStore::addItem(const std::string& id) {
@@ -213,14 +154,14 @@ bool MenuStore::removeItems(const std::vector<int>& positions, const std::vector
     clearRefusal();
     if (positions.empty())
         return true;
-    WriterLock lock;
-    if (!beginChange(lock))
+    MenuChange change(*this);
+    if (!change.held())
         return false;
     if (!expected.empty() && !stillExpected(currentFolder, silentItems(currentFolder), positions, expected))
         return false;
     std::vector<int> distinct = distinctPositions(positions);
-    return commitChange("remove " + items(distinct.size()) + " from " + changeName(currentFolder),
-                        [&](long) { return rewrite({removeStep(currentFolder, distinct)}); });
+    std::string what = "remove " + items(distinct.size()) + " from " + changeName(currentFolder);
+    return change.rewriteTree({removeStep(currentFolder, distinct)}) && change.commit(what);
 }
 
 bool MenuStore::removeItem(int position) {
@@ -230,8 +171,8 @@ bool MenuStore::removeItem(int position) {
 bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& sourceId,
                           const std::vector<std::string>& expected) {
     clearRefusal();
-    WriterLock lock;
-    if (!beginChange(lock))
+    MenuChange change(*this);
+    if (!change.held())
         return false;
     std::string destination = currentFolder;
     currentFolder = sourceId;
@@ -259,11 +200,10 @@ bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& 
         return refuse(nestingRefusal(folderName(nested), nested));
     // Both changes go through temporary files and the tree is replaced once, so a failed addition
     // leaves the tree as it was before the removal.
-    return commitChange("move " + items(ids.size()) + " from " + changeName(sourceId) + " to " +
-                            changeName(destination),
-                        [&](long) {
-                            return rewrite({removeStep(sourceId, distinct), addStep(destination, ids, {})});
-                        });
+    std::string what =
+        "move " + items(ids.size()) + " from " + changeName(sourceId) + " to " + changeName(destination);
+    return change.rewriteTree({removeStep(sourceId, distinct), addStep(destination, ids, {})}) &&
+           change.commit(what);
 }
 
 bool MenuStore::moveItem(int position, const std::string& sourceId) {

@@ -1,31 +1,30 @@
 #include "menuversions.h"
 
-#include "fdreadbuf.h"
-#include "fdwritebuf.h"
 #include "safefile.h"
-#include "uniquefd.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
-#include <fstream>
-#include <set>
-#include <sstream>
+#include <istream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::size_t kKeep = 20;
-constexpr const char* kAbout = "about";
-constexpr const char* kHalfMade = ".new-"; // a version being made; renamed to its number when whole
+constexpr std::size_t kMostKept = 1000000;
+constexpr int kPruneNames = 100;
 
-bool isNumber(const std::string& name) {
+bool allDigits(const std::string& name) {
     return !name.empty() && name.size() < 19 &&
            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A name a version can have: a number as the versions write it, from 1, with no leading zero.
+bool isVersionName(const std::string& name) {
+    return allDigits(name) && name[0] != '0';
 }
 
 // The names in dir but "." and ".."; false, with errno set, when dir cannot be listed.
@@ -48,92 +47,47 @@ std::vector<std::string> namesIn(const std::string& dir) {
     return names;
 }
 
-// Removes a version's folder: only the files a version holds, then the folder.
-void removeVersionDir(const std::string& path) {
-    for (const std::string& name : namesIn(path))
-        ::unlink((path + "/" + name).c_str());
-    ::rmdir(path.c_str());
-}
-
-void syncDir(const std::string& dir) {
-    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        fsync(fd.get());
-}
-
-bool sameContent(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0 || sa.st_size != sb.st_size)
+// The description in the folder at path; why says what is wrong when it is none.
+bool readDescription(const std::string& path, ChangeRecord& record, std::string& why) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = "it is no folder";
         return false;
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    std::vector<char> ba(64 * 1024), bb(64 * 1024);
-    while (fa && fb) {
-        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
-        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
-        if (fa.gcount() != fb.gcount() ||
-            std::memcmp(ba.data(), bb.data(), static_cast<std::size_t>(fa.gcount())) != 0)
-            return false;
     }
-    return fa.eof() && fb.eof();
-}
-
-// Copies the regular file from into the new file to, flushed to the disk.
-bool copyFile(const std::string& from, const std::string& to) {
-    UniqueFd in = safefile::openForReading(from);
-    if (!in.valid())
+    safefile::ReadResult read =
+        safefile::readFile(path + "/" + historynames::kDescription,
+                           [&record](std::istream& in) { record = ChangeRecord::read(in); });
+    if (read == safefile::ReadResult::Missing) {
+        why = "it holds no description";
         return false;
-    UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!out.valid())
+    }
+    if (read != safefile::ReadResult::Read || !record.isChange) {
+        why = "its description is none";
         return false;
-    FdReadBuf source(in.get());
-    FdWriteBuf target(out.get());
-    bool ok = safefile::copyAll(source, target) && !source.failed() && !target.failed();
-    ok = ok && fsync(out.get()) == 0;
-    return out.close() && ok;
-}
-
-bool writeText(const std::string& path, const std::string& text) {
-    UniqueFd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!out.valid())
-        return false;
-    FdWriteBuf target(out.get());
-    bool ok = target.sputn(text.data(), static_cast<std::streamsize>(text.size())) ==
-                  static_cast<std::streamsize>(text.size()) &&
-              target.pubsync() == 0 && !target.failed();
-    ok = ok && fsync(out.get()) == 0;
-    return out.close() && ok;
-}
-
-// What a change is called may come from a folder name; keep each version's about on its lines.
-std::string oneLine(const std::string& text) {
-    std::string line = text;
-    std::replace_if(
-        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return line;
-}
-
-bool readAbout(const std::string& path, MenuVersion& version) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::size_t blank = line.find(' ');
-        std::string key = line.substr(0, blank),
-                    value = blank == std::string::npos ? "" : line.substr(blank + 1);
-        if (key == "when")
-            version.when = static_cast<std::time_t>(std::strtoll(value.c_str(), nullptr, 10));
-        else if (key == "change")
-            version.change = value;
-        else if (key == "undoes")
-            version.undoes = std::strtol(value.c_str(), nullptr, 10);
     }
     return true;
 }
 
+// Empties the folder at path of the files a version holds, its description last (so a kill in the
+// middle still says whose it was), then removes it.
+void removeVersionDir(const std::string& path) {
+    for (const std::string& name : namesIn(path)) {
+        if (name != historynames::kDescription)
+            ::unlink((path + "/" + name).c_str());
+    }
+    ::unlink((path + "/" + historynames::kDescription).c_str());
+    ::rmdir(path.c_str());
+}
+
+bool startsWith(const std::string& name, const char* prefix) {
+    std::size_t size = std::strlen(prefix);
+    return name.size() > size && name.compare(0, size, prefix) == 0;
+}
+
 } // namespace
 
-MenuVersions::MenuVersions(std::string dir, std::size_t keep) : dir_(std::move(dir)), keep_(keep) {}
+MenuVersions::MenuVersions(std::string dir, std::string phone)
+    : dir_(std::move(dir)), phone_(std::move(phone)) {}
 
 std::string MenuVersions::defaultDir(const std::string& phoneDir) {
     const char* dir = std::getenv("VELMORA_HISTORY");
@@ -142,13 +96,23 @@ std::string MenuVersions::defaultDir(const std::string& phoneDir) {
     return phoneDir;
 }
 
-std::size_t MenuVersions::defaultKeep() {
+bool MenuVersions::defaultKeep(std::size_t& keep, std::string& error) {
+    keep = kKeep;
     const char* text = std::getenv("VELMORA_HISTORY_KEEP");
     if (!text || !*text)
-        return kKeep;
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    return *end == '\0' && value >= 0 ? static_cast<std::size_t>(value) : kKeep;
+        return true;
+    std::string value = text;
+    if (!allDigits(value) || std::strtoull(text, nullptr, 10) > kMostKept) {
+        error = "VELMORA_HISTORY_KEEP is \"" + value + "\", not a number of versions from 0 to " +
+                std::to_string(kMostKept);
+        return false;
+    }
+    keep = static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
+    return true;
+}
+
+bool MenuVersions::ours(const ChangeRecord& record) const {
+    return record.phone.empty() || record.phone == phone_;
 }
 
 std::vector<MenuVersion> MenuVersions::list() const {
@@ -158,7 +122,13 @@ std::vector<MenuVersion> MenuVersions::list() const {
     return versions;
 }
 
-bool MenuVersions::list(std::vector<MenuVersion>& versions, std::string& error) const {
+bool MenuVersions::list(std::vector<MenuVersion>& versions, std::string& error,
+                        std::vector<std::string>* skipped) const {
+    return scan(versions, error, skipped, nullptr);
+}
+
+bool MenuVersions::scan(std::vector<MenuVersion>& versions, std::string& error,
+                        std::vector<std::string>* skipped, std::vector<std::string>* strays) const {
     versions.clear();
     std::vector<std::string> names;
     if (!listNames(dir_, names) && errno != ENOENT) {
@@ -166,10 +136,20 @@ bool MenuVersions::list(std::vector<MenuVersion>& versions, std::string& error) 
         return false;
     }
     for (const std::string& name : names) {
+        if (!isVersionName(name))
+            continue;
         MenuVersion version;
+        std::string why;
+        if (!readDescription(dir_ + "/" + name, version, why)) {
+            if (skipped)
+                skipped->push_back(dir_ + "/" + name + " is no version (" + why + "), skipped");
+            if (strays)
+                strays->push_back(name);
+            continue;
+        }
         version.number = std::strtol(name.c_str(), nullptr, 10);
-        if (isNumber(name) && readAbout(dir_ + "/" + name + "/" + kAbout, version))
-            versions.push_back(version);
+        if (ours(version))
+            versions.push_back(std::move(version));
     }
     std::sort(versions.begin(), versions.end(),
               [](const MenuVersion& a, const MenuVersion& b) { return a.number > b.number; });
@@ -177,99 +157,94 @@ bool MenuVersions::list(std::vector<MenuVersion>& versions, std::string& error) 
 }
 
 bool MenuVersions::has(long number) const {
-    struct stat st;
-    return number > 0 && ::stat((dir_ + "/" + std::to_string(number) + "/" + kAbout).c_str(), &st) == 0;
+    ChangeRecord record;
+    std::string why;
+    return number > 0 && readDescription(dir_ + "/" + std::to_string(number), record, why) && ours(record);
 }
 
 std::string MenuVersions::fileOf(long number, const std::string& name) const {
+    if (!has(number))
+        return {};
     std::string path = dir_ + "/" + std::to_string(number) + "/" + name;
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
 }
 
-bool MenuVersions::keep(const std::vector<File>& files, const std::string& change, long undoes, long& number,
-                        std::string& error) {
-    number = 0;
-    if (keep_ == 0)
-        return true;
-    auto failed = [&](const std::string& made) {
-        int why = errno;
-        if (!made.empty())
-            removeVersionDir(made);
-        error = "Cannot keep a version of the menu in " + dir_ + " (" + std::strerror(why) +
-                "), nothing changed.";
-        return false;
-    };
-    // The history folder and the folders above it, as far as they are missing.
-    for (std::size_t slash = dir_.find('/', 1); slash != std::string::npos; slash = dir_.find('/', slash + 1))
-        ::mkdir(dir_.substr(0, slash).c_str(), 0755);
-    if (::mkdir(dir_.c_str(), 0755) != 0 && errno != EEXIST)
-        return failed("");
-    std::vector<MenuVersion> versions = list();
-    long newest = versions.empty() ? 0 : versions.front().number;
-    std::string made = dir_ + "/" + kHalfMade + "XXXXXX";
-    if (!mkdtemp(made.data()))
-        return failed("");
-    for (const File& file : files) {
-        // A file that is not there, or is no regular file (which no change writes either), is kept as
-        // absent.
-        struct stat st;
-        if (::stat(file.path.c_str(), &st) != 0) {
-            if (errno == ENOENT)
-                continue;
-            return failed(made);
-        }
-        if (!S_ISREG(st.st_mode))
-            continue;
-        std::string target = made + "/" + file.name, before = fileOf(newest, file.name);
-        // Unchanged since the last version: one more link to that copy, never a link to the live
-        // file, which another program may rewrite in place.
-        bool linked =
-            !before.empty() && sameContent(before, file.path) && ::link(before.c_str(), target.c_str()) == 0;
-        if (!linked && !copyFile(file.path, target))
-            return failed(made);
-    }
-    std::ostringstream about;
-    about << "when " << static_cast<long long>(std::time(nullptr)) << "\nchange " << oneLine(change) << "\n";
-    if (undoes > 0)
-        about << "undoes " << undoes << "\n";
-    if (!writeText(made + "/" + kAbout, about.str()))
-        return failed(made);
-    syncDir(made);
-    number = newest + 1;
-    if (::rename(made.c_str(), (dir_ + "/" + std::to_string(number)).c_str()) != 0) {
-        number = 0;
-        return failed(made);
-    }
-    syncDir(dir_);
-    return true;
-}
-
-void MenuVersions::drop(long number) {
-    if (number > 0)
-        removeVersionDir(dir_ + "/" + std::to_string(number));
-}
-
-void MenuVersions::prune() {
-    for (const std::string& name : namesIn(dir_)) {
-        if (name.rfind(kHalfMade, 0) == 0)
-            removeVersionDir(dir_ + "/" + name);
-    }
-    std::vector<MenuVersion> versions = list();
-    for (std::size_t k = keep_; k < versions.size(); ++k)
-        drop(versions[k].number);
-}
-
-long MenuVersions::undoTarget() const {
-    std::vector<MenuVersion> versions = list();
+std::set<long> MenuVersions::takenBack(const std::vector<MenuVersion>& versions) {
     std::set<long> undone;
     for (const MenuVersion& version : versions) {
         if (version.undoes > 0)
             undone.insert(version.undoes);
     }
+    return undone;
+}
+
+long MenuVersions::undoTarget(const std::vector<MenuVersion>& versions) {
+    std::set<long> undone = takenBack(versions);
     for (const MenuVersion& version : versions) {
         if (version.undoes == 0 && !undone.count(version.number))
             return version.number;
     }
     return 0;
+}
+
+long MenuVersions::nextNumber() const {
+    long largest = 0;
+    for (const std::string& name : namesIn(dir_)) {
+        if (allDigits(name))
+            largest = std::max(largest, std::strtol(name.c_str(), nullptr, 10));
+    }
+    return largest + 1;
+}
+
+std::string MenuVersions::newestCopyOf(const std::string& name) const {
+    long newest = 0;
+    for (const std::string& entry : namesIn(dir_)) {
+        if (isVersionName(entry))
+            newest = std::max(newest, std::strtol(entry.c_str(), nullptr, 10));
+    }
+    if (newest == 0)
+        return {};
+    std::string path = dir_ + "/" + std::to_string(newest) + "/" + name;
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
+}
+
+void MenuVersions::prune(std::size_t keep) const {
+    std::vector<std::string> names = namesIn(dir_);
+    std::size_t numbered = 0;
+    for (const std::string& name : names) {
+        std::string path = dir_ + "/" + name;
+        if (startsWith(name, historynames::kPruned)) {
+            // A prune killed on its way: what is left of the version says whose it was, if anything.
+            ChangeRecord record;
+            std::string why;
+            if (!readDescription(path, record, why) || ours(record))
+                removeVersionDir(path);
+        } else if (isVersionName(name)) {
+            ++numbered;
+        }
+    }
+    if (numbered <= keep)
+        return;
+    std::vector<MenuVersion> versions;
+    std::string error;
+    std::vector<std::string> strays;
+    scan(versions, error, nullptr, &strays);
+    // An empty numbered folder is no version of anyone's; rmdir takes only an empty one.
+    for (const std::string& name : strays)
+        ::rmdir((dir_ + "/" + name).c_str());
+    for (std::size_t k = keep; k < versions.size(); ++k) {
+        std::string number = std::to_string(versions[k].number);
+        for (int attempt = 0; attempt < kPruneNames; ++attempt) {
+            std::string aside = dir_ + "/" + historynames::kPruned + number +
+                                (attempt > 0 ? "-" + std::to_string(attempt) : std::string());
+            if (safefile::renameNoReplace(dir_ + "/" + number, aside)) {
+                removeVersionDir(aside);
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+    }
 }

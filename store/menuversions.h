@@ -1,67 +1,86 @@
 #pragma once
 
+#include "changerecord.h"
+
 #include <cstddef>
-#include <ctime>
-#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
-// One version of the menu files: how they stood before a change.
-struct MenuVersion {
-    long number = 0;      // counts up from 1 and is never reused
-    std::time_t when = 0; // when the change was made
-    std::string change;   // what the change was, in words ("add 2 items to Games")
-    long undoes = 0;      // for a change that was an undo: the version it brought back
+// One version of the menu files: how they stood before a change, and what its description says of the
+// change (when, what, which phone, the state it left the files in).
+struct MenuVersion : ChangeRecord {
+    long number = 0; // counts up from 1 and is never reused
 };
 
-// The versions of a phone's menu files kept before each change, newest last, so that any change can be
-// taken back. Each version is a folder named by its number holding a copy of each file as it was, and
-// an "about" file; a file that did not change since the version before is a second link to that
-// version's copy, so it costs no room. Every write happens under the writers' lock.
+// The versions of a phone's menu files kept before each change, so that any change can be taken back.
+// Each version is a folder named by its number holding a copy of each file as it was and a
+// description (ChangeRecord); the copy is the replaced file itself where the change replaced it, and a
+// file that did not change since the version before is a second link to that version's copy, so it
+// costs no room. Versions of several phones may share one folder (VELMORA_HISTORY): each phone sees
+// only its own, and a version made before phones were recorded counts as every phone's. Versions are
+// made by MenuChange, under the writers' lock, through PendingVersion.
 class MenuVersions {
 public:
-    // The versions in dir, of which the newest keep are kept (0 keeps none).
-    MenuVersions(std::string dir, std::size_t keep);
+    // The versions in dir of the phone whose menu tree really lies at phone (links followed).
+    MenuVersions(std::string dir, std::string phone);
 
     // Where versions live: $VELMORA_HISTORY, or phoneDir, the phone's own folder for them (on its
     // flash, so they survive a reboot, in a folder of our own that none of the phone's programs
-    // reads: PhoneLayout::historyDir). How many: $VELMORA_HISTORY_KEEP, or 20.
+    // reads: PhoneLayout::historyDir).
     static std::string defaultDir(const std::string& phoneDir);
-    static std::size_t defaultKeep();
+    // How many to keep: $VELMORA_HISTORY_KEEP, or 20. False, with error naming the value, when it is no
+    // whole number of versions: a history the user did not ask for is no safe guess.
+    static bool defaultKeep(std::size_t& keep, std::string& error);
 
     const std::string& dir() const { return dir_; }
-    std::size_t keepCount() const { return keep_; }
-
-    // Every version kept, newest first; none when the folder is missing or unreadable.
-    std::vector<MenuVersion> list() const;
-    // The same into versions, but false, with error naming the folder, when it exists and cannot be
-    // listed (a regular file, no access): that is no empty history. A missing folder holds none.
-    bool list(std::vector<MenuVersion>& versions, std::string& error) const;
+    const std::string& phone() const { return phone_; }
 
     // One file of the menu, under the name a version keeps it by.
     struct File {
         std::string name; // "UserMenuTree", "UserRegistry"
-        std::string path; // where it is now; a file that does not exist is kept as absent
+        std::string path; // where it is now
     };
-    // Keeps files as they are now as a new version about change (undoes: see MenuVersion). number
-    // gets the version's number; with keep 0 nothing is kept and number is 0. False, with error, when
-    // the version could not be kept completely; nothing of it is left then.
-    bool keep(const std::vector<File>& files, const std::string& change, long undoes, long& number,
-              std::string& error);
-    // Takes back a version that keep made (when the change it was kept for did not happen).
-    void drop(long number);
-    // Removes the oldest versions beyond the count to keep, and versions a dead writer left half made.
-    void prune();
 
-    // The path of name in version number; empty when that version did not hold the file.
+    // This phone's versions, newest first; none when the folder is missing or unreadable.
+    std::vector<MenuVersion> list() const;
+    // The same into versions, but false, with error naming the folder, when it exists and cannot be
+    // listed (a regular file, no access): that is no empty history. A missing folder holds none. A
+    // numbered entry that is no version (a file, a folder without a description, a description that
+    // is none) is left out, and said in skipped, one line each, when skipped is given.
+    bool list(std::vector<MenuVersion>& versions, std::string& error,
+              std::vector<std::string>* skipped = nullptr) const;
+
+    // The path of name in this phone's version number; empty when that version did not hold the file.
     std::string fileOf(long number, const std::string& name) const;
-    // Whether version number exists.
+    // Whether this phone has a version number.
     bool has(long number) const;
-    // The version an undo brings back: the newest change that is neither an undo nor taken back by
-    // one; 0 when there is none.
-    long undoTarget() const;
+    // The versions an undo took back, among versions (a list's).
+    static std::set<long> takenBack(const std::vector<MenuVersion>& versions);
+    // The version an undo brings back, among versions: the newest change that is neither an undo nor
+    // taken back by one; 0 when there is none.
+    static long undoTarget(const std::vector<MenuVersion>& versions);
+    long undoTarget() const { return undoTarget(list()); }
+
+    // The number the next version gets: one more than the largest numeric name in the folder, of any
+    // phone, version or not. Reads the folder's names only.
+    long nextNumber() const;
+    // name in the newest numbered folder, of any phone: a file an unchanged file may be linked to (its
+    // bytes compared first); empty when there is none.
+    std::string newestCopyOf(const std::string& name) const;
+
+    // Removes this phone's oldest versions beyond keep, and what a prune killed on its way left. A
+    // version is renamed out of the way first and emptied there, so no kill leaves a numbered folder
+    // half emptied. Reads the descriptions only when there may be more versions than keep.
+    void prune(std::size_t keep) const;
 
 private:
+    // list, and strays gets the numbered names that are no version.
+    bool scan(std::vector<MenuVersion>& versions, std::string& error, std::vector<std::string>* skipped,
+              std::vector<std::string>* strays) const;
+    // Whether a description belongs to this phone.
+    bool ours(const ChangeRecord& record) const;
+
     std::string dir_;
-    std::size_t keep_;
+    std::string phone_;
 };

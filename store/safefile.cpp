@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <istream>
 #include <memory>
@@ -51,13 +53,6 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// After a rename the directory entry itself must reach the disk, or a crash can bring the old file back.
-void syncDirectory(const std::string& dir) {
-    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        fsync(fd.get());
-}
-
 // A writer holds an flock on each file it makes on the way to a change, for as long as it lives: the
 // leftover cleaner removes only files nobody holds.
 void markInUse(int fd) {
@@ -77,9 +72,11 @@ bool writeAllFd(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Writes the new content into a fresh file in dir that takes the old file's mode and owner.
+// Writes the new content into a fresh file in dir that takes the old file's mode and owner; landed gets
+// the fresh file's state once it is written.
 bool writeFresh(const std::string& dir, const std::string& base, const struct stat& old,
-                const std::function<bool(std::streambuf&)>& write, std::string& freshPath) {
+                const std::function<bool(std::streambuf&)>& write, std::string& freshPath,
+                FileState& landed) {
     std::string pattern = dir + "/" + tempnames::freshPattern(base);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -96,11 +93,87 @@ bool writeFresh(const std::string& dir, const std::string& base, const struct st
     bool ok = write(out);
     ok = out.pubsync() == 0 && ok && !out.failed();
     ok = ok && fsync(fd.get()) == 0;
+    landed = stateOf(fd.get());
     ok = fd.close() && ok;
     return ok;
 }
 
+// Makes path exclusively (never following or truncating what is there), fills it through fill and
+// flushes it; removes it again when anything failed, errno kept.
+bool makeNew(const std::string& path, const std::function<bool(std::streambuf&)>& fill) {
+    UniqueFd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.valid())
+        return false;
+    FdWriteBuf target(out.get());
+    bool ok = fill(target) && target.pubsync() == 0 && !target.failed();
+    int why = ok ? 0 : (errno != 0 ? errno : EIO);
+    if (ok && fsync(out.get()) != 0)
+        ok = false, why = errno;
+    if (!out.close() && ok)
+        ok = false, why = errno;
+    if (!ok) {
+        ::unlink(path.c_str());
+        errno = why;
+    }
+    return ok;
+}
+
+long long nanoseconds(const struct timespec& at) {
+    return static_cast<long long>(at.tv_sec) * 1000000000LL + at.tv_nsec;
+}
+
+// Cuts the open file fd back to the state before (its size, and its modification time when known).
+bool cutBack(int fd, const FileState& before) {
+    if (ftruncate(fd, before.size) != 0)
+        return false;
+    if (before.modified != FileState::kUnknownTime) {
+        struct timespec times[2];
+        times[0].tv_nsec = UTIME_OMIT;
+        times[0].tv_sec = 0;
+        times[1].tv_sec = static_cast<time_t>(before.modified / 1000000000LL);
+        times[1].tv_nsec = static_cast<long>(before.modified % 1000000000LL);
+        futimens(fd, times);
+    }
+    return true;
+}
+
 } // namespace
+
+FileState FileState::of(const struct stat& st) {
+    FileState state;
+    state.exists = true;
+    state.device = st.st_dev;
+    state.inode = st.st_ino;
+    state.size = st.st_size;
+    state.modified = nanoseconds(st.st_mtim);
+    return state;
+}
+
+bool FileState::operator==(const FileState& other) const {
+    if (exists != other.exists)
+        return false;
+    return !exists || (device == other.device && inode == other.inode && size == other.size &&
+                       modified == other.modified);
+}
+
+FileState stateOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? FileState::of(st) : FileState();
+}
+
+FileState stateOf(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 ? FileState::of(st) : FileState();
+}
+
+bool stillIs(const FileState& recorded, const FileState& now) {
+    if (recorded.exists != now.exists)
+        return false;
+    if (!recorded.exists)
+        return true;
+    return recorded.device == now.device && recorded.inode == now.inode && recorded.size == now.size &&
+           (recorded.modified == FileState::kUnknownTime || recorded.modified == now.modified);
+}
 
 UniqueFd openForReading(const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -113,9 +186,18 @@ UniqueFd openForReading(const std::string& path) {
 }
 
 ReadResult readFile(const std::string& path, const std::function<void(std::istream&)>& read) {
+    FileState state;
+    return readFile(path, read, state);
+}
+
+ReadResult readFile(const std::string& path, const std::function<void(std::istream&)>& read,
+                    FileState& state) {
     UniqueFd fd = openForReading(path);
-    if (!fd.valid())
+    if (!fd.valid()) {
+        state = stateOf(path);
         return ReadResult::Missing;
+    }
+    state = stateOf(fd.get());
     FdReadBuf buffer(fd.get());
     std::istream in(&buffer);
     read(in);
@@ -200,7 +282,7 @@ bool Replacement::prepare(const std::string& target, const std::function<bool(st
         error = notRegular(target);
         return false;
     }
-    if (!writeFresh(directoryOf(real_), baseOf(real_), old, write, fresh_)) {
+    if (!writeFresh(directoryOf(real_), baseOf(real_), old, write, fresh_, landed_)) {
         if (!fresh_.empty())
             ::unlink(fresh_.c_str());
         fresh_.clear();
@@ -225,6 +307,14 @@ bool Replacement::prepareRemoval(const std::string& target, std::string& error) 
 }
 
 bool Replacement::commit(std::string& error) {
+    if (!put(error))
+        return false;
+    if (!real_.empty())
+        syncFolder(directoryOf(real_));
+    return true;
+}
+
+bool Replacement::put(std::string& error) {
     if (!prepared_) {
         error = writeFailed(target_);
         return false;
@@ -235,8 +325,6 @@ bool Replacement::commit(std::string& error) {
             error = "Remove " + target_ + " failed.";
             return false;
         }
-        if (!real_.empty())
-            syncDirectory(directoryOf(real_));
         return true;
     }
     if (::rename(fresh_.c_str(), real_.c_str()) != 0) {
@@ -244,40 +332,171 @@ bool Replacement::commit(std::string& error) {
         return false;
     }
     fresh_.clear();
-    syncDirectory(directoryOf(real_));
     return true;
 }
 
-bool appendToFile(const std::string& path, const std::string& text, off_t& sizeBefore, std::string& error) {
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644));
+Append::~Append() {
+    // Prepared and never committed: only a file that prepare made is there to take back.
+    if (fd_.valid() && !committed_ && !before_.exists)
+        takeBackAppend(path_, stateOf(fd_.get()), before_);
+}
+
+bool Append::prepare(const std::string& path, const std::string& text, std::string& error) {
+    path_ = path;
     struct stat st;
-    if (!fd.valid() || fstat(fd.get(), &st) != 0) {
+    bool existed = ::stat(path.c_str(), &st) == 0;
+    fd_.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644));
+    if (!fd_.valid() || fstat(fd_.get(), &st) != 0) {
+        fd_.reset();
         error = openFailure(path);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
+        fd_.reset();
         error = notRegular(path);
         return false;
     }
-    sizeBefore = st.st_size;
-    std::string data;
+    before_ = existed ? FileState::of(st) : FileState();
     char last = '\n';
-    if (st.st_size > 0 && pread(fd.get(), &last, 1, st.st_size - 1) != 1)
+    if (st.st_size > 0 && pread(fd_.get(), &last, 1, st.st_size - 1) != 1)
         last = '\n';
-    if (last != '\n')
-        data += '\n';
-    data += text;
-    if (!writeAllFd(fd.get(), data.data(), data.size()) || fsync(fd.get()) != 0) {
-        int cut = ftruncate(fd.get(), sizeBefore);
-        (void)cut;
-        error = writeFailed(path);
-        return false;
-    }
-    if (!fd.close()) {
-        error = "Write " + path + " failed.";
-        return false;
-    }
+    bytes_ = last != '\n' ? "\n" + text : text;
+    landed_ = FileState::of(st);
+    landed_.size = st.st_size + static_cast<off_t>(bytes_.size());
+    landed_.modified = FileState::kUnknownTime;
     return true;
+}
+
+bool Append::commit(std::string& error) {
+    if (!fd_.valid() || committed_) {
+        error = writeFailed(path_);
+        return false;
+    }
+    bool ok = writeAllFd(fd_.get(), bytes_.data(), bytes_.size()) && fsync(fd_.get()) == 0;
+    // The close is checked as well: it can carry a late write error, and false must mean the file is
+    // as it was, so the file is cut back through a descriptor of its own then.
+    if (ok) {
+        UniqueFd kept(dup(fd_.get()));
+        landed_ = stateOf(fd_.get());
+        ok = kept.valid() && fd_.close();
+        if (!ok && kept.valid())
+            fd_ = std::move(kept);
+    }
+    if (!ok) {
+        takeBack();
+        error = writeFailed(path_);
+        return false;
+    }
+    committed_ = true;
+    return true;
+}
+
+bool Append::takeBack() {
+    if (fd_.valid()) {
+        bool cut = before_.exists ? cutBack(fd_.get(), before_) : ::unlink(path_.c_str()) == 0;
+        fd_.reset();
+        return cut;
+    }
+    return takeBackAppend(path_, landed_, before_);
+}
+
+bool takeBackAppend(const std::string& path, const FileState& landed, const FileState& before) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    FileState now = fd.valid() && isRegular(fd.get()) ? stateOf(fd.get()) : FileState();
+    // The file the append went to, holding no more than the append left (a kill may have cut it short).
+    if (!now.exists || now.device != landed.device || now.inode != landed.inode || now.size > landed.size)
+        return false;
+    if (!before.exists)
+        return ::unlink(path.c_str()) == 0;
+    if (now.size == before.size && now.modified == before.modified)
+        return true; // it never began
+    return now.size >= before.size && cutBack(fd.get(), before);
+}
+
+bool appendToFile(const std::string& path, const std::string& text, off_t& sizeBefore, std::string& error) {
+    Append append;
+    if (!append.prepare(path, text, error))
+        return false;
+    sizeBefore = append.before().size;
+    return append.commit(error);
+}
+
+bool sameBytes(const std::string& a, const std::string& b) {
+    UniqueFd fa = openForReading(a), fb = openForReading(b);
+    struct stat sa, sb;
+    if (!fa.valid() || !fb.valid() || fstat(fa.get(), &sa) != 0 || fstat(fb.get(), &sb) != 0 ||
+        sa.st_size != sb.st_size)
+        return false;
+    constexpr std::streamsize blockSize = 64 * 1024;
+    std::unique_ptr<char[]> ba(new char[blockSize]), bb(new char[blockSize]);
+    FdReadBuf ra(fa.get(), 16), rb(fb.get(), 16); // block reads go around the buffer
+    for (;;) {
+        std::streamsize got = ra.sgetn(ba.get(), blockSize);
+        if (rb.sgetn(bb.get(), blockSize) != got ||
+            std::memcmp(ba.get(), bb.get(), static_cast<std::size_t>(got)) != 0)
+            return false;
+        if (got < blockSize)
+            return !ra.failed() && !rb.failed();
+    }
+}
+
+bool copyToNew(const std::string& from, const std::string& to) {
+    errno = 0;
+    UniqueFd in = openForReading(from);
+    if (!in.valid()) {
+        if (errno == 0)
+            errno = EINVAL; // there, but no regular file
+        return false;
+    }
+    return makeNew(to, [&in](std::streambuf& out) {
+        FdReadBuf source(in.get());
+        bool copied = copyAll(source, out);
+        if (source.failed()) {
+            errno = EIO;
+            return false;
+        }
+        return copied;
+    });
+}
+
+bool writeNew(const std::string& path, const std::string& text) {
+    return makeNew(path, [&text](std::streambuf& out) {
+        return out.sputn(text.data(), static_cast<std::streamsize>(text.size())) ==
+               static_cast<std::streamsize>(text.size());
+    });
+}
+
+bool linkNew(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str()) == 0;
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != ENOSYS && errno != EINVAL)
+        return false;
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno == ENOTEMPTY)
+        errno = EEXIST;
+    return false;
+}
+
+bool makeFolders(const std::string& dir) {
+    for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
+        ::mkdir(dir.substr(0, slash).c_str(), 0755);
+    return ::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+void syncFolder(const std::string& dir) {
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        fsync(fd.get());
 }
 
 bool realLocation(const std::string& path, std::string& dir, std::string& base) {
@@ -291,11 +510,6 @@ bool realLocation(const std::string& path, std::string& dir, std::string& base) 
     dir = directoryOf(real);
     base = baseOf(real);
     return true;
-}
-
-bool truncateTo(const std::string& path, off_t size) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-    return fd.valid() && isRegular(fd.get()) && ftruncate(fd.get(), size) == 0;
 }
 
 } // namespace safefile

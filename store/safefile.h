@@ -7,11 +7,37 @@
 #include <iosfwd>
 #include <streambuf>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
-// Every file the store opens, creates, replaces or appends to goes through here, so the rules for
-// doing that safely live in one place.
+// Every file the store opens, creates, copies, links, replaces, appends to or flushes goes through
+// here, so the rules for doing that safely live in one place.
 namespace safefile {
+
+// What a file is on disk, enough to tell whether it is still the one seen before: which file (device
+// and inode), its size and when its content last changed, in nanoseconds. Our writers never write a
+// file in place, so a file they replace changes inode; one that another program edits in place changes
+// size or time.
+struct FileState {
+    static constexpr long long kUnknownTime = -1;
+
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modified = kUnknownTime; // nanoseconds since the epoch
+
+    static FileState of(const struct stat& st);
+    bool operator==(const FileState& other) const;
+    bool operator!=(const FileState& other) const { return !(*this == other); }
+};
+
+// The state of the file at path, links followed; absent when nothing is there.
+FileState stateOf(const std::string& path);
+// The state of the open file fd.
+FileState stateOf(int fd);
+// Whether now is still the file recorded describes; a recorded time of kUnknownTime is not compared.
+bool stillIs(const FileState& recorded, const FileState& now);
 
 // Opens an existing regular file for reading; an invalid descriptor when it cannot (missing, a
 // directory, a device, ...).
@@ -27,6 +53,10 @@ enum class ReadResult {
 // Opens the regular file at path and hands read a stream over it. read is not called when the file
 // could not be opened.
 ReadResult readFile(const std::string& path, const std::function<void(std::istream&)>& read);
+// The same, and state gets the state of the file that was read (taken from the open file, so it is the
+// one read even when the name is replaced meanwhile), or of whatever is at path when none could be.
+ReadResult readFile(const std::string& path, const std::function<void(std::istream&)>& read,
+                    FileState& state);
 
 // The line that says why path could not be opened for reading: "Open <path> failed.", or that it is
 // not a regular file.
@@ -67,25 +97,93 @@ public:
                  std::string& error);
     // The target is to go; one that does not exist is already gone.
     bool prepareRemoval(const std::string& target, std::string& error);
+    // Puts the new content in place with one rename (or removes the target) and flushes the folder.
     bool commit(std::string& error);
+    // The same without the flush, for a caller that puts several files in place and flushes their
+    // folder once after the last (syncFolder).
+    bool put(std::string& error);
+
+    bool isRemoval() const { return removal_; }
+    // The file itself, links followed; empty for a removal of a target that is not there.
+    const std::string& real() const { return real_; }
+    // The fresh file, until it is put in place; empty for a removal.
+    const std::string& fresh() const { return fresh_; }
+    // The state the target will have once the new content is in place: the fresh file's (a rename
+    // keeps a file's inode, size and time), absent for a removal.
+    const FileState& landed() const { return landed_; }
 
 private:
     std::string target_; // as given, for messages
     std::string real_;   // the file itself, links followed
     std::string fresh_;  // the new content, empty for a removal
+    FileState landed_;
     bool removal_ = false;
     bool prepared_ = false;
 };
+
+// An append in two steps, so that what it will do can be recorded in between: prepare opens the
+// regular file at path (made empty when missing) and works out the bytes (a line feed first when the
+// last line has none), commit writes and flushes them. A failed commit, and takeBack after a good one,
+// leave the file as it was: cut back to its size before, with its modification time (or removed
+// again when prepare made it). An append never committed leaves the file as it was.
+class Append {
+public:
+    Append() = default;
+    ~Append();
+    Append(const Append&) = delete;
+    Append& operator=(const Append&) = delete;
+
+    bool prepare(const std::string& path, const std::string& text, std::string& error);
+    bool commit(std::string& error);
+    bool takeBack();
+
+    // The file as prepare found it (absent when prepare made it) and as commit will leave it (its
+    // modification time unknown until then).
+    const FileState& before() const { return before_; }
+    const FileState& landed() const { return landed_; }
+
+private:
+    UniqueFd fd_;
+    std::string path_;
+    std::string bytes_;
+    FileState before_;
+    FileState landed_;
+    bool committed_ = false;
+};
+
+// Takes back an append (another writer's, perhaps killed half way through it) that was to leave the file
+// at path as landed describes: cuts it back to before (size and time), or removes it when before is
+// absent. True when the file is as before now; false, changing nothing, when it is another file or
+// larger than the append leaves it.
+bool takeBackAppend(const std::string& path, const FileState& landed, const FileState& before);
 
 // Appends text to the regular file at path, made when missing; a line feed goes first when the last
 // line has none. sizeBefore gets the size the file had. On false the file is as it was.
 bool appendToFile(const std::string& path, const std::string& text, off_t& sizeBefore, std::string& error);
 
+// Whether the regular files a and b hold the same bytes.
+bool sameBytes(const std::string& a, const std::string& b);
+// Makes the file to (which must not exist) with the content of the regular file from, flushed to the
+// disk, mode 0600. False, with errno set and nothing left at to, when it cannot.
+bool copyToNew(const std::string& from, const std::string& to);
+// Makes the file path (which must not exist) holding text, flushed to the disk, mode 0600. False, with
+// errno set and nothing left at path, when it cannot.
+bool writeNew(const std::string& path, const std::string& text);
+// Gives the regular file from a second name, to (which must not exist); false with errno set.
+bool linkNew(const std::string& from, const std::string& to);
+// Renames from to to only when nothing is at to; false with errno set (EEXIST when something is).
+// Where the system cannot rename without replacing, the name is checked first: the rename can then
+// only ever replace an empty folder that appeared in between, never a file or a folder with anything
+// in it (a rename onto those fails).
+bool renameNoReplace(const std::string& from, const std::string& to);
+// Makes the folder dir and the folders above it, as far as they are missing; false with errno set.
+bool makeFolders(const std::string& dir);
+// Flushes the folder's entries to the disk: after a rename or a link the entry itself must reach the
+// disk, or a crash can bring the old name back.
+void syncFolder(const std::string& dir);
+
 // Where path really lies, symbolic links followed: the folder and the name in it. A path that does
 // not exist yet lies under its parent folder, resolved. False when the parent folder does not exist.
 bool realLocation(const std::string& path, std::string& dir, std::string& base);
-
-// Cuts the regular file at path back to size (to take back an append); false when it cannot.
-bool truncateTo(const std::string& path, off_t size);
 
 } // namespace safefile

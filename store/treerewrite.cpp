@@ -13,12 +13,6 @@
 
 namespace {
 
-// The phone's copy back prints one dot per line of the temporary file and one for its final read.
-void logCopyBack(std::ostream& log, std::uint64_t lines) {
-    logDots(log, lines + 1);
-    log << "ok\n";
-}
-
 struct TempFile {
     UniqueFd fd;
     std::string path;
@@ -32,24 +26,25 @@ struct TempFile {
 
 class Rewrite {
 public:
-    Rewrite(const std::string& treePath, const std::string& tempDir, std::ostream& log, std::string& error)
-        : treePath_(treePath), tempDir_(tempDir), log_(log), error_(error) {}
+    Rewrite(const std::string& treePath, const std::string& tempDir, std::ostream& log,
+            safefile::Replacement& tree, std::string& error)
+        : treePath_(treePath), tempDir_(tempDir), log_(log), tree_(tree), error_(error) {}
     ~Rewrite() {
         current_.remove();
         next_.remove();
     }
 
-    bool run(const std::vector<RewriteStep>& steps) {
+    bool run(const std::vector<RewriteStep>& steps, std::uint64_t& lines) {
         source_ = safefile::openForReading(treePath_);
-        std::uint64_t lines = 0;
+        lines = 0;
         for (std::size_t i = 0; i < steps.size(); ++i) {
             if (i > 0)
-                logCopyBack(log_, lines);
+                logRewriteDone(log_, lines);
             log_ << steps[i].progress;
             if (!openStep(i == 0) || !runPass(steps[i], lines))
                 return false;
         }
-        return copyBack(lines);
+        return copyBack();
     }
 
 private:
@@ -93,20 +88,17 @@ private:
         return ::lseek(source_.get(), 0, SEEK_SET) == 0 || fail("Read " + current_.path + " failed.");
     }
 
-    bool copyBack(std::uint64_t lines) {
+    bool copyBack() {
         std::string why;
-        bool replaced = safefile::replaceFile(
+        bool prepared = tree_.prepare(
             treePath_,
             [this](std::streambuf& out) {
                 FdReadBuf in(source_.get());
                 return safefile::copyAll(in, out) && !in.failed();
             },
-            why);
+            false, why);
         current_.remove();
-        if (!replaced)
-            return fail(why);
-        logCopyBack(log_, lines);
-        return true;
+        return prepared || fail(why);
     }
 
     std::string sourcePath() const { return current_.fd.valid() ? current_.path : treePath_; }
@@ -114,6 +106,7 @@ private:
     const std::string& treePath_;
     const std::string& tempDir_;
     std::ostream& log_;
+    safefile::Replacement& tree_;
     std::string& error_;
     UniqueFd source_;
     TempFile current_;
@@ -122,8 +115,15 @@ private:
 
 } // namespace
 
+// The phone's copy back prints one dot per line of the temporary file and one for its final read.
+void logRewriteDone(std::ostream& log, std::uint64_t lines) {
+    logDots(log, lines + 1);
+    log << "ok\n";
+}
+
 bool rewriteTree(const std::string& treePath, const std::string& tempDir,
-                 const std::vector<RewriteStep>& steps, std::ostream& log, std::string& error) {
+                 const std::vector<RewriteStep>& steps, std::ostream& log, safefile::Replacement& tree,
+                 std::uint64_t& lines, std::string& error) {
     error.clear();
-    return Rewrite(treePath, tempDir, log, error).run(steps);
+    return Rewrite(treePath, tempDir, log, tree, error).run(steps, lines);
 }

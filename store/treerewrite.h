@@ -1,5 +1,7 @@
 #pragma once
 
+#include "safefile.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -15,9 +17,15 @@ struct RewriteStep {
 };
 
 // Runs the steps one after the other, each on the output of the one before (the first on the menu tree
-// at treePath), every output in a fresh temporary file in tempDir, and replaces the tree once with the
-// last output. Each step logs its progress line as a rewrite of its own would ("...", dots, "ok").
-// On false the tree is as it was, no temporary file is left and error holds the failure line (or the
-// refusal of a step).
+// at treePath), every output in a fresh temporary file in tempDir (not flushed: a crash only loses a
+// file nobody needs), and prepares tree, the tree's replacement, with the last output: written in full
+// beside the tree and flushed, to be put in place by the change it belongs to. Each step logs its
+// progress line as a rewrite of its own would ("...", dots, "ok"), but the last step's copy back,
+// which lines counts for logRewriteDone once the tree is in place. On false nothing is prepared, no
+// temporary file is left and error holds the failure line (or the refusal of a step).
 bool rewriteTree(const std::string& treePath, const std::string& tempDir,
-                 const std::vector<RewriteStep>& steps, std::ostream& log, std::string& error);
+                 const std::vector<RewriteStep>& steps, std::ostream& log, safefile::Replacement& tree,
+                 std::uint64_t& lines, std::string& error);
+
+// Logs the end of a rewrite whose tree is in place: the copy back's dots for lines, and "ok".
+void logRewriteDone(std::ostream& log, std::uint64_t lines);

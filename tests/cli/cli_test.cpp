@@ -323,17 +323,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"mv", F, "2", "--to", "root"},
                   "no item at position 2 of " + F + " (it has 2)"},
         UsageCase{"mkdir without a name", {"mkdir", "root"}, "missing arguments"},
-        UsageCase{"rm --expect without its uuids",
+        UsageCase{"rm --expect without its items",
                   {"rm", "root", "0", "1", "--expect", U},
-                  "--expect needs one uuid per position (2 positions, 1 uuids)"},
-        UsageCase{"rm --expect a word", {"rm", "root", "0", "--expect", "Clock"}, "not a uuid: Clock"},
+                  "--expect needs one item per position (2 positions, 1 items)"},
+        UsageCase{"rm --expect two items in one",
+                  {"rm", "root", "0", "--expect", U + ";" + F},
+                  "not an item: " + U + ";" + F},
+        UsageCase{"rm --expect an item with a blank",
+                  {"rm", "root", "0", "--expect", "Alarm Clock"},
+                  "not an item: Alarm Clock"},
         UsageCase{"rm --expect without positions", {"rm", "root", "--expect"}, "no POSITION before --expect"},
         UsageCase{"mv --expect without positions",
                   {"mv", "root", "--expect", U, "--to", F},
                   "mv needs SOURCE POSITION... --to DEST"},
-        UsageCase{"mv --expect too many uuids",
+        UsageCase{"mv --expect too many items",
                   {"mv", "root", "0", "--expect", U, F, "--to", F},
-                  "--expect needs one uuid per position (1 positions, 2 uuids)"}));
+                  "--expect needs one item per position (1 positions, 2 items)"}));
 
 TEST_F(Cli, HelpGoesToStandardOutput) {
     CliRun run = runCli({"--help"});

@@ -109,9 +109,8 @@ TEST_F(ItemSpellings, RepairRemovesAnUnknownPieceAndKeepsEveryOtherByte) {
     root.write(kMenuTreePath, head(rootFolder) + "Items=" + F + ";" + G + "\n" + head(F) + "Items=" + U +
                                   ";" + V + "; x1 ;" + W + "\r\n" + head(G) + "Items =\t" + X + " \n");
     auto store = openStore();
-    MenuRepair repair(*store, rootFolder);
     std::vector<RepairMend> mends;
-    ASSERT_TRUE(store->repair(repair, false, mends)) << store->lastError;
+    ASSERT_TRUE(store->repair(rootFolder, false, mends)) << store->lastError;
     ASSERT_EQ(mends.size(), 1u);
     EXPECT_EQ(mends[0].kind, "unknown");
     EXPECT_EQ(mends[0].action, "removed");

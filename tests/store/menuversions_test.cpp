@@ -96,13 +96,18 @@ TEST_F(Versions, AChangeWhoseVersionCannotBeKeptIsRefused) {
                                         " (Not a directory), nothing changed.");
         EXPECT_EQ(takeLog(), store->lastError + "\n");
     }
-    // A full disk: here the version's copy may not grow past 16 bytes.
+    // A full disk: here no file may grow past 1 KiB. The tree's new files fit; the copy of the registry
+    // that the version keeps does not.
+    std::string registry = registry0;
+    for (int k = 0; registry.size() <= 1024; ++k)
+        registry += section(X.substr(0, 30) + std::to_string(100000 + k), "Filler", 3);
+    root.write(kUserRegistryPath, registry);
     auto store = openStore();
     struct rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
     auto oldHandler = signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
-    small.rlim_cur = 16;
+    small.rlim_cur = 1024;
     setrlimit(RLIMIT_FSIZE, &small);
     bool ok = store->addItem(W);
     setrlimit(RLIMIT_FSIZE, &saved);

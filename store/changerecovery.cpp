@@ -1,0 +1,160 @@
+#include "changerecovery.h"
+
+#include "pendingversion.h"
+#include "safefile.h"
+
+#include <cstdio>
+#include <ostream>
+#include <set>
+
+namespace {
+
+using Step = ChangeRecord::Step;
+
+std::string pathOf(const std::vector<MenuVersions::File>& files, const std::string& name) {
+    for (const MenuVersions::File& file : files) {
+        if (file.name == name)
+            return file.path;
+    }
+    return {};
+}
+
+// The file itself, links followed.
+std::string realPath(const std::string& path) {
+    std::string dir, base;
+    return safefile::realLocation(path, dir, base) ? dir + "/" + base : std::string();
+}
+
+// One target of a recorded change, as it stands now.
+struct Standing {
+    const ChangeRecord::Target* target;
+    std::string path;
+    safefile::FileState left; // as the change leaves it
+    bool recorded = false;    // the record holds its state
+    bool landed = false;
+};
+
+// Whether the target that has not landed can still be put in place.
+bool canFinish(const Standing& standing, const PendingVersion& pending) {
+    if (!standing.recorded)
+        return false;
+    switch (standing.target->step) {
+    case Step::Replace:
+        // The fresh file is whole: the record's state was taken after it was written and flushed.
+        return safefile::stateOf(standing.target->fresh) == standing.left;
+    case Step::Remove: {
+        // Only the very file the change was to remove, which the folder keeps a link to.
+        std::string kept = pending.fileOf(standing.target->name);
+        safefile::FileState now = safefile::stateOf(standing.path), was = safefile::stateOf(kept);
+        return !kept.empty() && now.exists && now.device == was.device && now.inode == was.inode;
+    }
+    case Step::Append:
+        // The bytes of an append are not recorded, so it is never finished, only taken back.
+        return false;
+    }
+    return false;
+}
+
+bool finish(const Standing& standing) {
+    std::string real = realPath(standing.path);
+    if (real.empty())
+        return false;
+    if (standing.target->step == Step::Remove)
+        return ::unlink(real.c_str()) == 0;
+    return ::rename(standing.target->fresh.c_str(), real.c_str()) == 0;
+}
+
+bool putBack(const Standing& standing, const PendingVersion& pending) {
+    // An append is cut back whether it landed or was killed half way; one that never began is left.
+    if (standing.target->step == Step::Append)
+        return !standing.recorded ||
+               safefile::takeBackAppend(standing.path, standing.left, standing.target->before);
+    return !standing.landed || pending.putBack(standing.target->name, standing.path);
+}
+
+void syncFolders(const std::vector<Standing>& standings) {
+    std::set<std::string> folders;
+    for (const Standing& standing : standings) {
+        std::string dir, base;
+        if (safefile::realLocation(standing.path, dir, base))
+            folders.insert(dir);
+    }
+    for (const std::string& dir : folders)
+        safefile::syncFolder(dir);
+}
+
+// Publishes the folder of a change that landed, or drops it.
+void settle(PendingVersion& pending, const ChangeRecord& record, const MenuVersions& versions,
+            std::size_t keep) {
+    long number = 0;
+    if (keep == 0 || !record.holdsAll || !pending.publish(versions.nextNumber(), number))
+        pending.drop();
+}
+
+// How many of standings are as the change leaves them, each marked.
+std::size_t countLanded(std::vector<Standing>& standings) {
+    std::size_t landed = 0;
+    for (Standing& standing : standings) {
+        standing.landed =
+            standing.recorded && safefile::stillIs(standing.left, safefile::stateOf(standing.path));
+        landed += standing.landed;
+    }
+    return landed;
+}
+
+void recover(PendingVersion& pending, const MenuVersions& versions,
+             const std::vector<MenuVersions::File>& files, std::size_t keep, std::ostream& log) {
+    ChangeRecord record = pending.description();
+    if (!record.whole) {
+        pending.drop();
+        return;
+    }
+    if (record.phone != versions.phone())
+        return;
+    std::vector<Standing> standings;
+    for (const ChangeRecord::Target& target : record.targets) {
+        Standing standing{&target, pathOf(files, target.name), {}};
+        if (const ChangeRecord::Left* left = record.leftOf(target.name)) {
+            standing.left = left->state;
+            standing.recorded = !standing.path.empty();
+        }
+        standings.push_back(standing);
+    }
+    const std::string change = "'" + record.change + "'";
+    std::size_t landed = countLanded(standings);
+    if (landed > 0 && landed < standings.size()) {
+        bool finishable = true;
+        for (const Standing& standing : standings)
+            finishable = finishable && (standing.landed || canFinish(standing, pending));
+        if (finishable) {
+            for (const Standing& standing : standings) {
+                if (!standing.landed)
+                    finish(standing);
+            }
+            syncFolders(standings);
+            landed = countLanded(standings);
+            if (landed == standings.size())
+                log << "Finished the change " << change << " that a writer killed on its way left.\n";
+        }
+    }
+    if (landed == standings.size()) {
+        settle(pending, record, versions, keep);
+        return;
+    }
+    bool whole = true;
+    for (const Standing& standing : standings)
+        whole = putBack(standing, pending) && whole;
+    syncFolders(standings);
+    log << (whole ? "Took back the change " + change + " that a writer killed on its way left.\n"
+                  : "Could not take back all of the change " + change +
+                        " that a writer killed on its way left; check the menu.\n");
+    pending.drop();
+}
+
+} // namespace
+
+void recoverChanges(const MenuVersions& versions, const std::vector<MenuVersions::File>& files,
+                    std::size_t keep, std::ostream& log) {
+    for (const auto& pending : PendingVersion::abandoned(versions.dir()))
+        recover(*pending, versions, files, keep, log);
+}

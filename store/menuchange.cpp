@@ -1,0 +1,218 @@
+#include "menuchange.h"
+
+#include "changerecovery.h"
+#include "leftovers.h"
+#include "storelog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <ostream>
+#include <set>
+
+MenuChange::MenuChange(MenuStore& store) : store_(store) {
+    tree_.name = "UserMenuTree";
+    tree_.path = store_.menuTreePath;
+    registry_.name = "UserRegistry";
+    registry_.path = store_.userRegistry->path;
+    std::chrono::milliseconds wait;
+    std::string why;
+    if (!WriterLock::defaultWait(wait, why) || !MenuVersions::defaultKeep(keep_, why)) {
+        store_.refuse(why + ", nothing changed.");
+        return;
+    }
+    switch (lock_.acquire(store_.menuTreePath, wait)) {
+    case WriterLock::Result::Busy:
+        store_.refuse("Another program is changing the menu (" + lock_.folder() +
+                          " is locked), nothing changed.",
+                      MenuStore::Refusal::Busy);
+        return;
+    case WriterLock::Result::Failed:
+        store_.refuse("Cannot lock " + lock_.folder() + " for the change, nothing changed.");
+        return;
+    case WriterLock::Result::Held:
+        recoverChanges(store_.versions, store_.menuFiles(), keep_, storeLog());
+        removeLeftovers(store_.layout.tempDir.path, {tree_.path, registry_.path});
+        break;
+    case WriterLock::Result::NoFolder:
+        // No folder, so no tree to change: the change reports that itself, as it always did.
+        break;
+    }
+    store_.refreshCatalogues();
+    held_ = true;
+}
+
+MenuChange::~MenuChange() {
+    if (!committed_ && pending_.held() && !recordStays_)
+        pending_.drop();
+}
+
+MenuChange::Target* MenuChange::targetNamed(const std::string& name) {
+    return name == tree_.name ? &tree_ : name == registry_.name ? &registry_ : nullptr;
+}
+
+std::vector<MenuChange::Target*> MenuChange::changed() {
+    std::vector<Target*> targets;
+    for (Target* target : {&registry_, &tree_}) {
+        if (target->way != Target::Way::Untouched)
+            targets.push_back(target);
+    }
+    return targets;
+}
+
+bool MenuChange::refuseRecord(bool versioned) {
+    std::string why = std::strerror(errno);
+    return store_.refuse(
+        (versioned ? "Cannot keep a version of the menu in " : "Cannot record the change in ") +
+        store_.versions.dir() + " (" + why + "), nothing changed.");
+}
+
+bool MenuChange::makePending(bool versioned) {
+    return pending_.held() || pending_.make(store_.versions.dir()) || refuseRecord(versioned);
+}
+
+bool MenuChange::rewriteTree(const std::vector<RewriteStep>& steps) {
+    // With versions kept, a history that cannot take one refuses the change before anything is written.
+    if (keep_ > 0 && !makePending(true))
+        return false;
+    if (!::rewriteTree(tree_.path, store_.layout.tempDir.path, steps, storeLog(), tree_.replacement,
+                       rewriteLines_, store_.lastError)) {
+        store_.lastRefusal = MenuStore::Refusal::Other;
+        return false;
+    }
+    tree_.way = Target::Way::Replaced;
+    rewrote_ = true;
+    return true;
+}
+
+bool MenuChange::replace(const std::string& name, const MenuStore::NewContent& content) {
+    Target* target = targetNamed(name);
+    if (!target || (keep_ > 0 && !makePending(true)))
+        return false;
+    std::string why;
+    bool prepared = content.absent ? target->replacement.prepareRemoval(target->path, why)
+                                   : target->replacement.prepare(target->path, content.write, true, why);
+    if (!prepared)
+        return store_.refuse(why);
+    target->way = Target::Way::Replaced;
+    return true;
+}
+
+bool MenuChange::append(const std::string& name, const std::string& text) {
+    Target* target = targetNamed(name);
+    if (!target || (keep_ > 0 && !makePending(true)))
+        return false;
+    std::string why;
+    if (!target->appending.prepare(target->path, text, why))
+        return store_.refuse(why);
+    target->way = Target::Way::Appended;
+    return true;
+}
+
+bool MenuChange::record(const std::string& change, long undoes, bool versioned) {
+    if (!makePending(versioned))
+        return false;
+    ChangeRecord about;
+    about.when = std::time(nullptr);
+    about.change = change;
+    about.undoes = undoes;
+    about.phone = store_.versions.phone();
+    about.holdsAll = versioned;
+    for (Target* target : {&tree_, &registry_}) {
+        const bool replaced = target->way == Target::Way::Replaced;
+        if ((versioned || replaced) &&
+            !pending_.keep(target->name, target->path, replaced, store_.versions.newestCopyOf(target->name)))
+            return refuseRecord(versioned);
+        ChangeRecord::Target step;
+        step.name = target->name;
+        safefile::FileState left;
+        switch (target->way) {
+        case Target::Way::Untouched:
+            left = safefile::stateOf(target->path);
+            break;
+        case Target::Way::Replaced:
+            step.step =
+                target->replacement.isRemoval() ? ChangeRecord::Step::Remove : ChangeRecord::Step::Replace;
+            step.fresh = target->replacement.fresh();
+            left = target->replacement.landed();
+            about.targets.push_back(step);
+            break;
+        case Target::Way::Appended:
+            step.step = ChangeRecord::Step::Append;
+            step.before = target->appending.before();
+            left = target->appending.landed();
+            about.targets.push_back(step);
+            break;
+        }
+        about.left.push_back({target->name, left});
+    }
+    if (!pending_.describe(about))
+        return refuseRecord(versioned);
+    safefile::syncFolder(store_.versions.dir());
+    return true;
+}
+
+void MenuChange::takeBack(const std::vector<Target*>& landed) {
+    for (Target* target : landed) {
+        bool back = target->way == Target::Way::Appended ? target->appending.takeBack()
+                                                         : pending_.putBack(target->name, target->path);
+        if (!back) {
+            recordStays_ = true;
+            storeLog() << target->path << " could not be put back; the next change finishes with it.\n";
+        }
+    }
+    flushFolders(landed);
+}
+
+bool MenuChange::land(const std::vector<Target*>& targets) {
+    std::vector<Target*> landed;
+    for (Target* target : targets) {
+        std::string why;
+        bool put = target->way == Target::Way::Appended ? target->appending.commit(why)
+                                                        : target->replacement.put(why);
+        if (!put) {
+            takeBack(landed);
+            return store_.refuse(why);
+        }
+        landed.push_back(target);
+    }
+    return true;
+}
+
+void MenuChange::flushFolders(const std::vector<Target*>& targets) {
+    std::set<std::string> folders;
+    for (const Target* target : targets) {
+        std::string dir, base;
+        if (safefile::realLocation(target->path, dir, base))
+            folders.insert(dir);
+    }
+    for (const std::string& dir : folders)
+        safefile::syncFolder(dir);
+}
+
+bool MenuChange::commit(const std::string& change, long undoes) {
+    std::vector<Target*> targets = changed();
+    if (!held_ || targets.empty())
+        return held_;
+    const bool versioned = keep_ > 0;
+    if ((versioned || targets.size() > 1) && !record(change, undoes, versioned))
+        return false;
+    if (!land(targets))
+        return false;
+    flushFolders(targets);
+    committed_ = true;
+    if (rewrote_)
+        logRewriteDone(storeLog(), rewriteLines_);
+    if (!pending_.held())
+        return true;
+    if (!versioned) {
+        pending_.drop();
+        return true;
+    }
+    // The change is made; a version that cannot be published now is whole, and the next writer's
+    // recovery publishes it.
+    long number = 0;
+    if (pending_.publish(store_.versions.nextNumber(), number))
+        store_.versions.prune(keep_);
+    return true;
+}
