@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -116,4 +117,18 @@ CliRun runCliUnder(const std::string& limits, const std::vector<std::string>& ar
     argvText.insert(argvText.end(), args.begin(), args.end());
     CliProcess process = spawn(argvText, {});
     return finishCli(process);
+}
+
+std::vector<std::string> preloading(const char* shim, std::vector<std::string> env) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string options =
+        std::string(asan && *asan ? asan + std::string(":") : "") + "verify_asan_link_order=0";
+    env.push_back("LD_PRELOAD=" + std::string(shim));
+    env.push_back("ASAN_OPTIONS=" + options);
+    return env;
+}
+
+void waitUntil(const std::function<bool()>& state) {
+    while (!state())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -33,3 +34,10 @@ CliRun runCli(const std::vector<std::string>& args, const std::vector<std::strin
 // runCli under the limits that the shell commands in limits set ("ulimit -v 262144" for a phone's
 // little memory, "trap '' XFSZ; ulimit -f 1" for a full disk); they hold for the program alone.
 CliRun runCliUnder(const std::string& limits, const std::vector<std::string>& args);
+
+// env with shim preloaded into velmora-cli, to which a sanitizer runtime must not object.
+std::vector<std::string> preloading(const char* shim, std::vector<std::string> env);
+
+// Waits until state holds. Each state waited for by the tests comes by itself (a process reaches a
+// point, or ends), so no time limit is guessed: a hang is for the test's own limit to catch.
+void waitUntil(const std::function<bool()>& state);

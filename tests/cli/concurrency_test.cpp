@@ -84,23 +84,6 @@ std::vector<std::string> leftovers(const PhoneRoot& root) {
     return found;
 }
 
-// Waits until state holds. Each state waited for here comes by itself (a process reaches a point, or
-// ends), so no time limit is guessed: a hang is for the test's own limit to catch.
-void waitUntil(const std::function<bool()>& state) {
-    while (!state())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-// env with a preload for velmora-cli, to which a sanitizer runtime must not object.
-std::vector<std::string> preloading(const char* shim, std::vector<std::string> env) {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string options =
-        std::string(asan && *asan ? asan + std::string(":") : "") + "verify_asan_link_order=0";
-    env.push_back("LD_PRELOAD=" + std::string(shim));
-    env.push_back("ASAN_OPTIONS=" + options);
-    return env;
-}
-
 // The order of events that lost changes: writer A has read the tree and written its new version, and
 // writer B makes its whole change before A renames its version over the tree. A is held there on
 // purpose; B must find the lock taken and wait for A instead of finishing first.

@@ -1,6 +1,8 @@
 #include "appregistry.h"
 #include "storetest.h"
 
+#include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -187,6 +189,42 @@ TEST_F(RegistryLoad, ReloadReplacesTheContents) {
     EXPECT_EQ(registry.count, 0);
     EXPECT_EQ(registry.empty, 1);
     EXPECT_FALSE(registry.find(V, entry));
+}
+
+// A long-lived store asks its catalogues to refresh before each change: each reads its file again only
+// when it is no longer the file it read.
+TEST_F(RegistryLoad, RefreshReadsAgainOnlyAChangedFile) {
+    struct {
+        const char* what;
+        std::function<void(const PhoneRoot&)> change;
+        bool reloads;
+        int count; // records afterwards
+    } cases[] = {
+        {"nothing changed", [](const PhoneRoot&) {}, false, 1},
+        {"replaced by a rename, the same bytes",
+         [](const PhoneRoot& r) {
+             r.write(path + ".new", section(U, "Old", 2));
+             rename(r.at(path + ".new").c_str(), r.at(path).c_str());
+         },
+         true, 1},
+        {"appended to in place",
+         [](const PhoneRoot& r) { r.write(path, section(U, "Old", 2) + section(V, "New", 3)); }, true, 2},
+        {"removed", [](const PhoneRoot& r) { unlink(r.at(path).c_str()); }, true, 0},
+    };
+    for (const auto& c : cases) {
+        root.write(path, section(U, "Old", 2));
+        AppRegistry registry(root.at(path));
+        takeLog();
+        c.change(root);
+        EXPECT_EQ(registry.refresh(), c.reloads) << c.what;
+        EXPECT_EQ(registry.count, c.count) << c.what;
+        EXPECT_EQ(takeLog().empty(), !c.reloads) << c.what;
+        EXPECT_FALSE(registry.refresh()) << c.what << ": read once";
+    }
+    AppRegistry missing(root.at(path));
+    root.write(path, section(V, "New", 3));
+    EXPECT_TRUE(missing.refresh()) << "a file that was not there and is now";
+    EXPECT_EQ(missing.count, 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "storetest.h"
 #include "tempnames.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sstream>
@@ -166,6 +167,64 @@ TEST_F(Faults, AppendAddsTheMissingLineFeedAndRefusesNonFiles) {
     EXPECT_EQ(root.read("/dir/file"), "last line without feed\nmore\n");
     EXPECT_FALSE(safefile::appendToFile(root.at("/dir"), "x\n", size, error));
     EXPECT_EQ(root.list("/dir"), std::vector<std::string>{"file"});
+}
+
+// An append in two steps leaves the file as it was unless it was committed, and a committed one can be
+// taken back to the size and the time the file had.
+TEST_F(Faults, AnAppendIsTakenBackToTheFileAsItWas) {
+    root.write("/dir/file", "first\n");
+    struct timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 123456789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, root.at("/dir/file").c_str(), old, 0), 0);
+    safefile::FileState asItWas = safefile::stateOf(root.at("/dir/file"));
+    std::string error;
+    {
+        safefile::Append append;
+        ASSERT_TRUE(append.prepare(root.at("/dir/file"), "second\n", error)) << error;
+        EXPECT_EQ(append.landed().size, 13);
+        EXPECT_EQ(root.read("/dir/file"), "first\n") << "nothing is written asItWas the commit";
+    }
+    EXPECT_EQ(safefile::stateOf(root.at("/dir/file")), asItWas);
+    safefile::Append append;
+    ASSERT_TRUE(append.prepare(root.at("/dir/file"), "second\n", error));
+    ASSERT_TRUE(append.commit(error)) << error;
+    EXPECT_EQ(root.read("/dir/file"), "first\nsecond\n");
+    ASSERT_TRUE(append.takeBack());
+    EXPECT_EQ(root.read("/dir/file"), "first\n");
+    EXPECT_EQ(safefile::stateOf(root.at("/dir/file")), asItWas) << "its time too, so an undo still knows it";
+
+    // A file the append makes goes again with it; another writer's half append is cut back.
+    {
+        safefile::Append made;
+        ASSERT_TRUE(made.prepare(root.at("/dir/new"), "x\n", error));
+    }
+    EXPECT_EQ(root.read("/dir/new"), "<missing>");
+    safefile::FileState landed = asItWas;
+    landed.size = 13;
+    root.write("/dir/file", "first\nsec");
+    EXPECT_TRUE(
+        safefile::takeBackAppend(root.at("/dir/file"), safefile::stateOf(root.at("/dir/file")), asItWas));
+    EXPECT_EQ(root.read("/dir/file"), "first\n");
+    root.write("/dir/file", "first\nsecond\nthird\n");
+    EXPECT_FALSE(safefile::takeBackAppend(root.at("/dir/file"), landed, asItWas))
+        << "more than the append left";
+    EXPECT_EQ(root.read("/dir/file"), "first\nsecond\nthird\n");
+}
+
+// A rename that must not replace anything: what is there stays, a file or a folder, empty or not.
+TEST_F(Faults, RenameNoReplaceLeavesWhatIsThere) {
+    root.write("/dir/from", "new\n");
+    root.write("/dir/file", "kept\n");
+    root.write("/dir/full/inside", "kept\n");
+    mkdir(root.at("/dir/empty").c_str(), 0755);
+    for (const char* there : {"/dir/file", "/dir/full", "/dir/empty"}) {
+        errno = 0;
+        EXPECT_FALSE(safefile::renameNoReplace(root.at("/dir/from"), root.at(there))) << there;
+        EXPECT_EQ(errno, EEXIST) << there;
+    }
+    EXPECT_EQ(root.read("/dir/file"), "kept\n");
+    EXPECT_EQ(root.read("/dir/full/inside"), "kept\n");
+    EXPECT_TRUE(safefile::renameNoReplace(root.at("/dir/from"), root.at("/dir/to")));
+    EXPECT_EQ(root.read("/dir/to"), "new\n");
 }
 
 } // namespace
