@@ -32,6 +32,7 @@ MenuChange::MenuChange(MenuStore& store) : store_(store) {
         return;
     case WriterLock::Result::Held:
         recoverChanges(store_.versions, store_.menuFiles(), keep_, storeLog());
+        store_.versions.clearLeftovers();
         removeLeftovers(store_.layout.tempDir.path, {tree_.path, registry_.path});
         break;
     case WriterLock::Result::NoFolder:
@@ -212,7 +213,23 @@ bool MenuChange::commit(const std::string& change, long undoes) {
     // The change is made; a version that cannot be published now is whole, and the next writer's
     // recovery publishes it.
     long number = 0;
-    if (pending_.publish(store_.versions.nextNumber(), number))
+    if (!pending_.publish(store_.versions.nextNumber(), number))
+        return true;
+    if (!listed_) {
         store_.versions.prune(keep_);
+        return true;
+    }
+    std::vector<long> known{number};
+    for (const MenuVersion& version : versions_)
+        known.push_back(version.number);
+    store_.versions.prune(keep_, &known);
     return true;
+}
+
+const std::vector<MenuVersion>& MenuChange::versions() {
+    if (!listed_) {
+        versions_ = store_.versions.list();
+        listed_ = true;
+    }
+    return versions_;
 }

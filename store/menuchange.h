@@ -50,8 +50,10 @@
 //                fresh file, its removal or the append) and the state each file will be in once the
 //                change has landed. It is flushed, and the history folder with it, before the first
 //                target changes, so after a crash at any later moment the next writer can tell what
-//                landed. A change of two files keeps a pending folder even when no versions are kept,
-//                for the record and the files to put back.
+//                landed. The pending folder's own entries (its links, its copies' names) get no flush
+//                of their own: on a journalling file system the description's flush commits every
+//                change of names made before it. A change of two files keeps a pending folder even
+//                when no versions are kept, for the record and the files to put back.
 //   e: land      UserRegistry's change first (its rename, or mkdir's append, flushed), then the tree's
 //                rename; when the second fails the first is put back. One flush of the folder after
 //                the renames makes them durable before the change says it is done.
@@ -84,6 +86,10 @@ public:
     // Makes the change, kept as a version about change (undoes: see ChangeRecord). False, refused,
     // with every target as it was, when it cannot be made.
     bool commit(const std::string& change, long undoes = 0);
+
+    // This phone's versions, newest first, read once for the change (no other writer of the phone can
+    // change them while it holds the lock); the prune after the commit needs no second read.
+    const std::vector<MenuVersion>& versions();
 
 private:
     // One menu file and what the change does to it.
@@ -121,6 +127,8 @@ private:
     bool rewrote_ = false;
     std::uint64_t rewriteLines_ = 0;
     PendingVersion pending_;
+    std::vector<MenuVersion> versions_;
+    bool listed_ = false;
     bool committed_ = false;
     bool recordStays_ = false; // a target could not be put back: the next writer must finish with it
 };

@@ -66,7 +66,7 @@ bool MenuStore::undo(long* broughtBack, bool force) {
     MenuChange change(*this);
     if (!change.held())
         return false;
-    std::vector<MenuVersion> listed = versions.list();
+    const std::vector<MenuVersion>& listed = change.versions();
     long target = MenuVersions::undoTarget(listed);
     if (target == 0)
         return refuse("Nothing to undo in " + versions.dir() + ".");
@@ -85,7 +85,7 @@ bool MenuStore::bringBack(long number, bool force) {
     MenuChange change(*this);
     if (!change.held())
         return false;
-    std::vector<MenuVersion> listed = versions.list();
+    const std::vector<MenuVersion>& listed = change.versions();
     if (std::none_of(listed.begin(), listed.end(),
                      [number](const MenuVersion& v) { return v.number == number; }))
         return refuse("No version " + std::to_string(number) + " in " + versions.dir() + ".");

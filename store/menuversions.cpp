@@ -135,6 +135,10 @@ bool MenuVersions::scan(std::vector<MenuVersion>& versions, std::string& error,
         error = "Cannot read the history " + dir_ + " (" + std::strerror(errno) + ").";
         return false;
     }
+    // In the order of their numbers, so that what is skipped is said in that order too.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
     for (const std::string& name : names) {
         if (!isVersionName(name))
             continue;
@@ -163,8 +167,6 @@ bool MenuVersions::has(long number) const {
 }
 
 std::string MenuVersions::fileOf(long number, const std::string& name) const {
-    if (!has(number))
-        return {};
     std::string path = dir_ + "/" + std::to_string(number) + "/" + name;
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
@@ -198,44 +200,63 @@ long MenuVersions::nextNumber() const {
 }
 
 std::string MenuVersions::newestCopyOf(const std::string& name) const {
-    long newest = 0;
+    std::vector<long> numbers;
     for (const std::string& entry : namesIn(dir_)) {
         if (isVersionName(entry))
-            newest = std::max(newest, std::strtol(entry.c_str(), nullptr, 10));
+            numbers.push_back(std::strtol(entry.c_str(), nullptr, 10));
     }
-    if (newest == 0)
-        return {};
-    std::string path = dir_ + "/" + std::to_string(newest) + "/" + name;
+    std::sort(numbers.rbegin(), numbers.rend());
+    // The newest folder with a description: a stray numbered folder is nothing to share a file with.
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
+    for (long number : numbers) {
+        std::string folder = dir_ + "/" + std::to_string(number);
+        if (::lstat((folder + "/" + historynames::kDescription).c_str(), &st) != 0)
+            continue;
+        std::string path = folder + "/" + name;
+        return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
+    }
+    return {};
 }
 
-void MenuVersions::prune(std::size_t keep) const {
-    std::vector<std::string> names = namesIn(dir_);
-    std::size_t numbered = 0;
+void MenuVersions::removePruned(const std::vector<std::string>& names) const {
     for (const std::string& name : names) {
+        if (!startsWith(name, historynames::kPruned))
+            continue;
+        // A prune killed on its way: what is left of the version says whose it was, if anything.
         std::string path = dir_ + "/" + name;
-        if (startsWith(name, historynames::kPruned)) {
-            // A prune killed on its way: what is left of the version says whose it was, if anything.
-            ChangeRecord record;
-            std::string why;
-            if (!readDescription(path, record, why) || ours(record))
-                removeVersionDir(path);
-        } else if (isVersionName(name)) {
-            ++numbered;
-        }
+        ChangeRecord record;
+        std::string why;
+        if (!readDescription(path, record, why) || ours(record))
+            removeVersionDir(path);
     }
-    if (numbered <= keep)
+}
+
+void MenuVersions::clearLeftovers() const {
+    removePruned(namesIn(dir_));
+}
+
+void MenuVersions::prune(std::size_t keep, const std::vector<long>* known) const {
+    std::vector<std::string> names = namesIn(dir_);
+    removePruned(names);
+    if (static_cast<std::size_t>(std::count_if(names.begin(), names.end(), isVersionName)) <= keep)
         return;
-    std::vector<MenuVersion> versions;
-    std::string error;
-    std::vector<std::string> strays;
-    scan(versions, error, nullptr, &strays);
-    // An empty numbered folder is no version of anyone's; rmdir takes only an empty one.
-    for (const std::string& name : strays)
-        ::rmdir((dir_ + "/" + name).c_str());
-    for (std::size_t k = keep; k < versions.size(); ++k) {
-        std::string number = std::to_string(versions[k].number);
+    std::vector<long> numbers;
+    if (known) {
+        numbers = *known;
+    } else {
+        std::vector<MenuVersion> versions;
+        std::string error;
+        std::vector<std::string> strays;
+        scan(versions, error, nullptr, &strays);
+        // An empty numbered folder is no version of anyone's; rmdir takes only an empty one.
+        for (const std::string& name : strays)
+            ::rmdir((dir_ + "/" + name).c_str());
+        for (const MenuVersion& version : versions)
+            numbers.push_back(version.number);
+    }
+    std::sort(numbers.rbegin(), numbers.rend());
+    for (std::size_t k = keep; k < numbers.size(); ++k) {
+        std::string number = std::to_string(numbers[k]);
         for (int attempt = 0; attempt < kPruneNames; ++attempt) {
             std::string aside = dir_ + "/" + historynames::kPruned + number +
                                 (attempt > 0 ? "-" + std::to_string(attempt) : std::string());

@@ -51,7 +51,8 @@ public:
     bool list(std::vector<MenuVersion>& versions, std::string& error,
               std::vector<std::string>* skipped = nullptr) const;
 
-    // The path of name in this phone's version number; empty when that version did not hold the file.
+    // The path of name in version number (one the caller found among this phone's: no description is
+    // read); empty when that version did not hold the file.
     std::string fileOf(long number, const std::string& name) const;
     // Whether this phone has a version number.
     bool has(long number) const;
@@ -65,16 +66,23 @@ public:
     // The number the next version gets: one more than the largest numeric name in the folder, of any
     // phone, version or not. Reads the folder's names only.
     long nextNumber() const;
-    // name in the newest numbered folder, of any phone: a file an unchanged file may be linked to (its
-    // bytes compared first); empty when there is none.
+    // name in the newest version, of any phone: a file an unchanged file may be linked to (its bytes
+    // compared first); empty when there is none. Reads no description, only whether there is one.
     std::string newestCopyOf(const std::string& name) const;
 
     // Removes this phone's oldest versions beyond keep, and what a prune killed on its way left. A
     // version is renamed out of the way first and emptied there, so no kill leaves a numbered folder
-    // half emptied. Reads the descriptions only when there may be more versions than keep.
-    void prune(std::size_t keep) const;
+    // half emptied. Reads the descriptions only when there may be more versions than keep, and not at
+    // all when known gives the numbers of this phone's versions (read under the writers' lock by the
+    // change that prunes).
+    void prune(std::size_t keep, const std::vector<long>* known = nullptr) const;
+    // Removes what a prune of this phone's killed on its way left; for the next writer, before it
+    // begins.
+    void clearLeftovers() const;
 
 private:
+    // Removes the folders among names that a killed prune left, but another phone's.
+    void removePruned(const std::vector<std::string>& names) const;
     // list, and strays gets the numbered names that are no version.
     bool scan(std::vector<MenuVersion>& versions, std::string& error, std::vector<std::string>* skipped,
               std::vector<std::string>* strays) const;

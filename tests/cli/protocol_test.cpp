@@ -599,6 +599,22 @@ TEST(Versions, AStrayNumberedFolderIsReportedAndPassedOver) {
     EXPECT_EQ(cli(phone, {"undo"}).out, "brought back version 6\n");
 }
 
+// What a prune killed on its way left, and a numbered folder left empty by one of an older velmora,
+// go with the next change's prune; another phone's leftovers stay.
+TEST(Versions, APruneClearsWhatKilledPrunesLeft) {
+    PhoneRoot phone;
+    layPhone(phone);
+    ASSERT_EQ(cli(phone, {"add", "root", W}).status, 0);
+    ASSERT_EQ(cli(phone, {"rm", "root", "0"}).status, 0);
+    fs::create_directories(phone.at(kHistory + "/3"));
+    phone.write(kHistory + "/.old-1/UserRegistry", "half emptied\n");
+    phone.write(kHistory + "/.old-7/about", "when 5\nchange add 1 item to X\nphone /another/UserMenuTree\n");
+    CliRun run = cli(phone, {"add", "root", U}, {"VELMORA_HISTORY_KEEP=1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(phone.list(kHistory), (Lines{".old-7", "4"}));
+    EXPECT_EQ(linesOf(cli(phone, {"history"}).out).size(), 1u);
+}
+
 // A history count that is no number is no safe guess: every change is refused, naming the value.
 TEST(Versions, AHistoryKeepThatIsNoNumberRefusesTheChange) {
     PhoneRoot phone;

@@ -117,6 +117,9 @@ check "the options of repair" "$(lines --dry-run --into --json)" "$CLI --root $Q
 check "the folder of repair --into" "$FOLDERS" "$CLI --root $Q repair --dry-run --into "
 "$CLI" --root "$PHONE" --quiet add root 07fbd5c6-3c25-4f8d-8617-55d60e98f317 || failed=$((failed + 1))
 check "the one version undo can bring back" "1" "$CLI --root $Q undo "
+check "undo's option" "--force" "$CLI --root $Q undo --f"
+check "the version after --force" "1" "$CLI --root $Q undo --force "
+check "nothing after the version" "" "$CLI --root $Q undo --force 1 "
 check "a file for backup" "$WORK/my phone" "$CLI --root $Q backup $WORK/my"
 check "nothing for an unknown command" "" "$CLI --root $Q frob "
 check "a folder for --root" "$WORK/my phone" "$CLI --root $WORK/my"
