@@ -61,7 +61,7 @@ bool finish(const Standing& standing) {
         return false;
     if (standing.target->step == Step::Remove)
         return ::unlink(real.c_str()) == 0;
-    return ::rename(standing.target->fresh.c_str(), real.c_str()) == 0;
+    return safefile::moveOver(standing.target->fresh, real);
 }
 
 bool putBack(const Standing& standing, const PendingVersion& pending) {

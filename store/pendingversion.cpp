@@ -143,7 +143,7 @@ bool PendingVersion::putBack(const std::string& name, const std::string& target)
     // The very file the change replaced, when this folder is the only other name it has: renamed back,
     // it is the file it was (inode, size and time), as if the change had never been.
     struct stat st;
-    if (::stat(kept.c_str(), &st) == 0 && st.st_nlink == 1 && ::rename(kept.c_str(), real.c_str()) == 0)
+    if (::stat(kept.c_str(), &st) == 0 && st.st_nlink == 1 && safefile::moveOver(kept, real))
         return true;
     std::string why;
     safefile::Replacement copy;
