@@ -575,6 +575,33 @@ TEST(Versions, PhonesSharingAHistoryKeepToTheirOwn) {
     EXPECT_EQ(b.read(kUserRegistryPath), registryB);
 }
 
+// A change another phone's writer left unfinished in the shared history is that phone's to finish: a
+// change of this phone leaves it alone, and the other phone's next writer finishes it.
+TEST(Versions, APhoneLeavesAnotherPhonesUnfinishedChangeAlone) {
+    PhoneRoot a, b, shared;
+    layPhone(a);
+    layPhone(b);
+    const std::vector<std::string> env{"VELMORA_HISTORY=" + shared.dir()};
+    std::vector<std::string> killing = preloading(VELMORA_CALL_SHIM, env);
+    killing.push_back("VELMORA_KILL_AT=after-fsync:*/am/UserRegistry");
+    ASSERT_EQ(cli(b, {"mkdir", "root", "Travel"}, killing).status, 128 + SIGKILL);
+    auto pending = [&] {
+        Lines names = shared.list("");
+        return std::count_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n.rfind(".new-", 0) == 0; });
+    };
+    ASSERT_EQ(pending(), 1);
+    ASSERT_EQ(cli(a, {"add", "root", W}, env).status, 0);
+    EXPECT_EQ(pending(), 1) << "A's change left B's record alone";
+    EXPECT_EQ(linesOf(cli(a, {"history"}, env).out).size(), 1u);
+    EXPECT_EQ(nextWriter(b, env).status, 1);
+    EXPECT_EQ(pending(), 0);
+    EXPECT_NE(b.read(kMenuTreePath).find(T), std::string::npos) << "B's mkdir finished";
+    Lines historyB = linesOf(cli(b, {"history"}, env).out);
+    ASSERT_EQ(historyB.size(), 1u);
+    EXPECT_NE(historyB[0].find("\tcreate folder Travel in Main Menu"), std::string::npos);
+}
+
 // A numbered folder in the history that is no version neither blocks a change nor is taken for one.
 TEST(Versions, AStrayNumberedFolderIsReportedAndPassedOver) {
     PhoneRoot phone;
