@@ -17,7 +17,7 @@ std::string record(const std::string& id, const std::string& name, int type, con
     return "[" + id + "]" + end + "Name = " + name + end + "Type = " + std::to_string(type) + end;
 }
 
-const std::string userRegistry = record(G, "Música", 1) + record(H, "Extras", 1) + record(V, "Notes", 3);
+const std::string userRegistry = record(G, "Música", 1) + record(H, "Extras", 1) + record(V, "Notes", 2);
 
 std::string folder(const std::string& id, const std::vector<std::string>& items) {
     std::string line = "[" + id + "]\nItems = ";
@@ -33,8 +33,8 @@ class Check : public ::testing::Test {
 protected:
     void layPhone(const std::string& tree, const std::string& user = userRegistry) {
         root.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
-        root.write(kInstalledDBPath, record(V, "Notes", 3));
-        root.write(kCardRegistryPath, record(W, "Sudoku", 5));
+        root.write(kInstalledDBPath, record(V, "Notes", 2));
+        root.write(kCardRegistryPath, record(W, "Sudoku", 2));
         root.write(kUserRegistryPath, user);
         root.write(kMenuTreePath, tree);
     }
@@ -56,12 +56,22 @@ void PrintTo(const CheckCase& c, std::ostream* out) {
 
 class CheckFindings : public Check, public ::testing::WithParamInterface<CheckCase> {};
 
+// Whether findings hold a fault: a line of any kind but in-several-folders, which the phone itself
+// writes on every install.
+bool holdsAFault(const std::string& findings) {
+    for (std::size_t at = 0; at < findings.size(); at = findings.find('\n', at) + 1) {
+        if (findings.compare(at, 19, "in-several-folders\t") != 0)
+            return true;
+    }
+    return false;
+}
+
 TEST_P(CheckFindings, ReportEachFaultAndChangeNothing) {
     layPhone(GetParam().tree, GetParam().user);
     std::vector<std::string> before = files();
     CliRun run = runCli({"--quiet", "check"});
     EXPECT_EQ(run.out, GetParam().findings);
-    EXPECT_EQ(run.status, GetParam().findings.empty() ? 0 : 1);
+    EXPECT_EQ(run.status, holdsAFault(GetParam().findings) ? 1 : 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(files(), before);
 }
@@ -182,11 +192,7 @@ TEST(CheckDemo, FindsThePlantedFaults) {
                       archive = is("3a42c015-bb2a-4f1a-a620-2e3df85c24fa", "Archive"),
                       oldGames = is("8c68e332-e3b6-4c8b-a6ff-91956a00280b", "Old Games");
     EXPECT_EQ(run.out,
-              "unlisted\t07fbd5c6-3c25-4f8d-8617-55d60e98f317\tWeather\n"
-              "unlisted\ta28722cd-6739-4fd6-abd2-fa3803ad6e54\tDictionary\n"
-              "unlisted\t055f8d12-0508-4e47-848f-e8f73c152521\tSpace Miner\n"
-              "twice-in-folder\t" +
-                  tools + "\t56b813b6-2aec-47d0-a510-068913da15aa\tAlarm\t1 7\n" +
+              "twice-in-folder\t" + tools + "\t56b813b6-2aec-47d0-a510-068913da15aa\tAlarm\t1 7\n" +
                   "in-several-folders\t14082566-9b16-4bb1-a0ca-221d64175296\tVoice Notes\t"
                   "1abfb7fa-93fa-4929-9fd6-37562954544f\tMultimedia\t98a40dcb-0ed7-4dc0-be13-edb81431646e\t"
                   "Música\n"

@@ -29,9 +29,9 @@ class SafetyNet : public ::testing::Test {
 protected:
     void layPhone(const std::string& tree, bool card = true) {
         root.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
-        root.write(kInstalledDBPath, record(V, "Notes", 3));
+        root.write(kInstalledDBPath, record(V, "Notes", 2));
         if (card)
-            root.write(kCardRegistryPath, record(W, "Sudoku", 5));
+            root.write(kCardRegistryPath, record(W, "Sudoku", 2));
         root.write(kUserRegistryPath, record(G, "Música", 1) + record(H, "Extras", 1));
         root.write(kMenuTreePath, tree);
     }
