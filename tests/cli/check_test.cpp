@@ -190,14 +190,23 @@ TEST(CheckDemo, FindsThePlantedFaults) {
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string tools = is("723c2b15-29a7-4a43-8c7d-4635f204f1f9", "Tools"),
                       archive = is("3a42c015-bb2a-4f1a-a620-2e3df85c24fa", "Archive"),
-                      oldGames = is("8c68e332-e3b6-4c8b-a6ff-91956a00280b", "Old Games");
+                      oldGames = is("8c68e332-e3b6-4c8b-a6ff-91956a00280b", "Old Games"),
+                      all = is("cb839c8f-72c3-42ac-bf17-b01080cb5705", "All");
     EXPECT_EQ(run.out,
-              "twice-in-folder\t" + tools + "\t56b813b6-2aec-47d0-a510-068913da15aa\tAlarm\t1 7\n" +
+              "unlisted\t07fbd5c6-3c25-4f8d-8617-55d60e98f317\tWeather\n"
+              "unlisted\ta28722cd-6739-4fd6-abd2-fa3803ad6e54\tDictionary\n"
+              "unlisted\t055f8d12-0508-4e47-848f-e8f73c152521\tSpace Miner\n"
+              "twice-in-folder\t" +
+                  tools + "\t56b813b6-2aec-47d0-a510-068913da15aa\tAlarm\t1 7\n" +
                   "in-several-folders\t14082566-9b16-4bb1-a0ca-221d64175296\tVoice Notes\t"
                   "1abfb7fa-93fa-4929-9fd6-37562954544f\tMultimedia\t98a40dcb-0ed7-4dc0-be13-edb81431646e\t"
                   "Música\n"
-                  "unknown\t" +
-                  archive + "\t6b47f1cb-3318-4044-9d4c-8ce97a22bbbf\t1\n" + "unreachable\t" + archive +
+                  "in-several-folders\t8b46731b-787b-4465-ab62-e800e4723c94\tUnit Converter\t"
+                  "f545554b-a990-405d-be9d-20ed7c000745\tExtras\t" +
+                  all + "\n" + "in-several-folders\t074bf467-328a-4f58-9155-e5d0561cf26d\tSnake Classic\t" +
+                  "e5cbc939-f20a-46c9-b687-c102a012c535\tGames\t" + all + "\n" + "unknown\t" + archive +
+                  "\t6b47f1cb-3318-4044-9d4c-8ce97a22bbbf\t1\n" + "not-an-identifier\t" + all +
+                  "\t{35653a3e-0456-4f7c-be2d-d8c3575129e0}\t2\n" + "unreachable\t" + archive +
                   "\nunreachable\t" + oldGames + "\ncontains-itself\t" + archive + "\t" + oldGames +
                   "\t2\ncontains-itself\t" + oldGames + "\t" + archive + "\t0\n" +
                   "no-section\te13bec3f-0271-43c5-8692-59acb3c8f9d2\tDownloads\n");

@@ -142,13 +142,17 @@ TEST_F(SafetyNet, RepairOfTheDemoPhoneLeavesOnlyWhatItKeeps) {
     std::filesystem::copy(VELMORA_DEMO_DIR, root.dir(), std::filesystem::copy_options::recursive);
     CliRun run = runCli({"--quiet", "repair"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(checkKinds(), "in-several-folders\n");
+    // Voice Notes in two folders, and three installed applications in theirs and in All.
+    const std::string several =
+        "in-several-folders\nin-several-folders\nin-several-folders\nin-several-folders\n";
+    EXPECT_EQ(checkKinds(), several);
+    EXPECT_EQ(runCli({"--quiet", "check"}).status, 0);
     std::istringstream lines(run.out);
     std::string kept;
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("kept\t", 0) == 0)
             kept += line.substr(5, line.find('\t', 5) - 5) + "\n";
-    EXPECT_EQ(kept, "in-several-folders\n");
+    EXPECT_EQ(kept, several);
 }
 
 TEST_F(SafetyNet, RepairIntoAFolderAndIntoNone) {
