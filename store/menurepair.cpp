@@ -387,11 +387,12 @@ TreeEdits MenuRepair::edits() const {
         if (!alike)
             std::for_each(folders.begin(), folders.end() - 1, ownLine);
     }
-    // A folder whose header no item line follows would read the first line written after it.
-    bool grows = !edits.sections.empty() || (nodes[intoNode_].section == npos && !appended_.empty()) ||
-                 std::any_of(unanswered.begin(), unanswered.end(),
-                             [&](std::size_t k) { return !plannedItems(k).empty(); });
-    if (grows)
+    // A folder whose header no item line follows reads the first line written after it: harmless while
+    // that holds nothing (a new section's), but not once the repair writes items there or after it.
+    bool filled = (nodes[intoNode_].section == npos && !appended_.empty()) ||
+                  std::any_of(unanswered.begin(), unanswered.end(),
+                              [&](std::size_t k) { return !plannedItems(k).empty(); });
+    if (filled)
         std::for_each(unanswered.begin(), unanswered.end(), ownLine);
     return edits;
 }

@@ -146,10 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "\nadded\tno-section\t" + tools + "\n",
                    head(R) + "Items = " + F + ";" + G + ";" + U + ";" + V + "\n" + head(F) + "Items = \n" +
                        head(G) + "Items = \n"},
-        RepairCase{"a folder without an item line before a section the repair adds gets an empty one",
+        RepairCase{"a folder without an item line may read the empty one of a section the repair adds",
                    head(R) + "Items = " + U + ";" + V + ";" + F + ";" + G + "\n" + head(F),
                    "added\tno-section\t" + tools + "\n",
-                   head(R) + "Items = " + U + ";" + V + ";" + F + ";" + G + "\n" + head(F) + "Items = \n" +
+                   head(R) + "Items = " + U + ";" + V + ";" + F + ";" + G + "\n" + head(F) + head(G) +
+                       "Items = \n"},
+        RepairCase{"a folder without an item line before a section that gets items gets an empty one",
+                   head(F),
+                   "added\tunlisted\t" + mainMenu + "\t" + clock_ + "\nadded\tunlisted\t" + mainMenu + "\t" +
+                       camera + "\nadded\tunreachable\t" + mainMenu + "\t" + games +
+                       "\nadded\tunreachable\t" + mainMenu + "\t" + tools + "\nadded\tno-section\t" +
+                       mainMenu + "\nadded\tno-section\t" + tools + "\n",
+                   head(F) + "Items = \n" + head(R) + "Items = " + F + ";" + G + ";" + U + ";" + V + "\n" +
                        head(G) + "Items = \n"},
         RepairCase{"a folder out of reach that shares the root's item line",
                    head(R) + head(F) + "Items = " + U + ";" + V + ";" + G + "\n" + head(G) + "Items = \n",
