@@ -105,43 +105,52 @@ std::vector<std::string> MenuRepair::idsOf(const std::vector<std::size_t>& nodes
     return ids;
 }
 
-void MenuRepair::planPieces(std::vector<RepairMend>& mends) {
+void MenuRepair::removeAt(std::size_t k, const std::vector<std::size_t>& positions, std::string_view kind,
+                          std::vector<RepairMend>& mends) {
+    for (std::size_t p : positions)
+        planned_[k][p] = npos;
+    const MenuGraph::Section& section = graph_.sections()[k];
+    mends.push_back(mend("removed", kind, section.node, section.items[positions.front()], positions));
+}
+
+bool MenuRepair::mendUnknown(std::size_t k, const std::vector<std::size_t>& positions,
+                             std::unordered_set<std::size_t>& holds, std::vector<RepairMend>& mends) {
     const auto& nodes = graph_.nodes();
+    std::size_t folder = graph_.sections()[k].node;
+    std::size_t item = graph_.sections()[k].items[positions.front()];
+    bool identifier = isCanonicalUuid(nodes[item].id);
+    std::string_view kind = identifier ? fk::kUnknown : fk::kNotAnIdentifier;
+    std::size_t plain = identifier ? npos : graph_.find(plainIdentifier(nodes[item].id));
+    if (plain != npos && !nodes[plain].known)
+        plain = npos;
+    if (plain != npos && holds.insert(plain).second) {
+        // The piece stands for an entry the catalogues know: written plain, it is shown.
+        planned_[k][positions.front()] = plain;
+        rewrites_[k].push_back({positions.front(), plain});
+        RepairMend rewritten = mend("rewritten", kind, folder, item, {positions.front()});
+        rewritten.becomes = plain;
+        rewritten.details = mendDetails(graph_, rewritten);
+        mends.push_back(std::move(rewritten));
+        return false;
+    }
+    if (plain != npos || unreadable_.empty()) {
+        removeAt(k, positions, kind, mends);
+        return true;
+    }
+    mends.push_back(mend("kept", kind, folder, item, positions,
+                         "not every catalogue could be read (" + unreadable_ + ")"));
+    return false;
+}
+
+void MenuRepair::planPieces(std::vector<RepairMend>& mends) {
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
         const std::vector<std::size_t>& items = graph_.sections()[k].items;
-        std::size_t folder = graph_.sections()[k].node;
         std::unordered_set<std::size_t> holds(items.begin(), items.end());
-        auto removeAll = [&](const std::vector<std::size_t>& positions, std::string_view kind) {
-            for (std::size_t p : positions)
-                planned_[k][p] = npos;
-            mends.push_back(mend("removed", kind, folder, items[positions.front()], positions));
-        };
         for (const auto& [item, positions] : groupsOf(items)) {
-            std::vector<std::size_t> later(positions.begin() + 1, positions.end());
-            if (!nodes[item].known) {
-                bool identifier = isCanonicalUuid(nodes[item].id);
-                std::string_view kind = identifier ? fk::kUnknown : fk::kNotAnIdentifier;
-                std::size_t plain = identifier ? npos : graph_.find(plainIdentifier(nodes[item].id));
-                if (plain != npos && !nodes[plain].known)
-                    plain = npos;
-                if (plain != npos && holds.insert(plain).second) {
-                    // The piece stands for an entry the catalogues know: written plain, it is shown.
-                    planned_[k][positions.front()] = plain;
-                    rewrites_[k].push_back({positions.front(), plain});
-                    RepairMend rewritten = mend("rewritten", kind, folder, item, {positions.front()});
-                    rewritten.becomes = plain;
-                    rewritten.details = mendDetails(graph_, rewritten);
-                    mends.push_back(std::move(rewritten));
-                } else if (plain != npos || unreadable_.empty()) {
-                    removeAll(positions, kind);
-                    continue;
-                } else {
-                    mends.push_back(mend("kept", kind, folder, item, positions,
-                                         "not every catalogue could be read (" + unreadable_ + ")"));
-                }
-            }
-            if (!later.empty())
-                removeAll(later, fk::kTwiceInFolder);
+            if (!graph_.nodes()[item].known && mendUnknown(k, positions, holds, mends))
+                continue;
+            if (positions.size() > 1)
+                removeAt(k, {positions.begin() + 1, positions.end()}, fk::kTwiceInFolder, mends);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -66,7 +67,15 @@ public:
 private:
     static constexpr std::size_t npos = MenuGraph::npos;
 
+    // Unknown items, pieces that are no identifier and items that stand twice in a folder.
     void planPieces(std::vector<RepairMend>& mends);
+    // Mends the item of section k that no catalogue knows, at positions; true when all of them go.
+    // holds: the items section k holds, with what a piece was rewritten as.
+    bool mendUnknown(std::size_t k, const std::vector<std::size_t>& positions,
+                     std::unordered_set<std::size_t>& holds, std::vector<RepairMend>& mends);
+    // Takes positions of section k out of the plan, as a mend of kind.
+    void removeAt(std::size_t k, const std::vector<std::size_t>& positions, std::string_view kind,
+                  std::vector<RepairMend>& mends);
     void breakLoops(std::vector<RepairMend>& mends);
     bool planAppends(std::vector<RepairMend>& mends, std::string& error);
     // The folders that the root does not reach.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace {
@@ -100,6 +101,19 @@ TEST_F(E6Like, RepairWritesTheBracedItemPlainAndChangesNothingElse) {
     EXPECT_EQ(again.status, 0) << again.out;
     EXPECT_NE(runCli({"--quiet", "ls", all}).out.find("\n1\t" + plain + "\t2\t连连看\n"), std::string::npos)
         << "the entry is back in All, at its place";
+}
+
+TEST_F(E6Like, RepairInJsonNamesWhatThePieceBecomes) {
+    CliRun run = runCli({"--quiet", "--json", "repair", "--dry-run"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    nlohmann::json rewritten;
+    for (const nlohmann::json& line : nlohmann::json::parse(run.out))
+        if (line["action"] == "rewritten")
+            rewritten = line;
+    EXPECT_EQ(rewritten["kind"], "not-an-identifier");
+    EXPECT_EQ(rewritten["item"]["id"], braced);
+    EXPECT_EQ(rewritten["becomes"], (nlohmann::json{{"id", plain}, {"name", "连连看"}}));
+    EXPECT_EQ(rewritten["positions"], nlohmann::json::array({1}));
 }
 
 TEST_F(E6Like, EveryChangeLeavesEveryOtherPieceAsItWas) {
