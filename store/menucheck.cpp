@@ -42,6 +42,7 @@ std::vector<CheckFinding> MenuCheck::findings() {
     findUnreachable();
     findContainsItself();
     findNoSection();
+    findingkind::order(findings_);
     return findings_;
 }
 

@@ -414,13 +414,8 @@ bool MenuRepair::plan(std::vector<RepairMend>& mends, TreeEdits& edits, std::str
         return false;
     planSections(found);
     keepFindings(found);
-    mends.clear();
-    for (std::string_view kind : fk::kOrder) {
-        for (RepairMend& m : found) {
-            if (m.kind == kind)
-                mends.push_back(std::move(m));
-        }
-    }
+    fk::order(found);
+    mends = std::move(found);
     edits = this->edits();
     return true;
 }
