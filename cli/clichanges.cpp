@@ -44,7 +44,7 @@ int VelmoraCli::makeFolder(const CliArguments& args) {
 }
 
 int VelmoraCli::repair(const CliArguments& args) {
-    MenuRepair repair(*store_, args.into);
+    MenuRepair repair(store_->catalogues(), args.into);
     std::vector<RepairMend> mends;
     if (!store_->repair(repair, args.dryRun, mends))
         return written(false);
@@ -53,6 +53,8 @@ int VelmoraCli::repair(const CliArguments& args) {
         if (args.json) {
             nlohmann::json line = clijson::finding(repair.graph(), mend);
             line["action"] = mend.action;
+            if (mend.becomes != MenuGraph::npos)
+                line["becomes"] = clijson::node(repair.graph(), mend.becomes);
             if (!mend.reason.empty())
                 line["reason"] = mend.reason;
             list.push_back(line);

@@ -13,6 +13,7 @@ const std::vector<std::string>& ItemLineWalk::take(std::string_view line, sectio
         if ((!wanted_ || wanted_(id)) && seen_.emplace(id).second)
             waiting_.emplace_back(id);
     } else if (kind == Kind::Items) {
+        ++itemLines_;
         answered_.swap(waiting_);
     }
     return answered_;

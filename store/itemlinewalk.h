@@ -2,6 +2,7 @@
 
 #include "sectionline.h"
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -29,12 +30,15 @@ public:
 
     // The folders whose header was read and that no item line has answered yet.
     const std::vector<std::string>& waiting() const { return waiting_; }
+    // How many item lines were taken so far: the number of the last one, counting from 1.
+    std::size_t itemLines() const { return itemLines_; }
 
 private:
     Wanted wanted_;
     std::unordered_set<std::string> seen_;
     std::vector<std::string> waiting_;
     std::vector<std::string> answered_;
+    std::size_t itemLines_ = 0;
 };
 
 // Reads the tree from in line by line through walk and calls each(folder, line) with every item line

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appregistry.h"
+#include "menucatalogues.h"
 #include "menuversions.h"
 #include "phonelayout.h"
 #include "registryentry.h"
@@ -11,14 +12,6 @@
 #include <streambuf>
 #include <string>
 #include <vector>
-
-// Identifier of the root of the phone's menu tree, and the name it is shown by (no catalogue holds
-// it). Inline, so that tables built at start-up in other files can use them.
-inline const std::string rootFolder = "2a58c0d6-05c6-45aa-8938-63059d41a4e9";
-inline const std::string rootFolderName = "Main Menu";
-
-// Text given to an item that no catalogue knows.
-inline const std::string noDataName = "<<< No data >>>";
 
 class MenuRepair;
 struct PassRefusal;
@@ -61,6 +54,8 @@ public:
     // The record of id as the listings see it: the first of installedDB, cardRegistry, sysRegistry,
     // userRegistry that knows it. False when none does.
     bool resolveListing(const std::string& id, RegistryEntry& entry) const;
+    // The four catalogues as one view, for the readers that ask them as the store does.
+    MenuCatalogues catalogues() const;
 
     // --- writing: each returns true when the menu tree now holds the change. On false nothing
     // changed on disk, lastError says why (the same text the log got) and lastRefusal what kind of

@@ -67,12 +67,7 @@ bool MenuStore::beginChange(WriterLock& lock) {
 }
 
 std::string MenuStore::folderName(const std::string& folder) const {
-    RegistryEntry entry{folder, "", 1};
-    if (folder == rootFolder)
-        entry.name = rootFolderName;
-    else
-        resolveListing(folder, entry);
-    return entry.name;
+    return catalogues().folderName(folder);
 }
 
 std::vector<std::string> MenuStore::silentItems(const std::string& folder) const {

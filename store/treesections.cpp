@@ -1,15 +1,18 @@
 #include "treesections.h"
 
+#include "itemline.h"
 #include "itemlinewalk.h"
-#include "treereader.h"
 
 void readTreeSections(std::istream& in, const std::function<void(const TreeSection&)>& each) {
     ItemLineWalk walk;
     TreeSection section;
     walkItemLines(in, walk, [&](const std::string& folder, const std::string& line) {
+        ItemLine items(line);
         section.folder = folder;
-        section.items = splitItemLine(line);
+        section.items = items.items();
         section.hasItemLine = true;
+        section.itemLine = walk.itemLines();
+        section.takesItems = items.takesItems();
         each(section);
         return true;
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -11,6 +12,10 @@ struct TreeSection {
     std::string folder;             // the header's identifier
     std::vector<std::string> items; // the identifiers of the folder's item line, in line order
     bool hasItemLine = false;       // false when no item line follows the header
+    // Which item line of the tree it is (1 for the first), 0 when none; folders whose header no item
+    // line of their own follows share the next one, and so its number.
+    std::size_t itemLine = 0;
+    bool takesItems = true; // false for an item line with no "=", which holds no item and takes none
 };
 
 // Reads the whole menu tree from in, line by line, and hands each folder to each once, in the order of

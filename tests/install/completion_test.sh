@@ -83,6 +83,7 @@ FOLDERS=$(lines "root  Main Menu" \
     "3a42c015-bb2a-4f1a-a620-2e3df85c24fa  Archive" \
     "8c68e332-e3b6-4c8b-a6ff-91956a00280b  Old Games" \
     "e13bec3f-0271-43c5-8692-59acb3c8f9d2  Downloads" \
+    "cb839c8f-72c3-42ac-bf17-b01080cb5705  All" \
     "0f40cd51-5730-45cd-9734-c8aaab3af208  中文") # named in GBK, offered as text
 TOOLS_ITEMS=$(lines "0  Calendar" "1  Alarm" "2  Calculator" "3  File Manager" "4  Notes" \
     "5  World Clock" "6  Extras" "7  Alarm")
