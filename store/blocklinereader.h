@@ -13,8 +13,9 @@
 // that holds that one line. The lines are the ones std::getline gives: the last one also without a
 // line feed, and nothing after a final line feed.
 //
-// Over safefile's FdReadBuf each block is read straight from the descriptor into this reader's own
-// memory. A read error ends the input like an end of file, as it does for the stream buffer.
+// Over FdReadBuf (what safefile::readFile reads through) each block is read straight from the
+// descriptor into this reader's own memory. A read error ends the input like an end of file, as it
+// does for the stream buffer.
 class BlockLineReader {
 public:
     // Large enough that the system calls cost nothing beside the scan, small enough that a block

@@ -65,7 +65,7 @@ private:
     std::unordered_set<std::string> seen_;
     std::vector<std::string> waiting_;
     std::vector<std::string> answered_;
-    const std::vector<std::string> none_;
+    const std::vector<std::string> none_{}; // what a line that answers nothing gives
 };
 
 class BlockLineReader;

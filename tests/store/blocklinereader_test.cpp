@@ -105,18 +105,30 @@ INSTANTIATE_TEST_SUITE_P(
                                                       ";" + U + ";" + V + "\n" + std::string(300, 'x') +
                                                       "\n" + head(G) + "Items = " + W}));
 
-TEST(BlockLineReader, JoinsAnItemLineOfTenMegabytesAcrossItsBlocks) {
-    std::string ids;
-    const std::size_t count = 10 * 1024 * 1024 / (sectionline::kIdLength + 1);
-    ids.reserve(count * (sectionline::kIdLength + 1));
-    for (std::size_t k = 0; k < count; ++k)
-        ids += (k % 2 ? U : V) + ";";
-    std::string itemLine = "Items = " + ids;
-    std::string bytes = head(G) + itemsUV + head(F) + itemLine + "\r\n" + head(X) + itemsUV;
-    EXPECT_EQ(
-        blockLines(bytes, BlockLineReader::kBlockSize),
-        (std::vector<std::string>{"[" + G + "]", itemsUV.substr(0, itemsUV.size() - 1), "[" + F + "]",
-                                  itemLine + "\r", "[" + X + "]", itemsUV.substr(0, itemsUV.size() - 1)}));
+class LongLines : public StoreTest {};
+
+// Through the store, so the blocks are read from the file as a listing reads them.
+TEST_F(LongLines, AnItemLineOfTenMegabytesIsListedWholeAndTheNextFolderAfterIt) {
+    std::vector<std::string> ids;
+    for (std::size_t k = 0; k < 10 * 1024 * 1024 / (sectionline::kIdLength + 1); ++k)
+        ids.push_back(k % 2 ? U : V);
+    root.write(kMenuTreePath,
+               head(G) + itemsUV + head(F) + sectionline::itemLine(ids) + ";\r\n" + head(X) + "Items = " + W);
+    auto store = openStore();
+    struct {
+        std::string folder;
+        std::vector<std::string> ids;
+    } cases[] = {{F, ids}, {X, {W}}, {G, {U, V}}};
+    for (const auto& c : cases) {
+        store->currentFolder = c.folder;
+        std::vector<std::string> read;
+        int count = -1;
+        store->readFolderItems(read, count);
+        EXPECT_TRUE(read == c.ids) << c.folder << ": " << read.size() << " items";
+        EXPECT_EQ(count, static_cast<int>(c.ids.size())) << c.folder;
+        EXPECT_TRUE(takeLog() == "Reading " + root.at(kMenuTreePath) + dots(c.ids.size()) + "ok\n")
+            << c.folder;
+    }
 }
 
 // A descriptor on this process's own memory, standing at a page that is followed by a hole: the
