@@ -2,6 +2,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whether the bytes at at begin with prefix, compared from prefix's end: lines that begin alike but
+// for a few bytes (headers of generated identifiers, which share their beginnings) differ near it, and
+// random identifiers anywhere.
+bool beginsWith(const char* at, std::string_view prefix) {
+    for (std::size_t k = prefix.size(); k-- > 0;) {
+        if (at[k] != prefix[k])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 BlockLineReader::BlockLineReader(std::streambuf& in, std::size_t blockSize)
     : in_(in), blockSize_(std::max<std::size_t>(blockSize, 1)), block_(new char[blockSize_]),
       at_(block_.get()), end_(block_.get()) {}
@@ -38,5 +53,34 @@ bool BlockLineReader::nextAcrossBlocks() {
         }
         at_ = lineEnd + 1;
         return true;
+    }
+}
+
+bool BlockLineReader::skipToLineStartingWith(std::string_view prefix) {
+    const char first = prefix.front();
+    // next() leaves at_ where a line starts.
+    const char* at = at_;
+    bool lineStart = true;
+    for (;;) {
+        if (at == end_) {
+            // lineStart now tells whether the next block starts a line.
+            if (!readBlock())
+                return false;
+            at = at_;
+            continue;
+        }
+        if (lineStart && *at == first &&
+            (static_cast<std::size_t>(end_ - at) < prefix.size() || beginsWith(at, prefix))) {
+            at_ = at;
+            return true;
+        }
+        const void* found = std::memchr(at + 1, first, static_cast<std::size_t>(end_ - at - 1));
+        if (found) {
+            at = static_cast<const char*>(found);
+            lineStart = at[-1] == '\n';
+        } else {
+            lineStart = end_[-1] == '\n';
+            at = end_;
+        }
     }
 }

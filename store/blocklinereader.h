@@ -40,6 +40,12 @@ public:
         return true;
     }
 
+    // Passes over the lines that do not begin with prefix (not empty) without looking for their ends:
+    // it looks only for prefix's first byte, with memchr, at the starts of lines. Stops at the start of
+    // the first line that begins with prefix, or earlier at one too near the end of a block to tell;
+    // next() gives that line. False when the input ends first.
+    bool skipToLineStartingWith(std::string_view prefix);
+
 private:
     // Sets joined_ to the line that starts with what is left of the block and ends in a later one (or
     // at the end of the input), joined in carry_. Not an argument: the caller's line then stays in

@@ -43,6 +43,11 @@ public:
     // The folders whose header was read and that no item line has answered yet.
     const std::vector<std::string>& waiting() const { return waiting_; }
 
+    // When the walk follows one folder and has not read its header yet, no other line can change
+    // anything: the beginning of that header ("[" folder "]"), which a reader may skip to. Null once
+    // the header was read, and for other walks.
+    const std::string* awaitedHeader() const { return one_ && seen_.empty() ? &onlyHeader_ : nullptr; }
+
 private:
     // Whether the walk follows the folder of a header, always kIdLength bytes long.
     bool follows(std::string_view folder) const {
@@ -62,6 +67,7 @@ private:
     Wanted wanted_;
     bool one_ = false;
     std::string only_;
+    std::string onlyHeader_;
     std::unordered_set<std::string> seen_;
     std::vector<std::string> waiting_;
     std::vector<std::string> answered_;

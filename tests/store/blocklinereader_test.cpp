@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"a tree of sections", head(rootFolder) + "Items = " + F + ";" + G + "\n" + head(F) +
                                             "Name = Games\n" + itemsUV + head(G) + head(X) + "Items = ;" + W +
                                             ";\n" + itemsUV + head(F) + "Items = " + W + "\n"},
+        LinesCase{"lines that begin like a header or hold one",
+                  "x[" + F + "]\n" + "Items = [" + F + "];" + U + "\n" + "[" + F + "x\n" + "[" +
+                      F.substr(0, 35) + "]]\n" + "[" + G + "] [" + F + "]\n" + "[[" + F + "]\n" + "[" + F +
+                      "]\n" + itemsUV + "[" + F + "]\n" + "Items = " + W + "\n" + head(X) + "[" + X + "]"},
         LinesCase{"lines longer than the blocks", head(F) + "Items = " + U + ";" + V + ";" + W + ";" + X +
                                                       ";" + U + ";" + V + "\n" + std::string(300, 'x') +
                                                       "\n" + head(G) + "Items = " + W}));
