@@ -2,7 +2,6 @@
 
 #include "sectionline.h"
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,13 +23,13 @@ public:
     ItemLineWalk() = default;
     // Follows only the folders wanted says yes to.
     explicit ItemLineWalk(Wanted wanted);
-    // Follows folder alone: the listing's walk, which compares every header of the tree with it.
+    // Follows folder alone, the listing's walk: until folder's header, no other line matters.
     explicit ItemLineWalk(std::string folder);
 
     // Takes the next line of the tree, whose kind classify gave. For an item line, the folders it
     // belongs to, in the order of their first headers; for any other line, none.
     const std::vector<std::string>& take(std::string_view line, sectionline::Kind kind) {
-        // Here, not in the .cpp: the listings take every line of the tree, and most answer nothing.
+        // Here, not in the .cpp: a walk takes every line of the tree, and most answer nothing.
         if (kind == sectionline::Kind::Header) {
             std::string_view folder = sectionline::headerId(line);
             if (follows(folder))
@@ -49,14 +48,10 @@ public:
     const std::string* awaitedHeader() const { return one_ && seen_.empty() ? &onlyHeader_ : nullptr; }
 
 private:
-    // Whether the walk follows the folder of a header, always kIdLength bytes long.
+    // Whether the walk follows the folder of a header.
     bool follows(std::string_view folder) const {
-        if (one_) {
-            // Of fixed length, so the compiler compares in place: a call here costs the listing more
-            // than its reads.
-            return only_.size() == sectionline::kIdLength &&
-                   std::memcmp(folder.data(), only_.data(), sectionline::kIdLength) == 0;
-        }
+        if (one_)
+            return folder == only_;
         return !wanted_ || wanted_(folder);
     }
     // Starts waiting for folder's item line, unless its header was read before.
