@@ -1,13 +1,17 @@
 #include "treesections.h"
 
+#include "blocklinereader.h"
 #include "itemline.h"
 #include "itemlinewalk.h"
+
+#include <istream>
 
 void readTreeSections(std::istream& in, const std::function<void(const TreeSection&)>& each) {
     ItemLineWalk walk;
     TreeSection section;
-    walkItemLines(in, walk, [&](const std::string& folder, const std::string& line) {
-        ItemLine items(line);
+    BlockLineReader reader(*in.rdbuf());
+    walkItemLines(reader, walk, [&](const std::string& folder, std::string_view line) {
+        ItemLine items{std::string(line)};
         section.folder = folder;
         section.items = items.items();
         section.hasItemLine = true;

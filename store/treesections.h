@@ -18,11 +18,11 @@ struct TreeSection {
     bool takesItems = true; // false for an item line with no "=", which holds no item and takes none
 };
 
-// Reads the whole menu tree from in, line by line, and hands each folder to each once, in the order of
-// their first headers, as soon as its item line is read (or the file ended). Each folder gets the item
-// line a listing of it would read: the first item line after its first header, even when other
-// headers stand between them. Later headers of the same folder add nothing. Only the folders still
-// waiting for an item line are held in memory.
+// Reads the whole menu tree from in, line by line in large blocks, and hands each folder to each once, in the
+// order of their first headers, as soon as its item line is read (or the file ended). Each folder gets the
+// item line a listing of it would read: the first item line after its first header, even when other headers
+// stand between them. Later headers of the same folder add nothing. Only the folders still waiting for an
+// item line are held in memory.
 void readTreeSections(std::istream& in, const std::function<void(const TreeSection&)>& each);
 
 // The same, gathered into a list.
