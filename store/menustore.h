@@ -75,9 +75,12 @@ public:
     // Erases the items at these positions of the current folder's item line.
     bool removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected = {});
     bool removeItem(int position);
-    // Moves the items at these positions of folder sourceId to the end of the current folder.
+    // Moves the items at these positions of folder sourceId to the current folder: to its end, or with
+    // at to that position of it, counted after the removal (so with sourceId current it is a reorder).
+    // A position the current folder will not have is refused.
+    static constexpr int atEnd = -1;
     bool moveItems(const std::vector<int>& positions, const std::string& sourceId,
-                   const std::vector<std::string>& expected = {});
+                   const std::vector<std::string>& expected = {}, int at = atEnd);
     bool moveItem(int position, const std::string& sourceId);
     // Creates an empty folder called name inside the current folder; its identifier comes from uuidgen.
     // createdId, when given, receives the new identifier.
@@ -159,6 +162,8 @@ private:
     // The step that appends ids to folder's item line (trailer: as addPass takes it).
     RewriteStep addStep(const std::string& folder, const std::vector<std::string>& ids,
                         const std::vector<std::string>& trailer) const;
+    // The step that puts ids at position at of folder's item line.
+    RewriteStep insertStep(const std::string& folder, const std::vector<std::string>& ids, int at) const;
     // The line a change is refused with when a pass could not write into a folder's item line.
     std::string refusalLine(const PassRefusal& refused) const;
     // The last step of every change, under the lock: keeps the version of the files as they stand,
