@@ -7,6 +7,7 @@
 #include "writerlock.h"
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -21,6 +22,7 @@ inline const std::string rootFolderName = "Main Menu";
 inline const std::string noDataName = "<<< No data >>>";
 
 class MenuRepair;
+struct OutlineImport;
 struct PassRefusal;
 struct RepairMend;
 struct RewriteStep;
@@ -90,6 +92,19 @@ public:
     // it keeps) and, unless dryRun, makes the mends as one change. False when the tree cannot be read,
     // the plan cannot be made or the change not written.
     bool repair(MenuRepair& repair, bool dryRun, std::vector<RepairMend>& mends);
+
+    // --- the menu as an outline to edit as text (MenuOutline) ---
+
+    // Writes the outline of the menu that the root reaches to out. False when the tree cannot be read.
+    bool writeOutline(std::ostream& out);
+    // Makes the menu match the outline read from outline (OutlinePlan) as one change under the lock,
+    // kept as one version ("import outline (3 moves, 1 new folder)"); new folders are made as
+    // newFolder makes them. import.changes gets what the change does, one line each. The whole outline
+    // is checked before anything is written: false with import.problems when it is refused, and with
+    // Refusal::Stale and import.changedSince when the menu changed since it was made (unless
+    // import.force). With import.dryRun nothing is written; an outline that changes nothing writes
+    // nothing and keeps no version.
+    bool importOutline(std::istream& outline, OutlineImport& import);
 
     // --- taking changes back: each is a change of its own, under the lock and kept as a version ---
 
