@@ -468,4 +468,101 @@ TEST_F(Outline, MvAtPutsTheItemsAtThatPlace) {
     EXPECT_EQ(lastChange(), "move 1 item from Main Menu to Games, position 1");
 }
 
+// The demo phone, edited as the README shows it.
+TEST(DemoPhoneOutline, AnUneditedOutlineChangesNothingAndTheReadmesEditDoesWhatItSays) {
+    PhoneRoot root;
+    std::filesystem::copy(VELMORA_DEMO_DIR, root.dir(), std::filesystem::copy_options::recursive);
+    std::vector<std::string> before = root.menuFiles();
+    CliRun exported = runCli({"--quiet", "export", root.at("/outline.txt")});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    CliRun run = runCli({"--quiet", "import", root.at("/outline.txt")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(root.menuFiles(), before);
+
+    const std::string settings = "5aaab2f0-198e-47cb-be40-7f462c9b4b5e",
+                      alarm = "56b813b6-2aec-47d0-a510-068913da15aa",
+                      downloads = "e13bec3f-0271-43c5-8692-59acb3c8f9d2",
+                      worldClock = "2d832c18-307f-4685-b970-fc01a6abdc16",
+                      weather = "07fbd5c6-3c25-4f8d-8617-55d60e98f317",
+                      sudoku = "bc4d00d0-aa83-4d5b-94d7-0c614427e6a2",
+                      tools = "723c2b15-29a7-4a43-8c7d-4635f204f1f9",
+                      games = "e5cbc939-f20a-46c9-b687-c102a012c535",
+                      phone = "7ef0edc4-accd-49a7-9725-a535f539aa46";
+    // Settings to the top; the second Alarm of Tools out; Weather into Tools; Sudoku into a new folder.
+    root.write("/edit.sed", "/<" + settings + ">/d\n/<" + phone + ">/i\\\nSettings  <" + settings + ">\n/<" +
+                                downloads + ">/{n;d}\n/<" + worldClock + ">/a\\\n\\  Weather  <" + weather +
+                                ">\n/<" + sudoku + ">/d\n/^# What this/i\\\nFavourites/\\\n\\  Sudoku  <" +
+                                sudoku + ">\n");
+    root.write("/editor", "#!/bin/sh\nexec sed -i -f '" + root.at("/edit.sed") + "' \"$1\"\n");
+    chmod(root.at("/editor").c_str(), 0755);
+    run = runCli({"--quiet", "edit"}, {"VISUAL=", "EDITOR=" + root.at("/editor"), "TMPDIR=" + root.dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "move Settings within Main Menu to position 0\n"
+                       "create folder Favourites in Main Menu, position 10\n"
+                       "add Weather to Tools, position 6\n"
+                       "move Sudoku from Games to Favourites, position 0\n"
+                       "remove Alarm from Tools\n");
+    EXPECT_EQ(namesOf(runCli({"--quiet", "ls", tools}).out),
+              (std::vector<std::string>{"Calendar", "Alarm", "Calculator", "File Manager", "Notes",
+                                        "World Clock", "Weather", "Extras"}));
+    EXPECT_EQ(namesOf(runCli({"--quiet", "ls", games}).out),
+              (std::vector<std::string>{"Snake Classic", "Chess Master", "Mini Golf"}));
+    EXPECT_EQ(runCli({"--quiet", "undo"}).status, 0);
+    EXPECT_EQ(root.menuFiles(), before);
+}
+
+// A copy of a phone as real ones are: an "All" folder holding every application, one item in braces,
+// blanks around the items of a hand-edited line, names in GBK.
+TEST(RealPhoneOutline, KeepsWhatTheOutlineCannotShowAndTheBytesOfWhatItKeeps) {
+    PhoneRoot root;
+    const std::string all = "cb839c8f-72c3-42ac-bf17-b01080cb5705",
+                      games = "67dc1191-5e3a-4f0b-9a1e-0d2f7c4b8e11",
+                      camera = "0a9e1c2d-3b4f-4a5b-8c6d-7e8f9a0b1c2d",
+                      music = "1b2c3d4e-5f60-4718-9a2b-3c4d5e6f7081",
+                      chess = "2c3d4e5f-6071-4829-8b3c-4d5e6f708192",
+                      braced = "{c1e0df66-1d2e-4f30-8a41-5b6c7d8e9fa0}";
+    const std::string chessName = "\xD6\xD0\xB9\xFA\xCF\xF3\xC6\xE5"; // 中国象棋, in GBK
+    root.write(kSysRegistryPath, "[" + all + "]\nName = All\nType = 1\n[" + games +
+                                     "]\nName=Games\nType=1\n[" + camera +
+                                     "]\nName = Camera\nType = 2\nvender = Motorola\n[" + music +
+                                     "]\nName = Music\nType = 2\n[AutoRun]\nApps = " + camera + "\n");
+    root.write(kInstalledDBPath, "[" + chess + "]\nName = " + chessName + "\nType = 2\nJavaId = 501\n");
+    root.write(kCardRegistryPath, "");
+    root.write(kUserRegistryPath, "");
+    const std::string treeBefore = "[" + rootFolder + "]\nItems = " + all + ";" + games + "\n[" + all +
+                                   "]\nItems = " + camera + "; " + braced + " ;" + music + ";  " + chess +
+                                   "\n[" + games + "]\nItems = \n";
+    root.write(kMenuTreePath, treeBefore);
+    std::vector<std::string> before = root.menuFiles();
+
+    CliRun exported = runCli({"--quiet", "export"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("  \xE4\xB8\xAD\xE5\x9B\xBD\xE8\xB1\xA1\xE6\xA3\x8B  "), std::string::npos)
+        << "names as text:\n"
+        << exported.out;
+    EXPECT_EQ(exported.out.find(braced), std::string::npos);
+    root.write("/unedited.txt", exported.out);
+    EXPECT_EQ(runCli({"--quiet", "import", root.at("/unedited.txt")}).status, 0);
+    EXPECT_EQ(root.menuFiles(), before);
+
+    // Music to the front of All, and the chess game into Games as well.
+    root.write("/edit.sed", "/<" + music + ">/d\n/<" + camera + ">/i\\\n\\  Music  <" + music + ">\n/<" +
+                                games + ">/a\\\n\\  <" + chess + ">\n");
+    root.write("/editor", "#!/bin/sh\nexec sed -i -f '" + root.at("/edit.sed") + "' \"$1\"\n");
+    chmod(root.at("/editor").c_str(), 0755);
+    CliRun run =
+        runCli({"--quiet", "edit"}, {"VISUAL=", "EDITOR=" + root.at("/editor"), "TMPDIR=" + root.dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "move Music within All to position 0\nadd \xE4\xB8\xAD\xE5\x9B\xBD\xE8\xB1\xA1\xE6\xA3\x8B "
+              "to Games, position 0\n");
+    // The braced item stays after Camera, every kept piece with its segment, blanks and all.
+    EXPECT_EQ(root.read(kMenuTreePath), "[" + rootFolder + "]\nItems = " + all + ";" + games + "\n[" + all +
+                                            "]\nItems = " + music + ";" + camera + "; " + braced + " ;  " +
+                                            chess + "\n[" + games + "]\nItems = " + chess + "\n");
+    EXPECT_EQ(runCli({"--quiet", "undo"}).status, 0);
+    EXPECT_EQ(root.menuFiles(), before);
+}
+
 } // namespace
