@@ -91,9 +91,17 @@ private:
     void checkEntries();
     void checkParents(const std::vector<std::vector<std::size_t>>& children);
     void findHolders();
+    Slot freshSlot(std::size_t line) const;
+    // Works out holder's slots: what its lines keep of its item line, and where what they do not
+    // show goes.
     void fill(Holder& holder);
+    void placeHidden(Holder& holder, const std::vector<bool>& plain, const std::vector<Slot>& shown);
     void checkNesting();
     void describe();
+    // Per slot of holder: whether it is a kept entry that moved within the folder.
+    static std::vector<bool> movedWithin(const Holder& holder);
+    // Writes item line k anew for the folders that read it, in edits.
+    void editLine(std::size_t k, const std::vector<std::string>& newIds, OutlineEdits& edits) const;
     // Whether the folder key reaches target through the new items (itself included).
     bool reaches(const std::string& from, const std::string& target) const;
     std::vector<std::string> itemKeys(const std::string& key) const;
