@@ -226,6 +226,20 @@ TEST_F(Import, NewFoldersAreRecordedAsMkdirRecordsThem) {
     EXPECT_EQ(entry.type, 1);
 }
 
+TEST_F(Import, ATreeThatCannotBeWrittenTakesTheNewFoldersRecordsBack) {
+    root.write(kMenuTreePath, sectionOf(rootFolder, U));
+    auto store = openStore();
+    std::string outline = "Clock <" + U + ">\nFavourites/\nGames/\n" + sourcesOf(exported(*store));
+    root.write("/tmp", "a file where the temporary folder should be");
+    std::vector<std::string> before = files();
+    std::istringstream in(outline);
+    OutlineImport result;
+    EXPECT_FALSE(store->importOutline(in, result));
+    EXPECT_NE(store->lastError.find("/tmp/velmora_"), std::string::npos) << store->lastError;
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(versionCount(*store), 0u);
+}
+
 TEST_F(Import, AnUneditedOutlineChangesNothingAndKeepsNoVersion) {
     root.write(kMenuTreePath, sectionOf(rootFolder, joined({U, F})) + sectionOf(F, V));
     auto store = openStore();
