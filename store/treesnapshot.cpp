@@ -11,8 +11,6 @@ void TreeSnapshot::read(std::istream& in) {
     std::string line;
     while (std::getline(in, line)) {
         sectionline::Kind kind = sectionline::classify(line);
-        if (kind == sectionline::Kind::Header)
-            headers_.emplace(sectionline::headerId(line));
         const std::vector<std::string>& readers = walk.take(line, kind);
         if (kind == sectionline::Kind::Items)
             ++itemLineCount_;
@@ -28,8 +26,4 @@ void TreeSnapshot::read(std::istream& in) {
 std::size_t TreeSnapshot::lineOf(std::string_view folder) const {
     auto found = lineOf_.find(std::string(folder));
     return found == lineOf_.end() ? npos : found->second;
-}
-
-bool TreeSnapshot::hasHeader(std::string_view folder) const {
-    return headers_.count(std::string(folder)) > 0;
 }

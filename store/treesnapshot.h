@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // The item lines of a whole menu tree as one read found them, byte for byte, for the changes that look
@@ -25,8 +24,6 @@ public:
     const std::vector<std::string>& itemLines() const { return lines_; }
     // The folders that read item line k, in the order of their first headers.
     const std::vector<std::string>& readersOf(std::size_t k) const { return readers_[k]; }
-    // Whether folder has a header in the tree.
-    bool hasHeader(std::string_view folder) const;
     // The number of lines the tree's rules call item lines, whether a folder reads them or not.
     std::size_t itemLineCount() const { return itemLineCount_; }
 
@@ -34,6 +31,5 @@ private:
     std::vector<std::string> lines_;
     std::vector<std::vector<std::string>> readers_;
     std::unordered_map<std::string, std::size_t> lineOf_;
-    std::unordered_set<std::string> headers_;
     std::size_t itemLineCount_ = 0;
 };
