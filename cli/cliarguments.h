@@ -22,7 +22,10 @@ struct CliArguments {
         Undo,
         Backup,
         Restore,
-        Paths
+        Paths,
+        Export,
+        Import,
+        Edit
     };
 
     std::string root; // --root DIR, empty when not given
@@ -34,15 +37,17 @@ struct CliArguments {
     Command command = Command::Folders;
     std::string folder;                // folders, ls, add, rm, mkdir; the source of mv
     std::string destination;           // mv
+    int position = -1;                 // mv --at POSITION, -1 for the end of DEST
     std::vector<std::string> ids;      // add
     std::vector<int> positions;        // rm, mv
     std::vector<std::string> expected; // rm, mv with --expect: the uuid each position must hold
     std::string catalogue;             // apps
     std::string name;                  // mkdir
     std::string into;                  // repair --into, the root when not given
-    bool dryRun = false;               // repair --dry-run
+    bool dryRun = false;               // repair and import --dry-run
+    bool force = false;                // import and edit --force
     long version = 0;                  // undo NUMBER, 0 for the last change
-    std::string file;                  // backup, restore
+    std::string file;                  // backup, restore, import; export, empty for standard output
 
     // Fills the fields from argv; false with error set when the command line is not of the form.
     bool parse(int argc, char** argv, std::string& error);
@@ -52,6 +57,10 @@ private:
     bool parseCommand(std::vector<std::string> args, std::string& error);
     // Takes the options of repair out of args.
     bool repairOptions(std::vector<std::string>& args, std::string& error);
+    // Takes the options of import and edit out of args.
+    bool outlineOptions(std::vector<std::string>& args, std::string& error);
+    // Takes "--at POSITION" off the end of mv's args.
+    bool moveOptions(std::vector<std::string>& args, std::string& error);
     // Positions in args[from, end), then, after "--expect", one uuid for each.
     bool positionsAndExpected(const std::vector<std::string>& args, std::size_t from, std::size_t end,
                               std::string& error);

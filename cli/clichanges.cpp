@@ -1,6 +1,7 @@
 #include "clijson.h"
 #include "menurepair.h"
 #include "menustore.h"
+#include "treepasses.h"
 #include "velmoracli.h"
 
 #include <ostream>
@@ -20,8 +21,26 @@ int VelmoraCli::remove(const CliArguments& args) {
 int VelmoraCli::move(const CliArguments& args) {
     if (int status = positionsChecked(args))
         return status;
+    if (args.expected.empty() && args.position >= 0) {
+        if (int status = placeMissing(args))
+            return status;
+    }
     store_->currentFolder = args.destination;
-    return written(store_->moveItems(args.positions, args.folder, args.expected));
+    return written(store_->moveItems(args.positions, args.folder, args.expected, args.position));
+}
+
+int VelmoraCli::placeMissing(const CliArguments& args) {
+    store_->currentFolder = args.destination;
+    std::vector<std::string> ids;
+    int count = 0;
+    store_->readFolderItems(ids, count);
+    // The place is counted once the items left SOURCE, which may be DEST itself.
+    std::size_t leaving = args.folder == args.destination ? distinctPositions(args.positions).size() : 0;
+    std::size_t after = static_cast<std::size_t>(count) - leaving;
+    if (static_cast<std::size_t>(args.position) <= after)
+        return 0;
+    return usage("no position " + std::to_string(args.position) + " of " + args.destination +
+                 " to move to (it will hold " + std::to_string(after) + ")");
 }
 
 int VelmoraCli::positionsChecked(const CliArguments& args) {

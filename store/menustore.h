@@ -8,12 +8,14 @@
 #include "writerlock.h"
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 class MenuRepair;
+struct OutlineImport;
 struct PassRefusal;
 struct RepairMend;
 struct RewriteStep;
@@ -70,9 +72,12 @@ public:
     // Erases the items at these positions of the current folder's item line.
     bool removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected = {});
     bool removeItem(int position);
-    // Moves the items at these positions of folder sourceId to the end of the current folder.
+    // Moves the items at these positions of folder sourceId to the current folder: to its end, or with
+    // at to that position of it, counted after the removal (so with sourceId current it is a reorder).
+    // A position the current folder will not have is refused.
+    static constexpr int atEnd = -1;
     bool moveItems(const std::vector<int>& positions, const std::string& sourceId,
-                   const std::vector<std::string>& expected = {});
+                   const std::vector<std::string>& expected = {}, int at = atEnd);
     bool moveItem(int position, const std::string& sourceId);
     // Creates an empty folder called name inside the current folder; its identifier comes from uuidgen.
     // createdId, when given, receives the new identifier.
@@ -82,6 +87,19 @@ public:
     // it keeps) and, unless dryRun, makes the mends as one change. False when the tree cannot be read,
     // the plan cannot be made or the change not written.
     bool repair(MenuRepair& repair, bool dryRun, std::vector<RepairMend>& mends);
+
+    // --- the menu as an outline to edit as text (MenuOutline) ---
+
+    // Writes the outline of the menu that the root reaches to out. False when the tree cannot be read.
+    bool writeOutline(std::ostream& out);
+    // Makes the menu match the outline read from outline (OutlinePlan) as one change under the lock,
+    // kept as one version ("import outline (3 moves, 1 new folder)"); new folders are made as
+    // newFolder makes them. import.changes gets what the change does, one line each. The whole outline
+    // is checked before anything is written: false with import.problems when it is refused, and with
+    // Refusal::Stale and import.changedSince when the menu changed since it was made (unless
+    // import.force). With import.dryRun nothing is written; an outline that changes nothing writes
+    // nothing and keeps no version.
+    bool importOutline(std::istream& outline, OutlineImport& import);
 
     // --- taking changes back: each is a change of its own, under the lock and kept as a version ---
 
@@ -154,6 +172,8 @@ private:
     // The step that appends ids to folder's item line (trailer: as addPass takes it).
     RewriteStep addStep(const std::string& folder, const std::vector<std::string>& ids,
                         const std::vector<std::string>& trailer) const;
+    // The step that puts ids at position at of folder's item line.
+    RewriteStep insertStep(const std::string& folder, const std::vector<std::string>& ids, int at) const;
     // The line a change is refused with when a pass could not write into a folder's item line.
     std::string refusalLine(const PassRefusal& refused) const;
     // The last step of every change, under the lock: keeps the version of the files as they stand,

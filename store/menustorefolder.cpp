@@ -1,5 +1,6 @@
 #include "menustore.h"
 
+#include "folderrecord.h"
 #include "identifier.h"
 #include "safefile.h"
 #include "sectionline.h"
@@ -7,35 +8,7 @@
 #include "treerewrite.h"
 
 #include <ostream>
-#include <pstreams/pstream.h>
 #include <unistd.h>
-
-namespace {
-
-// The first line uuidgen prints, empty when it could not run.
-std::string freshUuid() {
-    redi::ipstream uuidgen("uuidgen");
-    std::string line;
-    std::getline(uuidgen, line);
-    uuidgen.close();
-    return line;
-}
-
-// The platform's folder record, keys in alphabetical order as the phone writes them.
-std::string folderRecord(const std::string& id, const std::string& name) {
-    return sectionline::headerLine(id) +
-           "\n"
-           "AniIcon = mm_folder01_ani.g\n"
-           "Attribute = 8\n"
-           "BigIcon = mm_folder01_std.g\n"
-           "FixedAllPosition = 0\n"
-           "FixedPosition = 0\n"
-           "Icon = \n"
-           "Name = " +
-           name + "\nType = 1\n";
-}
-
-} // namespace
 
 bool MenuStore::writeFolder(const std::string& id, const std::string& name) {
     std::ostream& log = storeLog();
@@ -44,7 +17,7 @@ bool MenuStore::writeFolder(const std::string& id, const std::string& name) {
     bool registryExisted = ::access(registryPath.c_str(), F_OK) == 0;
     off_t sizeBefore = 0;
     std::string why;
-    if (!safefile::appendToFile(registryPath, folderRecord(id, name), sizeBefore, why))
+    if (!safefile::appendToFile(registryPath, folderrecord::text(id, name), sizeBefore, why))
         return refuse(why);
 
     // The new folder's section is written by the same rewrite that lists it in the current folder, so
@@ -66,7 +39,7 @@ bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
         return refuse("A folder needs a name, no folder created.");
     if (name.find('\n') != std::string::npos)
         return refuse("A folder name cannot hold a line feed, no folder created.");
-    std::string id = freshUuid();
+    std::string id = folderrecord::freshId();
     if (!isCanonicalUuid(id))
         return refuse("uuidgen gave no identifier, no folder created.");
 

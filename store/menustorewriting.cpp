@@ -179,6 +179,20 @@ RewriteStep MenuStore::addStep(const std::string& folder, const std::vector<std:
             }};
 }
 
+RewriteStep MenuStore::insertStep(const std::string& folder, const std::vector<std::string>& ids,
+                                  int at) const {
+    std::ostream& log = storeLog();
+    auto position = static_cast<std::size_t>(at);
+    return {"Adding " + std::to_string(ids.size()) + " items",
+            [this, folder, ids, position, &log](std::istream& in, std::ostream& out, std::string& refusal) {
+                PassRefusal refused;
+                std::uint64_t lines = insertPass(in, out, folder, ids, position, log, refused);
+                if (refused)
+                    refusal = refusalLine(refused);
+                return lines;
+            }};
+}
+
 bool MenuStore::rewrite(const std::vector<RewriteStep>& steps) {
     if (rewriteTree(menuTreePath, layout.tempDir.path, steps, storeLog(), lastError))
         return true;
@@ -223,8 +237,10 @@ bool MenuStore::removeItem(int position) {
 }
 
 bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& sourceId,
-                          const std::vector<std::string>& expected) {
+                          const std::vector<std::string>& expected, int at) {
     clearRefusal();
+    if (at < atEnd)
+        return refuse("No position " + std::to_string(at) + " to move to, nothing moved.");
     WriterLock lock;
     if (!beginChange(lock))
         return false;
@@ -254,10 +270,12 @@ bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& 
         return refuse(nestingRefusal(folderName(nested), nested));
     // Both changes go through temporary files and the tree is replaced once, so a failed addition
     // leaves the tree as it was before the removal.
+    RewriteStep place = at == atEnd ? addStep(destination, ids, {}) : insertStep(destination, ids, at);
+    std::string where = at == atEnd ? "" : ", position " + std::to_string(at);
     return commitChange("move " + items(ids.size()) + " from " + changeName(sourceId) + " to " +
-                            changeName(destination),
+                            changeName(destination) + where,
                         [&](long) {
-                            return rewrite({removeStep(sourceId, distinct), addStep(destination, ids, {})});
+                            return rewrite({removeStep(sourceId, distinct), place});
                         });
 }
 

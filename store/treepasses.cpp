@@ -151,6 +151,36 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
     return lines + tail.size();
 }
 
+std::uint64_t insertPass(std::istream& in, std::ostream& out, const std::string& folder,
+                         const std::vector<std::string>& ids, std::size_t position, std::ostream& log,
+                         PassRefusal& refusal) {
+    ItemLineFinder finder(folder);
+    std::uint64_t lines = streamLines(in, out, [&](std::string& line) {
+        if (!finder.isTarget(line))
+            return;
+        ItemLine items(line);
+        if (!items.takesItems()) {
+            refusal = noValue(folder);
+        } else if (!items.insert(position, ids)) {
+            std::size_t size = items.size();
+            refusal = {folder, "has no position " + std::to_string(position) + " (it holds " +
+                                   std::to_string(size) + (size == 1 ? " item)" : " items)")};
+        } else {
+            logDots(log, 2 * ids.size());
+            line = items.text();
+        }
+    });
+    if (finder.found())
+        return lines;
+    if (position != 0) {
+        refusal = {folder, "has no position " + std::to_string(position) + " (it holds no item)"};
+        return lines;
+    }
+    writeLine(out, sectionline::headerLine(folder));
+    writeLine(out, sectionline::itemLine(ids));
+    return lines + 2;
+}
+
 std::uint64_t removePass(std::istream& in, std::ostream& out, const std::string& folder,
                          const std::vector<int>& positions, std::ostream& log) {
     std::vector<int> distinct = distinctPositions(positions);

@@ -28,6 +28,14 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
                       const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
                       std::ostream& log, PassRefusal& refusal);
 
+// Puts ids into folder's item line in front of the item at position, so the first of them stands there
+// (at the line's end when position is its number of items), or adds a section for folder at the end
+// when it has no item line and position is 0. Logs ".." per identifier. Sets refusal when the line
+// takes no items or has no such position; the output then means nothing.
+std::uint64_t insertPass(std::istream& in, std::ostream& out, const std::string& folder,
+                         const std::vector<std::string>& ids, std::size_t position, std::ostream& log,
+                         PassRefusal& refusal);
+
 // Erases the items at positions (each acted on once) from folder's item line. Logs ".." per pair of
 // item and position.
 std::uint64_t removePass(std::istream& in, std::ostream& out, const std::string& folder,
