@@ -17,11 +17,13 @@ const char* cliUsage() {
            "  add FOLDER UUID...               append the identifiers to FOLDER's items\n"
            "  rm FOLDER POSITION... [--expect ITEM...]\n"
            "                                   remove the items at these positions of FOLDER\n"
-           "  mv SOURCE POSITION... [--expect ITEM...] --to DEST\n"
-           "                                   move these items of SOURCE to the end of DEST\n"
+           "  mv SOURCE POSITION... [--expect ITEM...] --to DEST [--at POSITION]\n"
+           "                                   move these items of SOURCE to the end of DEST, or to\n"
+           "                                   POSITION of it (counted after they left SOURCE)\n"
            "  mkdir FOLDER NAME                create a folder NAME inside FOLDER; prints the new uuid\n"
            "  check                            report what a person would want mended, one finding a line:\n"
-           "                                   kind TAB details\n"
+           "                                   kind TAB details; exit 1 when one is a fault (entries in\n"
+           "                                   several folders alone, as the phone writes them, are none)\n"
            "  repair [--dry-run] [--into FOLDER]\n"
            "                                   mend what check finds, one line a mend: action TAB kind TAB\n"
            "                                   details; what is found outside the tree goes to FOLDER "
@@ -34,6 +36,13 @@ const char* cliUsage() {
            "  restore FILE                     bring back the menu tree and UserRegistry of a backup\n"
            "  paths                            the files and folders in use, one line each:\n"
            "                                   name TAB path TAB exists|missing\n"
+           "  export [FILE]                    the menu as an outline to edit as text, into FILE or on\n"
+           "                                   standard output\n"
+           "  import [--dry-run] [--force] FILE\n"
+           "                                   make the menu match an edited outline (FILE - for standard\n"
+           "                                   input) in one change; prints what it does, one line each\n"
+           "  edit [--force]                   export into a temporary file, open it in $VISUAL, $EDITOR\n"
+           "                                   or vi, and import what is saved\n"
            "FOLDER is a uuid or \"root\"; positions count from 0 as ls shows them. With --expect, rm and mv\n"
            "act only when each position still holds the item given for it (as ls prints it), in the same\n"
            "order; without it, only when each position still holds an item.\n"
@@ -93,7 +102,8 @@ bool commandNamed(const std::string& word, Command& command) {
                     {"tree", Command::Tree},       {"add", Command::Add},         {"rm", Command::Rm},
                     {"mv", Command::Mv},           {"mkdir", Command::Mkdir},     {"check", Command::Check},
                     {"repair", Command::Repair},   {"history", Command::History}, {"undo", Command::Undo},
-                    {"backup", Command::Backup},   {"restore", Command::Restore}, {"paths", Command::Paths}};
+                    {"backup", Command::Backup},   {"restore", Command::Restore}, {"paths", Command::Paths},
+                    {"export", Command::Export},   {"import", Command::Import},   {"edit", Command::Edit}};
     for (const auto& entry : commands) {
         if (word == entry.word) {
             command = entry.command;
@@ -267,6 +277,35 @@ void CliArguments::undoOptions(std::vector<std::string>& args) {
     args.swap(rest);
 }
 
+bool CliArguments::outlineOptions(std::vector<std::string>& args, std::string& error) {
+    std::vector<std::string> rest;
+    for (const std::string& arg : args) {
+        if (arg == "--force")
+            force = true;
+        else if (arg == "--dry-run" && command == Command::Import)
+            dryRun = true;
+        else if (arg.rfind("--", 0) != 0)
+            rest.push_back(arg);
+        else {
+            error = "unknown option " + arg + " of " + (command == Command::Import ? "import" : "edit");
+            return false;
+        }
+    }
+    args.swap(rest);
+    return true;
+}
+
+bool CliArguments::moveOptions(std::vector<std::string>& args, std::string& error) {
+    if (args.size() < 2 || args[args.size() - 2] != "--at")
+        return true;
+    std::vector<int> at;
+    if (!positionArgument(args.back(), at, error))
+        return false;
+    position = at[0];
+    args.resize(args.size() - 2);
+    return true;
+}
+
 bool CliArguments::parseCommand(std::vector<std::string> args, std::string& error) {
     switch (command) {
     case Command::Folders:
@@ -289,6 +328,18 @@ bool CliArguments::parseCommand(std::vector<std::string> args, std::string& erro
             return false;
         file = args[0];
         return true;
+    case Command::Export:
+        if (!countIs(args, 0, 1, error))
+            return false;
+        file = args.empty() ? "" : args[0];
+        return true;
+    case Command::Import:
+        if (!outlineOptions(args, error) || !countIs(args, 1, 1, error))
+            return false;
+        file = args[0];
+        return true;
+    case Command::Edit:
+        return outlineOptions(args, error) && countIs(args, 0, 0, error);
     case Command::Apps:
         if (!countIs(args, 1, 1, error))
             return false;
@@ -314,7 +365,9 @@ bool CliArguments::parseCommand(std::vector<std::string> args, std::string& erro
             return false;
         return positionsAndExpected(args, 1, args.size(), error);
     case Command::Mv:
-        // mv SOURCE POSITION... [--expect UUID...] --to DEST
+        // mv SOURCE POSITION... [--expect UUID...] --to DEST [--at POSITION]
+        if (!moveOptions(args, error))
+            return false;
         if (args.size() < 4 || args[args.size() - 2] != "--to" || args[1] == "--expect") {
             error = "mv needs SOURCE POSITION... --to DEST";
             return false;

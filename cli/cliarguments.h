@@ -23,7 +23,10 @@ struct CliArguments {
         Undo,
         Backup,
         Restore,
-        Paths
+        Paths,
+        Export,
+        Import,
+        Edit
     };
 
     std::string root; // --root DIR, empty when not given
@@ -35,6 +38,7 @@ struct CliArguments {
     Command command = Command::Folders;
     std::string folder;                // folders, ls, add, rm, mkdir; the source of mv
     std::string destination;           // mv
+    int position = -1;                 // mv --at POSITION, -1 for the end of DEST
     std::vector<std::string> ids;      // add
     std::vector<int> positions;        // rm, mv
     std::vector<std::string> expected; // rm, mv with --expect: the item each position must hold, as ls
@@ -42,10 +46,11 @@ struct CliArguments {
     std::string catalogue;             // apps
     std::string name;                  // mkdir
     std::string into;                  // repair --into, the root when not given
-    bool dryRun = false;               // repair --dry-run
+    bool dryRun = false;               // repair and import --dry-run
     long version = 0;                  // undo NUMBER, 0 for the last change
-    bool force = false;                // undo --force: even when another program changed the files
-    std::string file;                  // backup, restore
+    bool force = false;                // import, edit and undo --force; undo's: even when another program
+                                       // changed the files since the last change
+    std::string file;                  // backup, restore, import; export, empty for standard output
 
     // Fills the fields from argv; false with error set when the command line is not of the form.
     bool parse(int argc, char** argv, std::string& error);
@@ -57,6 +62,10 @@ private:
     bool repairOptions(std::vector<std::string>& args, std::string& error);
     // Takes the options of undo out of args.
     void undoOptions(std::vector<std::string>& args);
+    // Takes the options of import and edit out of args.
+    bool outlineOptions(std::vector<std::string>& args, std::string& error);
+    // Takes "--at POSITION" off the end of mv's args.
+    bool moveOptions(std::vector<std::string>& args, std::string& error);
     // Positions in args[from, end), then, after "--expect", one item for each.
     bool positionsAndExpected(const std::vector<std::string>& args, std::size_t from, std::size_t end,
                               std::string& error);

@@ -1,6 +1,7 @@
 #include "clijson.h"
 #include "menurepair.h"
 #include "menustore.h"
+#include "treepasses.h"
 #include "velmoracli.h"
 
 #include <ostream>
@@ -20,8 +21,12 @@ int VelmoraCli::remove(const CliArguments& args) {
 int VelmoraCli::move(const CliArguments& args) {
     if (int status = positionsChecked(args))
         return status;
+    if (args.expected.empty() && args.position >= 0) {
+        if (int status = placeMissing(args))
+            return status;
+    }
     store_->currentFolder = args.destination;
-    return written(store_->moveItems(args.positions, args.folder, expectedAt(args)));
+    return written(store_->moveItems(args.positions, args.folder, expectedAt(args), args.position));
 }
 
 std::vector<std::string> VelmoraCli::expectedAt(const CliArguments& args) {
@@ -30,6 +35,20 @@ std::vector<std::string> VelmoraCli::expectedAt(const CliArguments& args) {
     if (args.expected.empty())
         return std::vector<std::string>(args.positions.size());
     return args.expected;
+}
+
+int VelmoraCli::placeMissing(const CliArguments& args) {
+    store_->currentFolder = args.destination;
+    std::vector<std::string> ids;
+    int count = 0;
+    store_->readFolderItems(ids, count);
+    // The place is counted once the items left SOURCE, which may be DEST itself.
+    std::size_t leaving = args.folder == args.destination ? distinctPositions(args.positions).size() : 0;
+    std::size_t after = static_cast<std::size_t>(count) - leaving;
+    if (static_cast<std::size_t>(args.position) <= after)
+        return 0;
+    return usage("no position " + std::to_string(args.position) + " of " + args.destination +
+                 " to move to (it will hold " + std::to_string(after) + ")");
 }
 
 int VelmoraCli::positionsChecked(const CliArguments& args) {
@@ -63,6 +82,8 @@ int VelmoraCli::repair(const CliArguments& args) {
         if (args.json) {
             nlohmann::json line = clijson::finding(repair.graph(), mend);
             line["action"] = mend.action;
+            if (mend.becomes != MenuGraph::npos)
+                line["becomes"] = clijson::node(repair.graph(), mend.becomes);
             if (!mend.reason.empty())
                 line["reason"] = mend.reason;
             list.push_back(line);

@@ -1,4 +1,5 @@
 #include "clijson.h"
+#include "findingkinds.h"
 #include "menucheck.h"
 #include "menustore.h"
 #include "treesections.h"
@@ -21,7 +22,7 @@ struct TreeLine {
 
 // The tree from the root, depth first with a stack of its own, so a deep tree cannot exhaust the call
 // stack; a folder is followed the first time it is met only, so a loop in the file ends.
-std::vector<TreeLine> treeLines(const MenuStore& store,
+std::vector<TreeLine> treeLines(const MenuCatalogues& catalogues,
                                 const std::unordered_map<std::string, std::vector<std::string>>& itemsOf) {
     static const std::vector<std::string> none;
     auto items = [&itemsOf](const std::string& folder) -> const std::vector<std::string>& {
@@ -32,7 +33,7 @@ std::vector<TreeLine> treeLines(const MenuStore& store,
         const std::vector<std::string>* ids;
         std::size_t next = 0;
     };
-    std::vector<TreeLine> lines{{0, {rootFolder, rootFolderName, 1}, false}};
+    std::vector<TreeLine> lines{{0, MenuCatalogues::rootEntry(), false}};
     std::unordered_set<std::string> shown{rootFolder};
     std::vector<Level> stack{{&items(rootFolder), 0}};
     while (!stack.empty()) {
@@ -43,7 +44,7 @@ std::vector<TreeLine> treeLines(const MenuStore& store,
         }
         const std::string& id = (*level.ids)[level.next++];
         RegistryEntry entry{id, noDataName, 0};
-        store.resolveListing(id, entry);
+        catalogues.listingEntry(id, entry);
         bool again = entry.type == 1 && !shown.insert(entry.uuid).second;
         lines.push_back({stack.size(), entry, again});
         if (entry.type == 1 && !again)
@@ -134,7 +135,7 @@ int VelmoraCli::tree(const CliArguments& args) {
     // As lines with their depth, in JSON too: a nested document as deep as a broken tree can be would
     // be more than a JSON reader's stack takes.
     nlohmann::json list = nlohmann::json::array();
-    for (const TreeLine& line : treeLines(*store_, itemsOf)) {
+    for (const TreeLine& line : treeLines(store_->catalogues(), itemsOf)) {
         if (args.json) {
             nlohmann::json item = clijson::entry(line.entry);
             item["depth"] = line.depth;
@@ -155,12 +156,14 @@ int VelmoraCli::tree(const CliArguments& args) {
 
 int VelmoraCli::check(const CliArguments& args) {
     // The tree goes into the check folder by folder, so only the identifiers are kept, once each.
-    MenuCheck check(*store_);
+    MenuCheck check(store_->catalogues());
     if (int status = readSections([&check](const TreeSection& section) { check.addSection(section); }))
         return status;
     std::vector<CheckFinding> found = check.findings();
+    bool faults = false;
     nlohmann::json list = nlohmann::json::array();
     for (const CheckFinding& finding : found) {
+        faults = faults || findingkind::isFault(finding.kind);
         if (args.json)
             list.push_back(clijson::finding(check.graph(), finding));
         else
@@ -168,7 +171,7 @@ int VelmoraCli::check(const CliArguments& args) {
     }
     if (args.json)
         clijson::print(out_, list);
-    return found.empty() ? 0 : 1;
+    return faults ? 1 : 0;
 }
 
 int VelmoraCli::history(const CliArguments& args) {

@@ -48,6 +48,12 @@ int VelmoraCli::run(const CliArguments& args) {
         return restore(args);
     case Command::Paths:
         return paths(args);
+    case Command::Export:
+        return exportOutline(args);
+    case Command::Import:
+        return importOutline(args);
+    case Command::Edit:
+        return editOutline(args);
     }
     return 2;
 }

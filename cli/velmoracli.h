@@ -11,6 +11,7 @@
 #include <vector>
 
 class MenuStore;
+struct OutlineImport;
 struct TreeSection;
 
 // velmora-cli's commands on one store. Answers go to out; the store's log and the program's own
@@ -43,6 +44,16 @@ private:
     int backup(const CliArguments& args);
     int restore(const CliArguments& args);
 
+    // The menu as an outline (clioutline.cpp).
+    int exportOutline(const CliArguments& args);
+    int importOutline(const CliArguments& args);
+    int editOutline(const CliArguments& args);
+    // Imports outline and says what it did, or why it refused; false when it refused.
+    bool imported(const std::string& outline, OutlineImport& import);
+    // Asks on the terminal what to do with a refused outline: edit it again, leave the menu (also when
+    // there is no terminal to ask), or with offerForce apply it over another program's change.
+    std::string whatNow(bool offerForce);
+
     // Bytes of a name or identifier from the phone's files as plain output prints them: as text, the
     // way the window shows them, or with --raw as they are.
     std::string shown(std::string_view bytes) const;
@@ -59,6 +70,8 @@ private:
     int positionsChecked(const CliArguments& args);
     // What each position of rm and mv must hold: --expect's identifiers, or any item ("").
     static std::vector<std::string> expectedAt(const CliArguments& args);
+    // 2 with a usage message when mv's --at is no place of DEST once the items left SOURCE, else 0.
+    int placeMissing(const CliArguments& args);
     // 2 with a usage message when a position is not an item of folder, else 0.
     int positionsMissing(const std::string& folder, const std::vector<int>& positions);
     // The exit status of a writing operation that returned ok, with the store's reason when it failed.

@@ -1,11 +1,16 @@
 // The menu tree reader on arbitrary bytes: for the root and every folder with a header in the file,
-// the store's item line and listings must match a plain reading of the same rules.
+// the store's item line and listings must match a plain reading of the same rules; and so must the
+// lines and item lines read in blocks small enough to put a block's end inside them.
+#include "blocklinereader.h"
+#include "itemlinewalk.h"
 #include "menumodel.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "scratchroot.h"
 
 #include <cstdint>
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -34,6 +39,47 @@ void checkFolder(MenuStore& menu, const std::vector<std::string>& lines, const s
         fail("no catalogue knows a folder, yet " + folder + " lists one");
 }
 
+// folder -> the item lines walk hands over for it, reading bytes in blocks of blockSize.
+std::map<std::string, std::vector<std::string>> walked(const std::string& bytes, std::size_t blockSize,
+                                                       ItemLineWalk walk) {
+    std::stringbuf in(bytes);
+    BlockLineReader lines(in, blockSize);
+    std::map<std::string, std::vector<std::string>> found;
+    walkItemLines(lines, walk, [&found](const std::string& folder, std::string_view line) {
+        found[folder].emplace_back(line);
+        return true;
+    });
+    return found;
+}
+
+void checkBlocks(const std::string& bytes, const std::vector<std::string>& lines, std::size_t blockSize) {
+    using scratchroot::fail;
+    std::stringbuf in(bytes);
+    BlockLineReader reader(in, blockSize);
+    std::vector<std::string> read;
+    for (std::string_view line; reader.next(line);)
+        read.emplace_back(line);
+    if (read != lines)
+        fail("the lines in blocks of " + std::to_string(blockSize) + " differ from the plain reading");
+    auto all = walked(bytes, blockSize, ItemLineWalk());
+    int folders = 0;
+    for (const std::string& line : lines) {
+        if (!menumodel::isHeader(line))
+            continue;
+        std::string folder = line.substr(1, 36);
+        long index = menumodel::itemLineOf(lines, folder);
+        std::vector<std::string> expected;
+        if (index >= 0)
+            expected.push_back(lines[static_cast<std::size_t>(index)]);
+        if (all[folder] != expected)
+            fail("the walk of every folder in blocks of " + std::to_string(blockSize) + " gives " + folder +
+                 " another item line");
+        if (folders++ < 16 && walked(bytes, blockSize, ItemLineWalk(folder))[folder] != expected)
+            fail("the walk of " + folder + " alone in blocks of " + std::to_string(blockSize) +
+                 " gives another item line");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,5 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (menumodel::isHeader(line) && folders++ < 16)
             checkFolder(menu, lines, line.substr(1, 36));
     }
+    // Blocks of one byte end a block at every place; the other size varies with the input.
+    for (std::size_t blockSize : {std::size_t{1}, 1 + size % 61})
+        checkBlocks(bytes, lines, blockSize);
     return 0;
 }

@@ -7,7 +7,7 @@
 
 const TextCodec* utf8Codec = TextCodec::codecForName("UTF-8", 0);
 
-QString decodeUtf8Text(const char* text) {
+QString decodePhoneText(const char* text) {
     if (!text) {
         return QString();
     }

@@ -8,6 +8,9 @@ class QLabel;
 class ZMessageDlg : public QDialog {
     Q_OBJECT
 public:
+    // The type of a plain message: the look every dialog of velmora's window has.
+    static constexpr int kMessageType = 2;
+
     // type and the integer argument only choose the phone's look; modal blocks the other windows
     // of the program while it is shown.
     ZMessageDlg(const QString& title, const QString& text, int type, int arg, QWidget* parent,

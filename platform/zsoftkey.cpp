@@ -5,8 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-ZSoftKey::ZSoftKey(const char* name, QWidget* parent, QObject* receiver)
-    : QWidget(parent), receiver_(receiver) {
+ZSoftKey::ZSoftKey(const char* name, QWidget* parent, QObject* /*receiver*/) : QWidget(parent) {
     setObjectName(QString::fromLatin1(name ? name : ""));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);

@@ -14,7 +14,8 @@ class ZSoftKey : public QWidget {
 public:
     enum Key { LEFT = 0, RIGHT = 1 };
 
-    // name may be null; receiver is kept for the platform's own use.
+    // name may be null. receiver is the platform's argument for its own use; the keys' slots are
+    // given with setClickedSlot, so nothing here keeps it.
     ZSoftKey(const char* name, QWidget* parent, QObject* receiver);
 
     // From now on the key opens menu (null: opens nothing).
@@ -42,5 +43,4 @@ private:
     void openMenu(ZOptionsMenu* menu);
 
     KeyState keys_[2];
-    QObject* receiver_;
 };

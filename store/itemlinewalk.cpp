@@ -1,27 +1,36 @@
 #include "itemlinewalk.h"
 
-#include <istream>
+#include "blocklinereader.h"
+
 #include <utility>
 
 ItemLineWalk::ItemLineWalk(Wanted wanted) : wanted_(std::move(wanted)) {}
 
-const std::vector<std::string>& ItemLineWalk::take(std::string_view line, sectionline::Kind kind) {
-    using sectionline::Kind;
+ItemLineWalk::ItemLineWalk(std::string folder)
+    : one_(true), only_(std::move(folder)), onlyHeader_(sectionline::headerLine(only_)) {}
+
+void ItemLineWalk::follow(std::string_view folder) {
+    if (seen_.emplace(folder).second)
+        waiting_.emplace_back(folder);
+}
+
+const std::vector<std::string>& ItemLineWalk::answer() {
     answered_.clear();
-    if (kind == Kind::Header) {
-        std::string_view id = sectionline::headerId(line);
-        if ((!wanted_ || wanted_(id)) && seen_.emplace(id).second)
-            waiting_.emplace_back(id);
-    } else if (kind == Kind::Items) {
-        answered_.swap(waiting_);
-    }
+    answered_.swap(waiting_);
     return answered_;
 }
 
-void walkItemLines(std::istream& in, ItemLineWalk& walk,
-                   const std::function<bool(const std::string& folder, const std::string& line)>& each) {
-    std::string line;
-    while (std::getline(in, line)) {
+void walkItemLines(BlockLineReader& lines, ItemLineWalk& walk,
+                   const std::function<bool(const std::string& folder, std::string_view line)>& each) {
+    std::string_view line;
+    for (;;) {
+        // Lines that cannot matter are passed over without finding where each of them ends.
+        if (const std::string* header = walk.awaitedHeader()) {
+            if (!lines.skipToLineStartingWith(*header))
+                return;
+        }
+        if (!lines.next(line))
+            return;
         for (const std::string& folder : walk.take(line, sectionline::classify(line))) {
             if (!each(folder, line))
                 return;

@@ -1,9 +1,10 @@
 #include "menucheck.h"
 
+#include "findingkinds.h"
 #include "foldercycles.h"
-#include "menustore.h"
+#include "identifier.h"
 
-MenuCheck::MenuCheck(const MenuStore& store) : graph_(store) {}
+MenuCheck::MenuCheck(const MenuCatalogues& catalogues) : graph_(catalogues) {}
 
 void MenuCheck::addSection(const TreeSection& section) {
     graph_.addSection(section);
@@ -31,28 +32,31 @@ std::vector<CheckFinding> MenuCheck::findings() {
     findings_.clear();
     stamp_.assign(graph_.nodes().size(), npos);
     slot_.assign(graph_.nodes().size(), 0);
-    reached_ = graph_.reachedFromRoot(graph_.items());
+    reached_ = graph_.reachedFrom(graph_.root(), graph_.holdings());
     findUnlisted();
     findTwiceInFolder();
     findInSeveralFolders();
-    findUnknown();
+    findUnknown(findingkind::kUnknown, true);
+    findUnknown(findingkind::kNotAnIdentifier, false);
+    findUnreadableLines();
     findUnreachable();
     findContainsItself();
     findNoSection();
+    findingkind::order(findings_);
     return findings_;
 }
 
-void MenuCheck::report(const char* kind, std::size_t folder, std::size_t item,
+void MenuCheck::report(std::string_view kind, std::size_t folder, std::size_t item,
                        std::vector<std::size_t> positions, std::vector<std::size_t> folders) {
     findings_.push_back(makeFinding(graph_, kind, folder, item, std::move(positions), std::move(folders)));
 }
 
 void MenuCheck::findUnlisted() {
-    // An application is a record of any catalogue that does not resolve to a folder; one that several
-    // catalogues hold is one application.
+    // An application is a record of any catalogue that needs a folder; one that several catalogues
+    // hold is one application.
     for (std::size_t node = 0; node < graph_.catalogued(); ++node) {
-        if (!graph_.nodes()[node].folder && !reached_[node])
-            report("unlisted", npos, node);
+        if (graph_.needsFolder(node) && !reached_[node])
+            report(findingkind::kUnlisted, npos, node);
     }
 }
 
@@ -60,44 +64,31 @@ void MenuCheck::findTwiceInFolder() {
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
         for (const auto& [item, positions] : groupsOf(k, [](std::size_t) { return true; })) {
             if (positions.size() > 1)
-                report("twice-in-folder", graph_.sections()[k].node, item, positions);
+                report(findingkind::kTwiceInFolder, graph_.sections()[k].node, item, positions);
         }
     }
 }
 
 void MenuCheck::findInSeveralFolders() {
-    // For each item, the sections holding it, in the order they first do; a section counts once.
-    std::vector<std::size_t> order;
-    std::unordered_map<std::size_t, std::vector<std::size_t>> holders;
-    std::vector<std::size_t> firstHolder(graph_.nodes().size(), npos);
+    for (auto& [item, folders] : graph_.inSeveralFolders(graph_.holdings()))
+        report(findingkind::kInSeveralFolders, npos, item, {}, std::move(folders));
+}
+
+void MenuCheck::findUnknown(std::string_view kind, bool identifiers) {
+    const auto& nodes = graph_.nodes();
+    auto keep = [&](std::size_t node) {
+        return !nodes[node].known && isCanonicalUuid(nodes[node].id) == identifiers;
+    };
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        for (std::size_t item : graph_.sections()[k].items) {
-            if (firstHolder[item] == npos) {
-                firstHolder[item] = k;
-                order.push_back(item);
-            } else if (firstHolder[item] != k) {
-                std::vector<std::size_t>& more = holders[item];
-                if (more.empty() || more.back() != k)
-                    more.push_back(k);
-            }
-        }
-    }
-    for (std::size_t item : order) {
-        auto more = holders.find(item);
-        if (more == holders.end())
-            continue;
-        std::vector<std::size_t> folders{graph_.sections()[firstHolder[item]].node};
-        for (std::size_t k : more->second)
-            folders.push_back(graph_.sections()[k].node);
-        report("in-several-folders", npos, item, {}, folders);
+        for (const auto& [item, positions] : groupsOf(k, keep))
+            report(kind, graph_.sections()[k].node, item, positions);
     }
 }
 
-void MenuCheck::findUnknown() {
-    for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        for (const auto& [item, positions] :
-             groupsOf(k, [this](std::size_t node) { return !graph_.nodes()[node].known; }))
-            report("unknown", graph_.sections()[k].node, item, positions);
+void MenuCheck::findUnreadableLines() {
+    for (const MenuGraph::Section& section : graph_.sections()) {
+        if (!section.takesItems)
+            report(findingkind::kUnreadableLine, section.node, npos);
     }
 }
 
@@ -105,11 +96,11 @@ void MenuCheck::findUnreachable() {
     // Sections first, in the order of the file, then the catalogues' folders that have none.
     for (const MenuGraph::Section& section : graph_.sections()) {
         if (!reached_[section.node])
-            report("unreachable", section.node, npos);
+            report(findingkind::kUnreachable, section.node, npos);
     }
     for (std::size_t node = 0; node < graph_.catalogued(); ++node) {
         if (graph_.nodes()[node].folder && graph_.nodes()[node].section == npos && !reached_[node])
-            report("unreachable", node, npos);
+            report(findingkind::kUnreachable, node, npos);
     }
 }
 
@@ -130,7 +121,7 @@ void MenuCheck::findContainsItself() {
         for (std::size_t position = 0; position < items.size(); ++position) {
             std::size_t next = leadsTo(items[position]);
             if (next != npos && component[next] == component[k]) {
-                report("contains-itself", graph_.sections()[k].node, items[position], {position});
+                report(findingkind::kContainsItself, graph_.sections()[k].node, items[position], {position});
                 break;
             }
         }
@@ -141,13 +132,13 @@ void MenuCheck::findNoSection() {
     std::vector<bool> seen(graph_.nodes().size());
     if (graph_.nodes()[graph_.root()].section == npos) {
         seen[graph_.root()] = true;
-        report("no-section", graph_.root(), npos);
+        report(findingkind::kNoSection, graph_.root(), npos);
     }
     for (const MenuGraph::Section& section : graph_.sections()) {
         for (std::size_t item : section.items) {
             if (graph_.nodes()[item].folder && graph_.nodes()[item].section == npos && !seen[item]) {
                 seen[item] = true;
-                report("no-section", item, npos);
+                report(findingkind::kNoSection, item, npos);
             }
         }
     }

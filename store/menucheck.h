@@ -4,10 +4,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
-
-class MenuStore;
 
 // One thing a person would want mended.
 using CheckFinding = MenuFinding;
@@ -16,15 +15,14 @@ using CheckFinding = MenuFinding;
 // changes nothing.
 class MenuCheck {
 public:
-    // A check against store's catalogues, which must stay as they are while the check lives.
-    explicit MenuCheck(const MenuStore& store);
+    // A check against catalogues, which must stay as they are while the check lives.
+    explicit MenuCheck(const MenuCatalogues& catalogues);
 
     // Takes in one folder of the tree; folders come in the order of the file.
     void addSection(const TreeSection& section);
 
-    // Every finding: the kinds in the order unlisted, twice-in-folder, in-several-folders, unknown,
-    // unreachable, contains-itself, no-section; within a kind in the order of the tree file (unlisted:
-    // in the order of the catalogues).
+    // Every finding: the kinds in the order of findingkind::kOrder; within a kind in the order of the
+    // tree file (unlisted: in the order of the catalogues).
     std::vector<CheckFinding> findings();
 
     const MenuGraph& graph() const { return graph_; }
@@ -41,12 +39,14 @@ private:
     void findUnlisted();
     void findTwiceInFolder();
     void findInSeveralFolders();
-    void findUnknown();
+    // Items no catalogue knows: unknown when they are identifiers, not-an-identifier when not.
+    void findUnknown(std::string_view kind, bool identifiers);
+    void findUnreadableLines();
     void findUnreachable();
     void findContainsItself();
     void findNoSection();
 
-    void report(const char* kind, std::size_t folder, std::size_t item,
+    void report(std::string_view kind, std::size_t folder, std::size_t item,
                 std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
 
     MenuGraph graph_;

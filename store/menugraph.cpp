@@ -1,6 +1,6 @@
 #include "menugraph.h"
 
-#include "menustore.h"
+#include "findingkinds.h"
 
 #include <cstdio>
 
@@ -21,30 +21,33 @@ std::string findingField(std::string_view bytes, const FieldText& shown) {
     return text;
 }
 
-MenuGraph::MenuGraph(const MenuStore& store) : store_(store) {
-    const AppRegistry* catalogues[] = {store_.installedDB.get(), store_.cardRegistry.get(),
-                                       store_.sysRegistry.get(), store_.userRegistry.get()};
+MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues) {
     std::size_t records = 1;
-    for (const AppRegistry* registry : catalogues)
+    for (const AppRegistry* registry : catalogues_.inListingOrder())
         records += registry->entries.size();
     nodeOf_.reserve(records);
     nodes_.reserve(records);
-    for (const AppRegistry* registry : catalogues) {
+    for (const AppRegistry* registry : catalogues_.inListingOrder()) {
         for (const RegistryEntry& entry : registry->entries)
             intern(entry.uuid, true);
     }
     catalogued_ = nodes_.size();
     root_ = intern(rootFolder, true);
+    for (const std::string& id : catalogues_.autoRun()) {
+        std::size_t node = find(id);
+        if (node != npos)
+            nodes_[node].autoRun = true;
+    }
 }
 
 void MenuGraph::addSection(const TreeSection& section) {
-    std::size_t node = intern(section.folder);
+    std::size_t node = intern(section.folder, false);
     nodes_[node].section = sections_.size();
-    sections_.push_back({node, {}});
+    sections_.push_back({node, {}, section.itemLine, section.takesItems});
     std::vector<std::size_t>& items = sections_.back().items;
     items.reserve(section.items.size());
     for (const std::string& id : section.items)
-        items.push_back(intern(id));
+        items.push_back(intern(id, false));
 }
 
 std::size_t MenuGraph::find(std::string_view id) const {
@@ -59,11 +62,9 @@ std::size_t MenuGraph::intern(const std::string& id, bool lasting) {
     Node node;
     node.id = lasting ? std::string_view(id) : std::string_view(ownIds_.emplace_back(id));
     RegistryEntry entry;
-    if (id == rootFolder) {
-        node.name = rootFolderName;
-        node.known = node.folder = true;
-    } else if (store_.resolveListing(id, entry)) {
+    if (catalogues_.namedEntry(id, entry)) {
         node.name = std::move(entry.name);
+        node.type = entry.type;
         node.known = true;
         node.folder = entry.type == 1;
     } else {
@@ -74,28 +75,35 @@ std::size_t MenuGraph::intern(const std::string& id, bool lasting) {
     return nodes_.size() - 1;
 }
 
-MenuGraph::Items MenuGraph::items() const {
-    Items all;
-    all.reserve(sections_.size());
-    for (const Section& section : sections_)
-        all.push_back(section.items);
-    return all;
+bool MenuGraph::needsFolder(std::size_t node) const {
+    return nodes_[node].type == 2 && !nodes_[node].autoRun;
 }
 
 std::size_t MenuGraph::leadsTo(std::size_t item) const {
     return nodes_[item].folder ? nodes_[item].section : npos;
 }
 
-std::vector<bool> MenuGraph::reachedFromRoot(const Items& items) const {
+MenuGraph::Holdings MenuGraph::holdings() const {
+    Holdings all;
+    all.reserve(sections_.size());
+    for (const Section& section : sections_)
+        all.push_back({section.node, section.items});
+    return all;
+}
+
+std::vector<bool> MenuGraph::reachedFrom(std::size_t start, const Holdings& holdings) const {
+    std::vector<std::size_t> holdingOf(nodes_.size(), npos);
+    for (std::size_t k = holdings.size(); k-- > 0;)
+        holdingOf[holdings[k].folder] = k;
     // Breadth first over folders; a folder is entered once, so a loop in the file ends.
     std::vector<bool> reached(nodes_.size());
-    reached[root_] = true;
-    std::vector<std::size_t> queue{root_};
+    reached[start] = true;
+    std::vector<std::size_t> queue{start};
     for (std::size_t next = 0; next < queue.size(); ++next) {
-        std::size_t section = nodes_[queue[next]].section;
-        if (section == npos)
+        std::size_t holding = holdingOf[queue[next]];
+        if (holding == npos)
             continue;
-        for (std::size_t item : items[section]) {
+        for (std::size_t item : holdings[holding].items) {
             if (!reached[item]) {
                 reached[item] = true;
                 if (nodes_[item].folder)
@@ -104,6 +112,28 @@ std::vector<bool> MenuGraph::reachedFromRoot(const Items& items) const {
         }
     }
     return reached;
+}
+
+std::vector<MenuGraph::Spread> MenuGraph::inSeveralFolders(const Holdings& holdings) const {
+    // For each item, the folders holding it, in the order they first do; a folder counts once, and
+    // folders follow each other in holdings, so comparing with the last one met is enough.
+    std::vector<std::size_t> order;
+    std::vector<std::vector<std::size_t>> holders(nodes_.size());
+    for (const Holding& holding : holdings) {
+        for (std::size_t item : holding.items) {
+            std::vector<std::size_t>& folders = holders[item];
+            if (folders.empty())
+                order.push_back(item);
+            if (folders.empty() || folders.back() != holding.folder)
+                folders.push_back(holding.folder);
+        }
+    }
+    std::vector<Spread> spread;
+    for (std::size_t item : order) {
+        if (holders[item].size() > 1)
+            spread.emplace_back(item, std::move(holders[item]));
+    }
+    return spread;
 }
 
 std::string MenuGraph::named(std::size_t node, const FieldText& text) const {
@@ -115,8 +145,9 @@ std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const F
     if (finding.folder != MenuGraph::npos)
         fields.push_back(graph.named(finding.folder, text));
     if (finding.item != MenuGraph::npos)
-        fields.push_back(finding.kind == "unknown" ? findingField(graph.nodes()[finding.item].id, text)
-                                                   : graph.named(finding.item, text));
+        fields.push_back(findingkind::namesItemByText(finding.kind)
+                             ? findingField(graph.nodes()[finding.item].id, text)
+                             : graph.named(finding.item, text));
     for (std::size_t folder : finding.folders)
         fields.push_back(graph.named(folder, text));
     if (!finding.positions.empty()) {
@@ -131,7 +162,7 @@ std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const F
     return line;
 }
 
-MenuFinding makeFinding(const MenuGraph& graph, const char* kind, std::size_t folder, std::size_t item,
+MenuFinding makeFinding(const MenuGraph& graph, std::string_view kind, std::size_t folder, std::size_t item,
                         std::vector<std::size_t> positions, std::vector<std::size_t> folders) {
     MenuFinding finding;
     finding.kind = kind;

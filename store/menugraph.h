@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menucatalogues.h"
 #include "treesections.h"
 
 #include <cstddef>
@@ -8,18 +9,17 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
-
-class MenuStore;
 
 // How a line shows the bytes of a name or identifier from the phone's files, for a caller that prints
 // them as text; an empty one keeps them as they are.
 using FieldText = std::function<std::string(std::string_view)>;
 
 // The menu tree and the four catalogues as one graph, for the check and the repair: every identifier
-// met, resolved once as the listings resolve it (the first catalogue that knows one decides its name
-// and whether it is a folder; the root is a folder even when no catalogue knows it), and every folder's
-// section with its items. Reads no file itself.
+// met, resolved once as the listings resolve it (the first catalogue that knows one decides its name,
+// its type and whether it is a folder; the root is a folder even when no catalogue knows it), and
+// every folder's section with its items. Reads no file itself.
 class MenuGraph {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -28,23 +28,37 @@ public:
         std::string_view id;
         std::string name;
         std::size_t section = npos; // index in sections(), npos when the tree has no header for it
+        int type = 0;               // its record's type, 0 when no catalogue knows it
         bool known = false;
         bool folder = false;
+        bool autoRun = false; // the phone starts it itself
     };
     struct Section {
         std::size_t node;
         std::vector<std::size_t> items;
+        // Which item line of the tree the folder reads (1 for the first), 0 when none follows its
+        // header; folders that read the same line share it.
+        std::size_t itemLine = 0;
+        bool takesItems = true; // false for an item line the phone reads no item from
     };
-    // The items of each section, by section index: the tree's, or a repair's plan of them.
-    using Items = std::vector<std::vector<std::size_t>>;
+    // What each folder holds, folder by folder: the tree's sections, or a repair's plan of them. A
+    // folder that stands in none holds nothing.
+    struct Holding {
+        std::size_t folder;
+        std::vector<std::size_t> items;
+    };
+    using Holdings = std::vector<Holding>;
+    // An item and the folders it stands in, in the order they first hold it.
+    using Spread = std::pair<std::size_t, std::vector<std::size_t>>;
 
-    // A graph over store's catalogues, which must stay as they are while the graph lives. Nodes
+    // A graph over catalogues, which must stay as they are while the graph lives. Nodes
     // 0 .. catalogued() - 1 are the catalogues' records, in listing order.
-    explicit MenuGraph(const MenuStore& store);
+    explicit MenuGraph(const MenuCatalogues& catalogues);
 
     // Takes in one folder of the tree; folders come in the order of the file.
     void addSection(const TreeSection& section);
 
+    const MenuCatalogues& catalogues() const { return catalogues_; }
     const std::vector<Node>& nodes() const { return nodes_; }
     const std::vector<Section>& sections() const { return sections_; }
     std::size_t root() const { return root_; }
@@ -52,22 +66,30 @@ public:
     // The node of id, npos when the graph has met no such identifier.
     std::size_t find(std::string_view id) const;
 
-    // The items of every section as the tree holds them.
-    Items items() const;
+    // Whether a node is an application the phone shows only from a menu folder: a record of type 2
+    // (an application) that the phone does not start itself. Folders, shortcuts, embedded links and
+    // the like need no folder.
+    bool needsFolder(std::size_t node) const;
     // The section an item leads into when entered from a listing: its own, when it is a folder.
     std::size_t leadsTo(std::size_t item) const;
-    // Which nodes the root reaches through sections whose items are items: the root itself, and
-    // every item of every folder it reaches.
-    std::vector<bool> reachedFromRoot(const Items& items) const;
+
+    // What each section holds as the tree has it.
+    Holdings holdings() const;
+    // Which nodes start reaches through the folders of holdings: start itself, and every item of every
+    // folder it reaches. A loop ends, as each folder is entered once.
+    std::vector<bool> reachedFrom(std::size_t start, const Holdings& holdings) const;
+    // Every item that stands in more than one folder of holdings (a folder counted once), in the order
+    // the items are first met.
+    std::vector<Spread> inSeveralFolders(const Holdings& holdings) const;
 
     // A node's identifier and name as two fields, each shown through text, control bytes escaped.
     std::string named(std::size_t node, const FieldText& text = {}) const;
 
 private:
     // The node of id. lasting: id lives as long as the graph (a catalogue's record), so it is not copied.
-    std::size_t intern(const std::string& id, bool lasting = false);
+    std::size_t intern(const std::string& id, bool lasting);
 
-    const MenuStore& store_;
+    MenuCatalogues catalogues_;
     std::unordered_map<std::string_view, std::size_t> nodeOf_;
     std::deque<std::string> ownIds_; // identifiers that no catalogue holds a lasting copy of
     std::vector<Node> nodes_;
@@ -76,8 +98,8 @@ private:
     std::size_t catalogued_ = 0;
 };
 
-// One thing the check finds, or the repair mends: a short, stable kind word, what it names as nodes of
-// the graph, and the fields of its line joined by tabs (fieldsOf).
+// One thing the check finds, or the repair mends: a short, stable kind word (findingkinds.h), what it
+// names as nodes of the graph, and the fields of its line joined by tabs (fieldsOf).
 struct MenuFinding {
     std::string kind;
     std::size_t folder = MenuGraph::npos; // the folder it is about
@@ -88,10 +110,10 @@ struct MenuFinding {
 };
 
 // A finding of kind about these nodes of graph, its details filled in.
-MenuFinding makeFinding(const MenuGraph& graph, const char* kind, std::size_t folder, std::size_t item,
+MenuFinding makeFinding(const MenuGraph& graph, std::string_view kind, std::size_t folder, std::size_t item,
                         std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
 
-// The fields of a finding's line: the folder, the item (an unknown one by its identifier alone), the
+// The fields of a finding's line: the folder, the item (one without a record by its text alone), the
 // folders, the positions; each as far as the finding has it. Names and identifiers go through text
 // first (details holds them as they are).
 std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const FieldText& text = {});

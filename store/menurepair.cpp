@@ -1,80 +1,156 @@
 #include "menurepair.h"
 
-#include "menustore.h"
+#include "findingkinds.h"
+#include "identifier.h"
+#include "sectionline.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace fk = findingkind;
 
 namespace {
 
-// The kinds in the order the check reports them; a repair's lines follow it.
-const char* const kKinds[] = {"unlisted",    "twice-in-folder", "in-several-folders", "unknown",
-                              "unreachable", "contains-itself", "no-section"};
+// Distinct items in the order they first stand on a line, each with its positions.
+std::vector<std::pair<std::size_t, std::vector<std::size_t>>>
+groupsOf(const std::vector<std::size_t>& items) {
+    std::vector<std::pair<std::size_t, std::vector<std::size_t>>> groups;
+    std::unordered_map<std::size_t, std::size_t> slot;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        auto [at, fresh] = slot.emplace(items[position], groups.size());
+        if (fresh)
+            groups.push_back({items[position], {}});
+        groups[at->second].second.push_back(position);
+    }
+    return groups;
+}
+
+const char* const kNoItemsInto = "the folder to add it to has an item line the phone reads no item from";
+const char* const kNoPlainId = "its identifier is no plain identifier, which an item line cannot hold";
 
 } // namespace
 
 std::string mendDetails(const MenuGraph& graph, const RepairMend& mend, const FieldText& text) {
     std::string details = fieldsOf(graph, mend, text);
+    if (mend.becomes != MenuGraph::npos)
+        details += "\t" + graph.named(mend.becomes, text);
     if (!mend.reason.empty())
         details += "\t" + mend.reason;
     return details;
 }
 
-MenuRepair::MenuRepair(const MenuStore& store, std::string into)
-    : store_(store), into_(std::move(into)), graph_(store) {}
+std::string plainIdentifier(std::string_view piece) {
+    std::string plain;
+    for (char c : piece) {
+        if (!sectionline::isBlank(c))
+            plain += c;
+    }
+    // The platform's own uuid type prints itself in braces, the likely source of such pieces.
+    if (!plain.empty() && plain.front() == '{')
+        plain.erase(0, 1);
+    if (!plain.empty() && plain.back() == '}')
+        plain.pop_back();
+    return isCanonicalUuid(plain) ? plain : std::string();
+}
+
+MenuRepair::MenuRepair(const MenuCatalogues& catalogues, std::string into)
+    : into_(std::move(into)), graph_(catalogues) {
+    for (const std::string& path : catalogues.unreadable())
+        unreadable_ += (unreadable_.empty() ? "" : ", ") + path;
+}
 
 void MenuRepair::addSection(const TreeSection& section) {
     graph_.addSection(section);
-    stays_.emplace_back(section.items.size(), true);
+    planned_.push_back(graph_.sections().back().items);
+    rewrites_.emplace_back();
 }
 
-RepairMend MenuRepair::mend(const char* action, const char* kind, std::size_t folder, std::size_t item,
+RepairMend MenuRepair::mend(const char* action, std::string_view kind, std::size_t folder, std::size_t item,
                             std::vector<std::size_t> positions, std::string reason) const {
     RepairMend m{makeFinding(graph_, kind, folder, item, std::move(positions)), action, std::move(reason)};
     m.details = mendDetails(graph_, m);
     return m;
 }
 
-void MenuRepair::removeAt(std::size_t k, std::size_t position) {
-    stays_[k][position] = false;
+std::vector<std::size_t> MenuRepair::plannedItems(std::size_t k) const {
+    std::vector<std::size_t> items;
+    items.reserve(planned_[k].size());
+    for (std::size_t node : planned_[k]) {
+        if (node != npos)
+            items.push_back(node);
+    }
+    if (graph_.sections()[k].node == intoNode_)
+        items.insert(items.end(), appended_.begin(), appended_.end());
+    return items;
 }
 
-void MenuRepair::planRemovals(std::vector<RepairMend>& mends) {
-    const AppRegistry* catalogues[] = {store_.installedDB.get(), store_.cardRegistry.get(),
-                                       store_.sysRegistry.get(), store_.userRegistry.get()};
-    for (const AppRegistry* registry : catalogues) {
-        if (!registry->readable)
-            unreadable_ += (unreadable_.empty() ? "" : ", ") + registry->path;
-    }
+MenuGraph::Holdings MenuRepair::planned() const {
+    MenuGraph::Holdings holdings;
+    holdings.reserve(planned_.size() + 1);
+    for (std::size_t k = 0; k < planned_.size(); ++k)
+        holdings.push_back({graph_.sections()[k].node, plannedItems(k)});
+    if (intoNode_ != npos && graph_.nodes()[intoNode_].section == npos)
+        holdings.push_back({intoNode_, appended_});
+    return holdings;
+}
+
+std::vector<std::string> MenuRepair::idsOf(const std::vector<std::size_t>& nodes) const {
+    std::vector<std::string> ids;
+    ids.reserve(nodes.size());
+    for (std::size_t node : nodes)
+        ids.emplace_back(graph_.nodes()[node].id);
+    return ids;
+}
+
+void MenuRepair::removeAt(std::size_t k, const std::vector<std::size_t>& positions, std::string_view kind,
+                          std::vector<RepairMend>& mends) {
+    for (std::size_t p : positions)
+        planned_[k][p] = npos;
+    const MenuGraph::Section& section = graph_.sections()[k];
+    mends.push_back(mend("removed", kind, section.node, section.items[positions.front()], positions));
+}
+
+bool MenuRepair::mendUnknown(std::size_t k, const std::vector<std::size_t>& positions,
+                             std::unordered_set<std::size_t>& holds, std::vector<RepairMend>& mends) {
     const auto& nodes = graph_.nodes();
+    std::size_t folder = graph_.sections()[k].node;
+    std::size_t item = graph_.sections()[k].items[positions.front()];
+    bool identifier = isCanonicalUuid(nodes[item].id);
+    std::string_view kind = identifier ? fk::kUnknown : fk::kNotAnIdentifier;
+    std::size_t plain = identifier ? npos : graph_.find(plainIdentifier(nodes[item].id));
+    if (plain != npos && !nodes[plain].known)
+        plain = npos;
+    if (plain != npos && holds.insert(plain).second) {
+        // The piece stands for an entry the catalogues know: written plain, it is shown.
+        planned_[k][positions.front()] = plain;
+        rewrites_[k].push_back({positions.front(), plain});
+        RepairMend rewritten = mend("rewritten", kind, folder, item, {positions.front()});
+        rewritten.becomes = plain;
+        rewritten.details = mendDetails(graph_, rewritten);
+        mends.push_back(std::move(rewritten));
+        return false;
+    }
+    if (plain != npos || unreadable_.empty()) {
+        removeAt(k, positions, kind, mends);
+        return true;
+    }
+    mends.push_back(mend("kept", kind, folder, item, positions,
+                         "not every catalogue could be read (" + unreadable_ + ")"));
+    return false;
+}
+
+void MenuRepair::planPieces(std::vector<RepairMend>& mends) {
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
         const std::vector<std::size_t>& items = graph_.sections()[k].items;
-        std::size_t folder = graph_.sections()[k].node;
-        // Distinct items in the order they first stand there, with their positions.
-        std::vector<std::size_t> order;
-        std::map<std::size_t, std::vector<std::size_t>> at;
-        for (std::size_t p = 0; p < items.size(); ++p) {
-            if (at[items[p]].empty())
-                order.push_back(items[p]);
-            at[items[p]].push_back(p);
-        }
-        for (std::size_t item : order) {
-            const std::vector<std::size_t>& positions = at[item];
-            if (!nodes[item].known && unreadable_.empty()) {
-                for (std::size_t p : positions)
-                    removeAt(k, p);
-                mends.push_back(mend("removed", "unknown", folder, item, positions));
+        std::unordered_set<std::size_t> holds(items.begin(), items.end());
+        for (const auto& [item, positions] : groupsOf(items)) {
+            if (!graph_.nodes()[item].known && mendUnknown(k, positions, holds, mends))
                 continue;
-            }
-            if (!nodes[item].known)
-                mends.push_back(mend("kept", "unknown", folder, item, positions,
-                                     "not every catalogue could be read (" + unreadable_ + ")"));
-            if (positions.size() > 1) {
-                std::vector<std::size_t> later(positions.begin() + 1, positions.end());
-                for (std::size_t p : later)
-                    removeAt(k, p);
-                mends.push_back(mend("removed", "twice-in-folder", folder, item, later));
-            }
+            if (positions.size() > 1)
+                removeAt(k, {positions.begin() + 1, positions.end()}, fk::kTwiceInFolder, mends);
         }
     }
 }
@@ -101,19 +177,19 @@ void MenuRepair::breakLoops(std::vector<RepairMend>& mends) {
         while (!stack.empty()) {
             Frame& frame = stack.back();
             std::size_t k = frame.section;
-            if (frame.next == sections[k].items.size()) {
+            if (frame.next == planned_[k].size()) {
                 state[k] = Done;
                 stack.pop_back();
                 continue;
             }
             std::size_t p = frame.next++;
-            std::size_t target = stays_[k][p] ? graph_.leadsTo(sections[k].items[p]) : npos;
+            std::size_t item = planned_[k][p];
+            std::size_t target = item == npos ? npos : graph_.leadsTo(item);
             if (target == npos)
                 continue;
             if (state[target] == OnStack) {
-                removeAt(k, p);
-                mends.push_back(
-                    mend("removed", "contains-itself", sections[k].node, sections[k].items[p], {p}));
+                planned_[k][p] = npos;
+                mends.push_back(mend("removed", fk::kContainsItself, sections[k].node, item, {p}));
             } else if (state[target] == Unseen) {
                 state[target] = OnStack;
                 stack.push_back({target, 0}); // frame is not used after this
@@ -122,23 +198,15 @@ void MenuRepair::breakLoops(std::vector<RepairMend>& mends) {
     }
 }
 
-std::vector<bool> MenuRepair::reachedFrom(std::size_t start) const {
+void MenuRepair::reachFrom(std::size_t folder, std::vector<bool>& reached) const {
     const auto& nodes = graph_.nodes();
-    const auto& sections = graph_.sections();
-    std::vector<bool> reached(nodes.size());
-    reached[start] = true;
-    std::vector<std::size_t> queue{start};
+    reached[folder] = true;
+    std::vector<std::size_t> queue{folder};
     for (std::size_t next = 0; next < queue.size(); ++next) {
-        std::size_t folder = queue[next];
-        std::vector<std::size_t> items;
-        if (std::size_t k = nodes[folder].section; k != npos) {
-            for (std::size_t p = 0; p < sections[k].items.size(); ++p) {
-                if (stays_[k][p])
-                    items.push_back(sections[k].items[p]);
-            }
-        }
-        if (folder == intoNode_)
-            items.insert(items.end(), appended_.begin(), appended_.end());
+        std::size_t k = nodes[queue[next]].section;
+        std::vector<std::size_t> items = k != npos ? plannedItems(k) : std::vector<std::size_t>();
+        if (k == npos && queue[next] == intoNode_)
+            items = appended_;
         for (std::size_t item : items) {
             if (!reached[item]) {
                 reached[item] = true;
@@ -147,21 +215,80 @@ std::vector<bool> MenuRepair::reachedFrom(std::size_t start) const {
             }
         }
     }
-    return reached;
+}
+
+std::vector<bool> MenuRepair::leadingInto(std::size_t folder) const {
+    const auto& nodes = graph_.nodes();
+    std::vector<std::vector<std::size_t>> holders(nodes.size());
+    for (const MenuGraph::Holding& holding : planned()) {
+        for (std::size_t item : holding.items)
+            holders[item].push_back(holding.folder);
+    }
+    // A holder leads into folder; it passes that on only when it is a folder, which a listing enters.
+    std::vector<bool> leads(nodes.size());
+    std::vector<std::size_t> queue{folder};
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        for (std::size_t holder : holders[queue[next]]) {
+            if (!leads[holder]) {
+                leads[holder] = true;
+                if (nodes[holder].folder)
+                    queue.push_back(holder);
+            }
+        }
+    }
+    return leads;
 }
 
 bool MenuRepair::planAppends(std::vector<RepairMend>& mends, std::string& error) {
     const auto& nodes = graph_.nodes();
-    const auto& sections = graph_.sections();
     intoNode_ = into_ == rootFolder ? graph_.root() : graph_.find(into_);
-    std::vector<bool> reached = reachedFrom(graph_.root());
+    std::vector<bool> reached(nodes.size());
+    reachFrom(graph_.root(), reached);
     if (intoNode_ == npos || !nodes[intoNode_].folder || !reached[intoNode_]) {
         error = "Folder " + into_ + " is no folder that the root reaches, nothing repaired.";
+        intoNode_ = npos;
         return false;
     }
-    // Folders outside the tree, and those they hold: only the outermost need a place.
+    std::size_t intoSection = nodes[intoNode_].section;
+    bool intoTakes = intoSection == npos || graph_.sections()[intoSection].takesItems;
+    std::vector<bool> leads = leadingInto(intoNode_);
+    auto whyKept = [&](std::size_t node) -> const char* {
+        if (!nodes[node].folder && !graph_.needsFolder(node))
+            return "no catalogue knows it as a folder";
+        if (nodes[node].folder && leads[node])
+            return "it holds the folder to add it to";
+        if (!isCanonicalUuid(nodes[node].id))
+            return kNoPlainId;
+        return intoTakes ? nullptr : kNoItemsInto;
+    };
+    std::vector<std::size_t> outside = outsideFolders(reached);
+    std::vector<bool> added = appendOutsideFolders(outside, reached, whyKept);
+    // Applications, then, that no folder brought back; one with a section of its own comes back here too.
+    for (std::size_t node = 0; node < graph_.catalogued(); ++node) {
+        if (!graph_.needsFolder(node) || reached[node])
+            continue;
+        if (const char* why = whyKept(node)) {
+            mends.push_back(mend("kept", fk::kUnlisted, npos, node, {}, why));
+            continue;
+        }
+        appended_.push_back(node);
+        reached[node] = true;
+        mends.push_back(mend("added", fk::kUnlisted, intoNode_, node));
+    }
+    for (std::size_t folder : outside) {
+        if (added[folder])
+            mends.push_back(mend("added", fk::kUnreachable, intoNode_, folder));
+        else if (!reached[folder])
+            mends.push_back(mend("kept", fk::kUnreachable, folder, npos, {}, whyKept(folder)));
+    }
+    return true;
+}
+
+std::vector<std::size_t> MenuRepair::outsideFolders(const std::vector<bool>& reached) const {
+    // Sections in the order of the file, then the catalogues' folders that have none.
+    const auto& nodes = graph_.nodes();
     std::vector<std::size_t> outside;
-    for (const MenuGraph::Section& section : sections) {
+    for (const MenuGraph::Section& section : graph_.sections()) {
         if (!reached[section.node])
             outside.push_back(section.node);
     }
@@ -169,120 +296,126 @@ bool MenuRepair::planAppends(std::vector<RepairMend>& mends, std::string& error)
         if (nodes[node].folder && nodes[node].section == npos && !reached[node])
             outside.push_back(node);
     }
+    return outside;
+}
+
+std::vector<bool> MenuRepair::appendOutsideFolders(const std::vector<std::size_t>& outside,
+                                                   std::vector<bool>& reached,
+                                                   const std::function<const char*(std::size_t)>& whyKept) {
+    const auto& nodes = graph_.nodes();
     std::vector<bool> held(nodes.size());
     for (std::size_t folder : outside) {
-        std::size_t k = nodes[folder].section;
-        if (!nodes[folder].folder || k == npos)
+        if (!nodes[folder].folder || nodes[folder].section == npos)
             continue;
-        for (std::size_t p = 0; p < sections[k].items.size(); ++p) {
-            if (stays_[k][p] && sections[k].items[p] != folder)
-                held[sections[k].items[p]] = true;
+        for (std::size_t item : plannedItems(nodes[folder].section)) {
+            if (item != folder)
+                held[item] = true;
         }
     }
-    for (std::size_t folder : outside) {
-        if (!nodes[folder].folder) {
-            mends.push_back(
-                mend("kept", "unreachable", folder, npos, {}, "no catalogue knows it as a folder"));
-        } else if (!held[folder] && reachedFrom(folder)[intoNode_]) {
-            mends.push_back(
-                mend("kept", "unreachable", folder, npos, {}, "it holds the folder to add it to"));
-        } else if (!held[folder]) {
+    // Only the outermost need a place, as the others come back with them; those that only folders
+    // kept outside hold go in after.
+    std::vector<bool> added(nodes.size());
+    for (bool outermost : {true, false}) {
+        for (std::size_t folder : outside) {
+            if (reached[folder] || !nodes[folder].folder || whyKept(folder) || (outermost && held[folder]))
+                continue;
+            added[folder] = true;
             appended_.push_back(folder);
-            mends.push_back(mend("added", "unreachable", intoNode_, folder));
+            reachFrom(folder, reached);
         }
     }
-    reached = reachedFrom(graph_.root());
-    for (std::size_t node = 0; node < graph_.catalogued(); ++node) {
-        if (!nodes[node].folder && !reached[node]) {
-            appended_.push_back(node);
-            mends.push_back(mend("added", "unlisted", intoNode_, node));
-        }
-    }
-    return true;
+    return added;
 }
 
 void MenuRepair::planSections(std::vector<RepairMend>& mends) {
     const auto& nodes = graph_.nodes();
-    const auto& sections = graph_.sections();
     std::vector<bool> given(nodes.size());
     auto give = [&](std::size_t folder) {
         if (nodes[folder].folder && nodes[folder].section == npos && !given[folder]) {
             given[folder] = true;
             newSections_.push_back(folder);
-            mends.push_back(mend("added", "no-section", folder, npos));
+            mends.push_back(mend("added", fk::kNoSection, folder, npos));
         }
     };
     give(graph_.root());
-    for (std::size_t k = 0; k < sections.size(); ++k) {
-        for (std::size_t p = 0; p < sections[k].items.size(); ++p) {
-            if (stays_[k][p])
-                give(sections[k].items[p]);
+    for (std::size_t k = 0; k < planned_.size(); ++k) {
+        for (std::size_t item : planned_[k]) {
+            if (item != npos)
+                give(item);
         }
     }
     for (std::size_t node : appended_)
         give(node);
 }
 
-void MenuRepair::keepSeveralFolders(std::vector<RepairMend>& mends) {
-    // Which folders hold each item once the plan is made, in the order they first do.
+void MenuRepair::keepFindings(std::vector<RepairMend>& mends) const {
+    for (auto& [item, folders] : graph_.inSeveralFolders(planned()))
+        mends.push_back(
+            {makeFinding(graph_, fk::kInSeveralFolders, npos, item, {}, std::move(folders)), "kept", {}});
+    for (const MenuGraph::Section& section : graph_.sections()) {
+        if (!section.takesItems)
+            mends.push_back(
+                mend("kept", fk::kUnreadableLine, section.node, npos, {},
+                     "it has no \"=\" after \"Items\"; what it should hold is for a person to say"));
+    }
+}
+
+TreeEdits MenuRepair::edits() const {
+    const auto& nodes = graph_.nodes();
     const auto& sections = graph_.sections();
-    std::vector<std::size_t> order;
-    std::map<std::size_t, std::vector<std::size_t>> holders;
-    auto hold = [&](std::size_t folder, std::size_t item) {
-        std::vector<std::size_t>& list = holders[item];
-        if (list.empty())
-            order.push_back(item);
-        if (std::find(list.begin(), list.end(), folder) == list.end())
-            list.push_back(folder);
-    };
+    TreeEdits edits;
+    edits.into = std::string(nodes[intoNode_].id);
+    edits.appended = idsOf(appended_);
+    for (std::size_t folder : newSections_)
+        edits.sections.push_back({std::string(nodes[folder].id), {}});
+    // The folders that read each item line, in the order of their first headers; the last one's header
+    // is the nearest to the line, so a line written after any other one's header is that one's alone.
+    std::map<std::size_t, std::vector<std::size_t>> readers;
+    std::vector<std::size_t> unanswered;
     for (std::size_t k = 0; k < sections.size(); ++k) {
-        for (std::size_t p = 0; p < sections[k].items.size(); ++p) {
-            if (stays_[k][p])
-                hold(sections[k].node, sections[k].items[p]);
+        if (sections[k].itemLine == 0)
+            unanswered.push_back(k);
+        else
+            readers[sections[k].itemLine].push_back(k);
+    }
+    auto ownLine = [&](std::size_t k) {
+        edits.ownLines[std::string(nodes[sections[k].node].id)] = idsOf(plannedItems(k));
+    };
+    for (const auto& [line, folders] : readers) {
+        std::size_t last = folders.back();
+        std::string id(nodes[sections[last].node].id);
+        for (std::size_t p = 0; p < planned_[last].size(); ++p) {
+            if (planned_[last][p] == npos)
+                edits.removals[id].push_back(static_cast<int>(p));
         }
-        if (sections[k].node == intoNode_)
-            for (std::size_t item : appended_)
-                hold(intoNode_, item);
+        for (const auto& [position, node] : rewrites_[last])
+            edits.rewrites[id].push_back({static_cast<int>(position), std::string(nodes[node].id)});
+        std::vector<std::size_t> items = plannedItems(last);
+        bool alike = std::all_of(folders.begin(), folders.end(),
+                                 [&](std::size_t k) { return plannedItems(k) == items; });
+        if (!alike)
+            std::for_each(folders.begin(), folders.end() - 1, ownLine);
     }
-    if (intoNode_ != npos && graph_.nodes()[intoNode_].section == npos)
-        for (std::size_t item : appended_)
-            hold(intoNode_, item);
-    for (std::size_t item : order) {
-        const std::vector<std::size_t>& list = holders[item];
-        if (list.size() < 2)
-            continue;
-        mends.push_back({makeFinding(graph_, "in-several-folders", npos, item, {}, list), "kept", {}});
-    }
+    // A folder whose header no item line follows reads the first line written after it: harmless while
+    // that holds nothing (a new section's), but not once the repair writes items there or after it.
+    bool filled = (nodes[intoNode_].section == npos && !appended_.empty()) ||
+                  std::any_of(unanswered.begin(), unanswered.end(),
+                              [&](std::size_t k) { return !plannedItems(k).empty(); });
+    if (filled)
+        std::for_each(unanswered.begin(), unanswered.end(), ownLine);
+    return edits;
 }
 
 bool MenuRepair::plan(std::vector<RepairMend>& mends, TreeEdits& edits, std::string& error) {
     std::vector<RepairMend> found;
-    planRemovals(found);
+    planPieces(found);
     breakLoops(found);
     if (!planAppends(found, error))
         return false;
     planSections(found);
-    keepSeveralFolders(found);
-    mends.clear();
-    for (const char* kind : kKinds) {
-        for (RepairMend& m : found) {
-            if (m.kind == kind)
-                mends.push_back(std::move(m));
-        }
-    }
-    const auto& nodes = graph_.nodes();
-    const auto& sections = graph_.sections();
-    edits = TreeEdits();
-    for (std::size_t k = 0; k < sections.size(); ++k) {
-        for (std::size_t p = 0; p < stays_[k].size(); ++p) {
-            if (!stays_[k][p])
-                edits.removals[std::string(nodes[sections[k].node].id)].push_back(static_cast<int>(p));
-        }
-    }
-    edits.into = std::string(nodes[intoNode_].id);
-    for (std::size_t node : appended_)
-        edits.appended.emplace_back(nodes[node].id);
-    for (std::size_t folder : newSections_)
-        edits.sections.push_back({std::string(nodes[folder].id), {}});
+    keepFindings(found);
+    fk::order(found);
+    mends = std::move(found);
+    edits = this->edits();
     return true;
 }

@@ -32,6 +32,10 @@ MenuStore::MenuStore(const std::string& treePath, const PhoneLayout& phone)
 
 MenuStore::~MenuStore() = default;
 
+MenuCatalogues MenuStore::catalogues() const {
+    return {*installedDB, *cardRegistry, *sysRegistry, *userRegistry};
+}
+
 void MenuStore::refreshCatalogues() {
     for (AppRegistry* registry :
          {installedDB.get(), cardRegistry.get(), sysRegistry.get(), userRegistry.get()})
@@ -39,8 +43,7 @@ void MenuStore::refreshCatalogues() {
 }
 
 bool MenuStore::resolveListing(const std::string& id, RegistryEntry& entry) const {
-    return installedDB->find(id, entry) || cardRegistry->find(id, entry) || sysRegistry->find(id, entry) ||
-           userRegistry->find(id, entry);
+    return catalogues().listingEntry(id, entry);
 }
 
 void MenuStore::readFolderItems(std::vector<std::string>& ids, int& count) {
@@ -117,14 +120,7 @@ void MenuStore::changeFolder(const std::string& uuid, int push) {
 }
 
 void MenuStore::currentFolderEntry(RegistryEntry& entry) {
-    if (currentFolder == rootFolder) {
-        entry.uuid = rootFolder;
-        entry.name = rootFolderName;
-        entry.type = 1;
-        return;
-    }
-    if (!sysRegistry->find(currentFolder, entry))
-        userRegistry->find(currentFolder, entry);
+    catalogues().currentFolderEntry(currentFolder, entry);
 }
 
 void MenuStore::currentFolderName(std::string& name) {

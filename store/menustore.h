@@ -1,26 +1,21 @@
 #pragma once
 
 #include "appregistry.h"
+#include "menucatalogues.h"
 #include "menuversions.h"
 #include "phonelayout.h"
 #include "registryentry.h"
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <streambuf>
 #include <string>
 #include <vector>
 
-// Identifier of the root of the phone's menu tree, and the name it is shown by (no catalogue holds
-// it). Inline, so that tables built at start-up in other files can use them.
-inline const std::string rootFolder = "2a58c0d6-05c6-45aa-8938-63059d41a4e9";
-inline const std::string rootFolderName = "Main Menu";
-
-// Text given to an item that no catalogue knows.
-inline const std::string noDataName = "<<< No data >>>";
-
 class MenuChange;
 class MenuRepair;
+struct OutlineImport;
 struct PassRefusal;
 struct RepairMend;
 struct RewriteStep;
@@ -61,6 +56,8 @@ public:
     // The record of id as the listings see it: the first of installedDB, cardRegistry, sysRegistry,
     // userRegistry that knows it. False when none does.
     bool resolveListing(const std::string& id, RegistryEntry& entry) const;
+    // The four catalogues as one view, for the readers that ask them as the store does.
+    MenuCatalogues catalogues() const;
 
     // --- writing: each returns true when the menu tree now holds the change. On false nothing
     // changed on disk, lastError says why (the same text the log got) and lastRefusal what kind of
@@ -76,9 +73,12 @@ public:
     // Erases the items at these positions of the current folder's item line.
     bool removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected = {});
     bool removeItem(int position);
-    // Moves the items at these positions of folder sourceId to the end of the current folder.
+    // Moves the items at these positions of folder sourceId to the current folder: to its end, or with
+    // at to that position of it, counted after the removal (so with sourceId current it is a reorder).
+    // A position the current folder will not have is refused.
+    static constexpr int atEnd = -1;
     bool moveItems(const std::vector<int>& positions, const std::string& sourceId,
-                   const std::vector<std::string>& expected = {});
+                   const std::vector<std::string>& expected = {}, int at = atEnd);
     bool moveItem(int position, const std::string& sourceId);
     // Creates an empty folder called name inside the current folder; its identifier comes from uuidgen.
     // createdId, when given, receives the new identifier.
@@ -92,6 +92,19 @@ public:
     // change not written.
     bool repair(const std::string& into, bool dryRun, std::vector<RepairMend>& mends,
                 std::unique_ptr<MenuRepair>* planned = nullptr);
+
+    // --- the menu as an outline to edit as text (MenuOutline) ---
+
+    // Writes the outline of the menu that the root reaches to out. False when the tree cannot be read.
+    bool writeOutline(std::ostream& out);
+    // Makes the menu match the outline read from outline (OutlinePlan) as one change under the lock,
+    // kept as one version ("import outline (3 moves, 1 new folder)"); new folders are made as
+    // newFolder makes them. import.changes gets what the change does, one line each. The whole outline
+    // is checked before anything is written: false with import.problems when it is refused, and with
+    // Refusal::Stale and import.changedSince when the menu changed since it was made (unless
+    // import.force). With import.dryRun nothing is written; an outline that changes nothing writes
+    // nothing and keeps no version.
+    bool importOutline(std::istream& outline, OutlineImport& import);
 
     // --- taking changes back: each is a change of its own, under the lock and kept as a version ---
 
@@ -165,6 +178,8 @@ private:
     // The step that appends ids to folder's item line (trailer: as addPass takes it).
     RewriteStep addStep(const std::string& folder, const std::vector<std::string>& ids,
                         const std::vector<std::string>& trailer) const;
+    // The step that puts ids at position at of folder's item line.
+    RewriteStep insertStep(const std::string& folder, const std::vector<std::string>& ids, int at) const;
     // The line a change is refused with when a pass could not write into a folder's item line.
     std::string refusalLine(const PassRefusal& refused) const;
     // Prepares in change the append of the folder's record to UserRegistry and the tree with its

@@ -1,46 +1,19 @@
 #include "menustore.h"
 
+#include "folderrecord.h"
 #include "identifier.h"
 #include "menuchange.h"
 #include "sectionline.h"
 #include "storelog.h"
 
 #include <ostream>
-#include <pstreams/pstream.h>
-
-namespace {
-
-// The first line uuidgen prints, empty when it could not run.
-std::string freshUuid() {
-    redi::ipstream uuidgen("uuidgen");
-    std::string line;
-    std::getline(uuidgen, line);
-    uuidgen.close();
-    return line;
-}
-
-// The platform's folder record, keys in alphabetical order as the phone writes them.
-std::string folderRecord(const std::string& id, const std::string& name) {
-    return sectionline::headerLine(id) +
-           "\n"
-           "AniIcon = mm_folder01_ani.g\n"
-           "Attribute = 8\n"
-           "BigIcon = mm_folder01_std.g\n"
-           "FixedAllPosition = 0\n"
-           "FixedPosition = 0\n"
-           "Icon = \n"
-           "Name = " +
-           name + "\nType = 1\n";
-}
-
-} // namespace
 
 bool MenuStore::writeFolder(MenuChange& change, const std::string& id, const std::string& name) {
     storeLog() << "Creating folder " << name << '\n';
     // The record is appended in place, as the phone appends; the change takes it back when the tree does
     // not land. The new folder's section is written by the same rewrite that lists it in the current
     // folder, so its empty item line can never be taken for the current folder's.
-    return change.append("UserRegistry", folderRecord(id, name)) &&
+    return change.append("UserRegistry", folderrecord::text(id, name)) &&
            change.rewriteTree(
                {addStep(currentFolder, {id}, {sectionline::headerLine(id), sectionline::itemLine({})})});
 }
@@ -53,7 +26,7 @@ bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
         return refuse("A folder needs a name, no folder created.");
     if (name.find('\n') != std::string::npos)
         return refuse("A folder name cannot hold a line feed, no folder created.");
-    std::string id = freshUuid();
+    std::string id = folderrecord::freshId();
     if (!isCanonicalUuid(id))
         return refuse("uuidgen gave no identifier, no folder created.");
 

@@ -23,7 +23,7 @@ bool MenuStore::repair(const std::string& into, bool dryRun, std::vector<RepairM
         return false;
     // The graph is made only now, from the catalogues as they are under the lock: one made before the
     // wait would not know a folder another writer made meanwhile, and would take it for unknown.
-    auto made = std::make_unique<MenuRepair>(*this, into);
+    auto made = std::make_unique<MenuRepair>(catalogues(), into);
     MenuRepair& repair = *made;
     safefile::ReadResult read = safefile::readFile(menuTreePath, [&repair](std::istream& in) {
         readTreeSections(in, [&repair](const TreeSection& section) { repair.addSection(section); });

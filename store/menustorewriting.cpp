@@ -46,12 +46,7 @@ bool MenuStore::refuse(const std::string& line, Refusal why) {
 }
 
 std::string MenuStore::folderName(const std::string& folder) const {
-    RegistryEntry entry{folder, "", 1};
-    if (folder == rootFolder)
-        entry.name = rootFolderName;
-    else
-        resolveListing(folder, entry);
-    return entry.name;
+    return catalogues().folderName(folder);
 }
 
 std::vector<std::string> MenuStore::silentItems(const std::string& folder) const {
@@ -132,6 +127,20 @@ RewriteStep MenuStore::addStep(const std::string& folder, const std::vector<std:
             }};
 }
 
+RewriteStep MenuStore::insertStep(const std::string& folder, const std::vector<std::string>& ids,
+                                  int at) const {
+    std::ostream& log = storeLog();
+    auto position = static_cast<std::size_t>(at);
+    return {"Adding " + std::to_string(ids.size()) + " items",
+            [this, folder, ids, position, &log](std::istream& in, std::ostream& out, std::string& refusal) {
+                PassRefusal refused;
+                std::uint64_t lines = insertPass(in, out, folder, ids, position, log, refused);
+                if (refused)
+                    refusal = refusalLine(refused);
+                return lines;
+            }};
+}
+
 bool MenuStore::addItems(const std::vector<std::string>& ids) {
     clearRefusal();
     if (ids.empty())
@@ -169,8 +178,10 @@ bool MenuStore::removeItem(int position) {
 }
 
 bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& sourceId,
-                          const std::vector<std::string>& expected) {
+                          const std::vector<std::string>& expected, int at) {
     clearRefusal();
+    if (at < atEnd)
+        return refuse("No position " + std::to_string(at) + " to move to, nothing moved.");
     MenuChange change(*this);
     if (!change.held())
         return false;
@@ -200,10 +211,11 @@ bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& 
         return refuse(nestingRefusal(folderName(nested), nested));
     // Both changes go through temporary files and the tree is replaced once, so a failed addition
     // leaves the tree as it was before the removal.
-    std::string what =
-        "move " + items(ids.size()) + " from " + changeName(sourceId) + " to " + changeName(destination);
-    return change.rewriteTree({removeStep(sourceId, distinct), addStep(destination, ids, {})}) &&
-           change.commit(what);
+    RewriteStep place = at == atEnd ? addStep(destination, ids, {}) : insertStep(destination, ids, at);
+    std::string where = at == atEnd ? "" : ", position " + std::to_string(at);
+    std::string what = "move " + items(ids.size()) + " from " + changeName(sourceId) + " to " +
+                       changeName(destination) + where;
+    return change.rewriteTree({removeStep(sourceId, distinct), place}) && change.commit(what);
 }
 
 bool MenuStore::moveItem(int position, const std::string& sourceId) {

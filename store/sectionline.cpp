@@ -4,30 +4,8 @@
 
 namespace sectionline {
 
-namespace {
-
-bool startsWith(std::string_view line, std::string_view key) {
-    return line.substr(0, key.size()) == key;
-}
-
-} // namespace
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-Kind classify(std::string_view line) {
-    // Bytes after the closing bracket are ignored, so "[id]\r" and "[id] comment" are headers too.
-    if (line.size() >= kHeaderLength && line[0] == '[' && line[kHeaderLength - 1] == ']')
-        return Kind::Header;
-    // The bytes between the key and the value are not looked at: normally " = ".
-    if (startsWith(line, kItemsKey))
-        return Kind::Items;
-    if (startsWith(line, "Name"))
-        return Kind::Name;
-    if (startsWith(line, "Type"))
-        return Kind::Type;
-    return Kind::Other;
 }
 
 bool isAutoRunHeader(std::string_view line) {
@@ -35,10 +13,6 @@ bool isAutoRunHeader(std::string_view line) {
         return false;
     line.remove_prefix(kAutoRunHeader.size());
     return std::all_of(line.begin(), line.end(), isBlank);
-}
-
-std::string_view headerId(std::string_view line) {
-    return line.substr(1, kIdLength);
 }
 
 std::size_t valueStart(std::string_view line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +29,35 @@ bool isBlank(char c);
 
 enum class Kind { Header, Name, Type, Items, Other };
 
+// Whether line begins with key. A comparison of the key's length, which the compiler makes in place
+// for a key it knows.
+inline bool startsWith(std::string_view line, std::string_view key) {
+    return line.size() >= key.size() && std::memcmp(line.data(), key.data(), key.size()) == 0;
+}
+
 // What a line is: a section header, a "Name" line, a "Type" line, an "Items" line, or anything else.
-Kind classify(std::string_view line);
+// Here, not in the .cpp: a listing classifies every line of the tree.
+inline Kind classify(std::string_view line) {
+    // Bytes after the closing bracket are ignored, so "[id]\r" and "[id] comment" are headers too.
+    if (line.size() >= kHeaderLength && line[0] == '[' && line[kHeaderLength - 1] == ']')
+        return Kind::Header;
+    // The bytes between the key and the value are not looked at: normally " = ".
+    if (startsWith(line, kItemsKey))
+        return Kind::Items;
+    if (startsWith(line, "Name"))
+        return Kind::Name;
+    if (startsWith(line, "Type"))
+        return Kind::Type;
+    return Kind::Other;
+}
 
 // True for the "[AutoRun]" line, blanks after it (a carriage return) allowed.
 bool isAutoRunHeader(std::string_view line);
 
 // The identifier of a header line (bytes 1 to 36). Only for lines classified as Header.
-std::string_view headerId(std::string_view line);
+inline std::string_view headerId(std::string_view line) {
+    return line.substr(1, kIdLength);
+}
 
 // Where the value of a name or type line starts. In the store's own form (" = " at bytes 4 to 6) it is
 // byte 7, whatever follows; after "Name" or "Type", blanks, "=" and blanks ("Name=Alpha",

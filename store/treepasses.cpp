@@ -96,6 +96,15 @@ bool rewritePieces(std::string& line, const std::vector<std::pair<int, std::stri
     return true;
 }
 
+// A folder's own item line holding ids, to follow its header; a header of a CRLF file gets one that
+// ends the same way.
+std::string ownItemLine(const std::string& header, const std::vector<std::string>& ids) {
+    std::string line = sectionline::itemLine(ids);
+    if (!header.empty() && header.back() == '\r')
+        line += '\r';
+    return line;
+}
+
 PassRefusal noValue(const std::string& folder) {
     return {folder, "has an item line with no \"=\" after \"Items\", which the phone reads no item from"};
 }
@@ -142,6 +151,36 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
     return lines + tail.size();
 }
 
+std::uint64_t insertPass(std::istream& in, std::ostream& out, const std::string& folder,
+                         const std::vector<std::string>& ids, std::size_t position, std::ostream& log,
+                         PassRefusal& refusal) {
+    ItemLineFinder finder(folder);
+    std::uint64_t lines = streamLines(in, out, [&](std::string& line) {
+        if (!finder.isTarget(line))
+            return;
+        ItemLine items(line);
+        if (!items.takesItems()) {
+            refusal = noValue(folder);
+        } else if (!items.insert(position, ids)) {
+            std::size_t size = items.size();
+            refusal = {folder, "has no position " + std::to_string(position) + " (it holds " +
+                                   std::to_string(size) + (size == 1 ? " item)" : " items)")};
+        } else {
+            logDots(log, 2 * ids.size());
+            line = items.text();
+        }
+    });
+    if (finder.found())
+        return lines;
+    if (position != 0) {
+        refusal = {folder, "has no position " + std::to_string(position) + " (it holds no item)"};
+        return lines;
+    }
+    writeLine(out, sectionline::headerLine(folder));
+    writeLine(out, sectionline::itemLine(ids));
+    return lines + 2;
+}
+
 std::uint64_t removePass(std::istream& in, std::ostream& out, const std::string& folder,
                          const std::vector<int>& positions, std::ostream& log) {
     std::vector<int> distinct = distinctPositions(positions);
@@ -155,14 +194,26 @@ std::uint64_t removePass(std::istream& in, std::ostream& out, const std::string&
 std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& edits, PassRefusal& refusal) {
     static std::ostream quiet(nullptr); // a repair prints its own lines, not the dots of each edit
     ItemLineWalk walk;
-    bool intoHasLine = false;
+    bool intoHasLine = edits.ownLines.count(edits.into) > 0;
+    std::unordered_set<std::string> ownLinesWritten;
     bool endedWithFeed = true;
     std::uint64_t lines = copyLines(
         in, out,
         [&](std::string& line) {
+            sectionline::Kind kind = sectionline::classify(line);
+            if (kind == sectionline::Kind::Header) {
+                walk.take(line, kind);
+                std::string folder(sectionline::headerId(line));
+                auto own = edits.ownLines.find(folder);
+                if (own != edits.ownLines.end() && ownLinesWritten.insert(folder).second)
+                    line += "\n" + ownItemLine(line, own->second);
+                return;
+            }
             std::vector<int> erase;
             bool appendHere = false;
-            for (const std::string& folder : walk.take(line, sectionline::classify(line))) {
+            for (const std::string& folder : walk.take(line, kind)) {
+                if (edits.ownLines.count(folder) > 0)
+                    continue;
                 // Rewrites keep the number of pieces, so the positions of the removals still hold.
                 auto rewrites = edits.rewrites.find(folder);
                 std::string why;
@@ -182,6 +233,7 @@ std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& e
         endedWithFeed);
     if (endedWithFeed)
         ++lines;
+    lines += ownLinesWritten.size();
     std::vector<std::pair<std::string, std::vector<std::string>>> sections = edits.sections;
     if (!intoHasLine && !edits.appended.empty() && !edits.into.empty()) {
         auto own = std::find_if(sections.begin(), sections.end(),

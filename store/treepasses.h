@@ -28,6 +28,14 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
                       const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
                       std::ostream& log, PassRefusal& refusal);
 
+// Puts ids into folder's item line in front of the item at position, so the first of them stands there
+// (at the line's end when position is its number of items), or adds a section for folder at the end
+// when it has no item line and position is 0. Logs ".." per identifier. Sets refusal when the line
+// takes no items or has no such position; the output then means nothing.
+std::uint64_t insertPass(std::istream& in, std::ostream& out, const std::string& folder,
+                         const std::vector<std::string>& ids, std::size_t position, std::ostream& log,
+                         PassRefusal& refusal);
+
 // Erases the items at positions (each acted on once) from folder's item line. Logs ".." per pair of
 // item and position.
 std::uint64_t removePass(std::istream& in, std::ostream& out, const std::string& folder,
@@ -43,12 +51,15 @@ struct TreeEdits {
     // Sections added at the end of the tree, each a folder and its items; into's, when it had no item
     // line, holds the appended items.
     std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+    // folder -> the items of an item line of its own, written right after its first header; the item
+    // line it read until then (one it shared, or none) is no longer its, so its other edits are not made.
+    std::unordered_map<std::string, std::vector<std::string>> ownLines;
 };
 
 // Makes edits while copying the tree from in to out, as the other passes do: on each item line first the
-// rewrites, then the removals, then the append, all by the positions of the line as it was. Sets
-// refusal when a rewrite cannot be made or into's item line takes no items; the output then means
-// nothing.
+// rewrites, then the removals, then the append, all by the positions of the line as it was; after each
+// folder's first header the line of its own, when it gets one. Sets refusal when a rewrite cannot be
+// made or into's item line takes no items; the output then means nothing.
 std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& edits, PassRefusal& refusal);
 
 // positions without repeats, in the order of first appearance.

@@ -1,15 +1,22 @@
 #include "treesections.h"
 
+#include "blocklinereader.h"
+#include "itemline.h"
 #include "itemlinewalk.h"
-#include "treereader.h"
+
+#include <istream>
 
 void readTreeSections(std::istream& in, const std::function<void(const TreeSection&)>& each) {
     ItemLineWalk walk;
     TreeSection section;
-    walkItemLines(in, walk, [&](const std::string& folder, const std::string& line) {
+    BlockLineReader reader(*in.rdbuf());
+    walkItemLines(reader, walk, [&](const std::string& folder, std::string_view line) {
+        ItemLine items{std::string(line)};
         section.folder = folder;
-        section.items = splitItemLine(line);
+        section.items = items.items();
         section.hasItemLine = true;
+        section.itemLine = walk.itemLines();
+        section.takesItems = items.takesItems();
         each(section);
         return true;
     });

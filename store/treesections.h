@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -11,13 +12,17 @@ struct TreeSection {
     std::string folder;             // the header's identifier
     std::vector<std::string> items; // the identifiers of the folder's item line, in line order
     bool hasItemLine = false;       // false when no item line follows the header
+    // Which item line of the tree it is (1 for the first), 0 when none; folders whose header no item
+    // line of their own follows share the next one, and so its number.
+    std::size_t itemLine = 0;
+    bool takesItems = true; // false for an item line with no "=", which holds no item and takes none
 };
 
-// Reads the whole menu tree from in, line by line, and hands each folder to each once, in the order of
-// their first headers, as soon as its item line is read (or the file ended). Each folder gets the item
-// line a listing of it would read: the first item line after its first header, even when other
-// headers stand between them. Later headers of the same folder add nothing. Only the folders still
-// waiting for an item line are held in memory.
+// Reads the whole menu tree from in, line by line in large blocks, and hands each folder to each once, in the
+// order of their first headers, as soon as its item line is read (or the file ended). Each folder gets the
+// item line a listing of it would read: the first item line after its first header, even when other headers
+// stand between them. Later headers of the same folder add nothing. Only the folders still waiting for an
+// item line are held in memory.
 void readTreeSections(std::istream& in, const std::function<void(const TreeSection&)>& each);
 
 // The same, gathered into a list.

@@ -3,5 +3,5 @@
 #include "utf8codec.h"
 
 QString decodeUtf8(const char* text) {
-    return decodeUtf8Text(text);
+    return decodePhoneText(text);
 }

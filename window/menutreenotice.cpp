@@ -10,12 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-constexpr int kMessageDlgType = 2;
-
-} // namespace
-
 bool menuTreeReadable(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -46,6 +40,6 @@ ZMessageDlg* missingMenuTreeNotice(QWidget* window, const PhoneLayout& phone) {
     if (menuTreeReadable(phone.menuTree.path)) {
         return nullptr;
     }
-    return new ZMessageDlg(QStringLiteral("No menu found"), missingMenuTreeText(phone), kMessageDlgType, 0,
-                           window, "nomenu", true, {});
+    return new ZMessageDlg(QStringLiteral("No menu found"), missingMenuTreeText(phone),
+                           ZMessageDlg::kMessageType, 0, window, "nomenu", true, {});
 }

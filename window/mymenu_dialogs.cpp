@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kMessageDlgType = 2;
-
 std::string helpText() {
     std::string text;
     text += "Velmora is an application for organize your main menu easier. This application will help to:";
@@ -45,7 +43,7 @@ void MyMenu::about() {
 }
 
 ZMessageDlg* MyMenu::newMessageDlg(const QString& title, const QString& text, const char* name) {
-    return new ZMessageDlg(title, text, kMessageDlgType, 0, this, name, true, {});
+    return new ZMessageDlg(title, text, ZMessageDlg::kMessageType, 0, this, name, true, {});
 }
 
 ZMessageDlg* MyMenu::showMessage(const char* title, const char* name, const QString& text) {

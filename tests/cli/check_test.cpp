@@ -17,7 +17,7 @@ std::string record(const std::string& id, const std::string& name, int type, con
     return "[" + id + "]" + end + "Name = " + name + end + "Type = " + std::to_string(type) + end;
 }
 
-const std::string userRegistry = record(G, "Música", 1) + record(H, "Extras", 1) + record(V, "Notes", 3);
+const std::string userRegistry = record(G, "Música", 1) + record(H, "Extras", 1) + record(V, "Notes", 2);
 
 std::string folder(const std::string& id, const std::vector<std::string>& items) {
     std::string line = "[" + id + "]\nItems = ";
@@ -33,8 +33,8 @@ class Check : public ::testing::Test {
 protected:
     void layPhone(const std::string& tree, const std::string& user = userRegistry) {
         root.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
-        root.write(kInstalledDBPath, record(V, "Notes", 3));
-        root.write(kCardRegistryPath, record(W, "Sudoku", 5));
+        root.write(kInstalledDBPath, record(V, "Notes", 2));
+        root.write(kCardRegistryPath, record(W, "Sudoku", 2));
         root.write(kUserRegistryPath, user);
         root.write(kMenuTreePath, tree);
     }
@@ -56,12 +56,22 @@ void PrintTo(const CheckCase& c, std::ostream* out) {
 
 class CheckFindings : public Check, public ::testing::WithParamInterface<CheckCase> {};
 
+// Whether findings hold a fault: a line of any kind but in-several-folders, which the phone itself
+// writes on every install.
+bool holdsAFault(const std::string& findings) {
+    for (std::size_t at = 0; at < findings.size(); at = findings.find('\n', at) + 1) {
+        if (findings.compare(at, 19, "in-several-folders\t") != 0)
+            return true;
+    }
+    return false;
+}
+
 TEST_P(CheckFindings, ReportEachFaultAndChangeNothing) {
     layPhone(GetParam().tree, GetParam().user);
     std::vector<std::string> before = files();
     CliRun run = runCli({"--quiet", "check"});
     EXPECT_EQ(run.out, GetParam().findings);
-    EXPECT_EQ(run.status, GetParam().findings.empty() ? 0 : 1);
+    EXPECT_EQ(run.status, holdsAFault(GetParam().findings) ? 1 : 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(files(), before);
 }
@@ -180,7 +190,8 @@ TEST(CheckDemo, FindsThePlantedFaults) {
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string tools = is("723c2b15-29a7-4a43-8c7d-4635f204f1f9", "Tools"),
                       archive = is("3a42c015-bb2a-4f1a-a620-2e3df85c24fa", "Archive"),
-                      oldGames = is("8c68e332-e3b6-4c8b-a6ff-91956a00280b", "Old Games");
+                      oldGames = is("8c68e332-e3b6-4c8b-a6ff-91956a00280b", "Old Games"),
+                      all = is("cb839c8f-72c3-42ac-bf17-b01080cb5705", "All");
     EXPECT_EQ(run.out,
               "unlisted\t07fbd5c6-3c25-4f8d-8617-55d60e98f317\tWeather\n"
               "unlisted\ta28722cd-6739-4fd6-abd2-fa3803ad6e54\tDictionary\n"
@@ -190,8 +201,12 @@ TEST(CheckDemo, FindsThePlantedFaults) {
                   "in-several-folders\t14082566-9b16-4bb1-a0ca-221d64175296\tVoice Notes\t"
                   "1abfb7fa-93fa-4929-9fd6-37562954544f\tMultimedia\t98a40dcb-0ed7-4dc0-be13-edb81431646e\t"
                   "Música\n"
-                  "unknown\t" +
-                  archive + "\t6b47f1cb-3318-4044-9d4c-8ce97a22bbbf\t1\n" + "unreachable\t" + archive +
+                  "in-several-folders\t8b46731b-787b-4465-ab62-e800e4723c94\tUnit Converter\t"
+                  "f545554b-a990-405d-be9d-20ed7c000745\tExtras\t" +
+                  all + "\n" + "in-several-folders\t074bf467-328a-4f58-9155-e5d0561cf26d\tSnake Classic\t" +
+                  "e5cbc939-f20a-46c9-b687-c102a012c535\tGames\t" + all + "\n" + "unknown\t" + archive +
+                  "\t6b47f1cb-3318-4044-9d4c-8ce97a22bbbf\t1\n" + "not-an-identifier\t" + all +
+                  "\t{35653a3e-0456-4f7c-be2d-d8c3575129e0}\t2\n" + "unreachable\t" + archive +
                   "\nunreachable\t" + oldGames + "\ncontains-itself\t" + archive + "\t" + oldGames +
                   "\t2\ncontains-itself\t" + oldGames + "\t" + archive + "\t0\n" +
                   "no-section\te13bec3f-0271-43c5-8692-59acb3c8f9d2\tDownloads\n");

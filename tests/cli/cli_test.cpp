@@ -365,7 +365,9 @@ TEST(DemoPhone, LoadsCleanlyAndLeavesAppsOutOfTheMenu) {
     CliRun run = runCli({"tree"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out.find(noDataName), std::string::npos) << run.out;
+    // The one item no catalogue knows is the braced one of All, planted as a real phone holds one.
+    EXPECT_EQ(run.out.find(noDataName), run.out.rfind(noDataName)) << run.out;
+    EXPECT_GT(run.out.find(noDataName), run.out.find("  All/\n")) << run.out;
     EXPECT_EQ(run.out.find("(shown above)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("      "), std::string::npos) << "some folders are nested";
     EXPECT_NE(run.out.find("Música/"), std::string::npos);

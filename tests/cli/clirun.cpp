@@ -59,8 +59,10 @@ CliRun collect(CliProcess& process, int waited) {
     return run;
 }
 
-// Starts argvText (its first word the program's path) with the output files of a run.
-CliProcess spawn(std::vector<std::string> argvText, const std::vector<std::string>& env) {
+// Starts argvText (its first word the program's path) with the output files of a run, in a new
+// session; opening terminal there, when given, makes it the session's terminal.
+CliProcess spawn(std::vector<std::string> argvText, const std::vector<std::string>& env,
+                 const std::string& terminal = {}) {
     CliProcess process;
     process.dir = (std::filesystem::temp_directory_path() / "velmora-cli-run-XXXXXX").string();
     if (!mkdtemp(process.dir.data()))
@@ -71,10 +73,16 @@ CliProcess spawn(std::vector<std::string> argvText, const std::vector<std::strin
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!terminal.empty())
+        posix_spawn_file_actions_addopen(&actions, 3, terminal.c_str(), O_RDWR, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     std::vector<std::string> envText = environmentWith(env);
     std::vector<char*> argv = pointers(argvText), envp = pointers(envText);
-    if (posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+    if (posix_spawn(&process.pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
         process.pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return process;
 }
@@ -85,6 +93,13 @@ CliProcess startCli(const std::vector<std::string>& args, const std::vector<std:
     std::vector<std::string> argvText{VELMORA_CLI_PATH};
     argvText.insert(argvText.end(), args.begin(), args.end());
     return spawn(argvText, env);
+}
+
+CliProcess startCliOnTerminal(const std::string& terminal, const std::vector<std::string>& args,
+                              const std::vector<std::string>& env) {
+    std::vector<std::string> argvText{VELMORA_CLI_PATH};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    return spawn(argvText, env, terminal);
 }
 
 CliRun finishCli(CliProcess& process) {

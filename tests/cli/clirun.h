@@ -19,8 +19,14 @@ struct CliProcess {
 };
 
 // Starts the built velmora-cli with args (no shell in between), the test's environment and env
-// ("NAME=value" each) on top of it.
+// ("NAME=value" each) on top of it. It runs in a session of its own with no terminal, so nothing it
+// asks on /dev/tty reaches the person who runs the tests.
 CliProcess startCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// The same with terminal (a pseudo-terminal's other side, by its path) as its controlling terminal,
+// which it also has open as its descriptor 3; standard input stays /dev/null.
+CliProcess startCliOnTerminal(const std::string& terminal, const std::vector<std::string>& args,
+                              const std::vector<std::string>& env = {});
 
 // Waits for it to end; what it wrote and its status (128 + the signal when a signal ended it).
 CliRun finishCli(CliProcess& process);

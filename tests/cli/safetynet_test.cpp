@@ -29,9 +29,9 @@ class SafetyNet : public ::testing::Test {
 protected:
     void layPhone(const std::string& tree, bool card = true) {
         root.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
-        root.write(kInstalledDBPath, record(V, "Notes", 3));
+        root.write(kInstalledDBPath, record(V, "Notes", 2));
         if (card)
-            root.write(kCardRegistryPath, record(W, "Sudoku", 5));
+            root.write(kCardRegistryPath, record(W, "Sudoku", 2));
         root.write(kUserRegistryPath, record(G, "Música", 1) + record(H, "Extras", 1));
         root.write(kMenuTreePath, tree);
     }
@@ -142,13 +142,17 @@ TEST_F(SafetyNet, RepairOfTheDemoPhoneLeavesOnlyWhatItKeeps) {
     std::filesystem::copy(VELMORA_DEMO_DIR, root.dir(), std::filesystem::copy_options::recursive);
     CliRun run = runCli({"--quiet", "repair"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(checkKinds(), "in-several-folders\n");
+    // Voice Notes in two folders, and three installed applications in theirs and in All.
+    const std::string several =
+        "in-several-folders\nin-several-folders\nin-several-folders\nin-several-folders\n";
+    EXPECT_EQ(checkKinds(), several);
+    EXPECT_EQ(runCli({"--quiet", "check"}).status, 0);
     std::istringstream lines(run.out);
     std::string kept;
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("kept\t", 0) == 0)
             kept += line.substr(5, line.find('\t', 5) - 5) + "\n";
-    EXPECT_EQ(kept, "in-several-folders\n");
+    EXPECT_EQ(kept, several);
 }
 
 TEST_F(SafetyNet, RepairIntoAFolderAndIntoNone) {

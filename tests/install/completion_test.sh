@@ -83,6 +83,7 @@ FOLDERS=$(lines "root  Main Menu" \
     "3a42c015-bb2a-4f1a-a620-2e3df85c24fa  Archive" \
     "8c68e332-e3b6-4c8b-a6ff-91956a00280b  Old Games" \
     "e13bec3f-0271-43c5-8692-59acb3c8f9d2  Downloads" \
+    "cb839c8f-72c3-42ac-bf17-b01080cb5705  All" \
     "0f40cd51-5730-45cd-9734-c8aaab3af208  中文") # named in GBK, offered as text
 TOOLS_ITEMS=$(lines "0  Calendar" "1  Alarm" "2  Calculator" "3  File Manager" "4  Notes" \
     "5  World Clock" "6  Extras" "7  Alarm")
@@ -90,7 +91,7 @@ TOOLS=723c2b15-29a7-4a43-8c7d-4635f204f1f9
 Q="'$PHONE'"                     # the phone's folder quoted as one would type it
 E=${PHONE// /\\ }                # the same with its blank escaped
 
-COMMANDS=$(lines folders ls apps tree add rm mv mkdir check repair history undo backup restore paths)
+COMMANDS=$(lines folders ls apps tree add rm mv mkdir check repair history undo backup restore paths export import edit)
 check "commands" "$COMMANDS" "$CLI "
 check "commands after options" "$COMMANDS" "$CLI --quiet --root $Q "
 check "options" "$(lines --root --quiet --json --raw --help --version)" "$CLI --"
@@ -109,7 +110,15 @@ check "more positions for rm" "$TOOLS_ITEMS" "$CLI --root $Q rm $TOOLS 1 "
 check "positions or --to for mv" "$(lines "--to  the folder to move them to" "$TOOLS_ITEMS")" \
     "$CLI --root $Q mv $TOOLS 7 "
 check "the destination of mv" "$FOLDERS" "$CLI --root $Q mv $TOOLS 7 --to "
-check "nothing after mv's destination" "" "$CLI --root $Q mv $TOOLS 7 --to root "
+check "--at after mv's destination" "--at" "$CLI --root $Q mv $TOOLS 7 --to root "
+check "the positions of mv's destination" "$TOOLS_ITEMS" "$CLI --root $Q mv root 0 --to $TOOLS --at "
+check "nothing after mv's place" "" "$CLI --root $Q mv root 0 --to $TOOLS --at 1 "
+check "the options of import" "$(lines --dry-run --force)" "$CLI --root $Q import --"
+check "a file for import" "$WORK/my phone" "$CLI --root $Q import --dry-run $WORK/my"
+check "nothing after import's file" "" "$CLI --root $Q import $WORK/outline "
+check "the option of edit" "--force" "$CLI --root $Q edit --"
+check "nothing else for edit" "" "$CLI --root $Q edit "
+check "a file for export" "$WORK/my phone" "$CLI --root $Q export $WORK/my"
 check "the folder of mkdir, then no name" "" "$CLI --root $Q mkdir root "
 check "nothing for tree" "" "$CLI --root $Q tree "
 check "nothing for paths" "" "$CLI --root $Q paths "

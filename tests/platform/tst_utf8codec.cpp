@@ -38,13 +38,13 @@ private slots:
     void decodes() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(decodeUtf8Text(bytes.constData()), text);
+        QCOMPARE(decodePhoneText(bytes.constData()), text);
         QCOMPARE(decodeUtf8(bytes.constData()), text);
         QCOMPARE(fromUtf8Arg(bytes.constData()), text);
     }
 
     void nothingGivesAnEmptyString() {
-        QVERIFY(decodeUtf8Text(nullptr).isEmpty());
+        QVERIFY(decodePhoneText(nullptr).isEmpty());
         QVERIFY(decodeUtf8(nullptr).isEmpty());
         QVERIFY(fromUtf8Arg(nullptr).isEmpty());
     }

@@ -1,3 +1,4 @@
+#include "blocklinereader.h"
 #include "itemline.h"
 #include "itemlinewalk.h"
 #include "storetest.h"
@@ -29,10 +30,11 @@ TEST_P(Walk, GivesEachFolderTheFirstItemLineAfterItsFirstHeader) {
     std::string text;
     for (const std::string& line : GetParam().lines)
         text += line + "\n";
-    std::istringstream in(text);
+    std::stringbuf in(text);
+    BlockLineReader lines(in);
     ItemLineWalk walk;
     Answers answers;
-    walkItemLines(in, walk, [&answers](const std::string& folder, const std::string& line) {
+    walkItemLines(lines, walk, [&answers](const std::string& folder, std::string_view line) {
         answers.emplace_back(folder, line);
         return true;
     });
@@ -61,18 +63,40 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"a bare Items line is an item line", {header(F), "Items"}, {{F, "Items"}}, {}}));
 
 TEST(ItemLineWalk, FollowsOnlyTheWantedFoldersAndStopsWhenAsked) {
-    std::istringstream in(header(F) + "\n" + itemsU + "\n" + header(G) + "\n" + itemsV + "\n" + header(X) +
-                          "\nItems = \n");
+    std::string before = header(F) + "\n" + itemsU + "\n" + header(G) + "\n" + itemsV + "\n";
+    std::stringbuf in(before + header(X) + "\nItems = \n");
+    const std::size_t block = 16;
+    BlockLineReader lines(in, block);
     ItemLineWalk walk([](std::string_view id) { return id != F; });
     Answers answers;
-    walkItemLines(in, walk, [&answers](const std::string& folder, const std::string& line) {
+    walkItemLines(lines, walk, [&answers](const std::string& folder, std::string_view line) {
         answers.emplace_back(folder, line);
         return false;
     });
     EXPECT_EQ(answers, (Answers{{G, itemsV}}));
-    std::string rest;
-    std::getline(in, rest);
-    EXPECT_EQ(rest, header(X)) << "the walk stops reading at the line that ended it";
+    std::size_t read = static_cast<std::size_t>(in.pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+    EXPECT_EQ(read, (before.size() + block - 1) / block * block)
+        << "the walk reads no block past the one that holds the line that ended it";
+}
+
+TEST(ItemLineWalk, FollowsOneFolderByTheHeadersWholeIdentifier) {
+    std::string text = header(G) + "\n" + itemsV + "\n" + header(F) + " [" + G + "]\n" + itemsU + "\n";
+    struct {
+        std::string folder;
+        Answers answers;
+    } cases[] = {{F, {{F, itemsU}}}, {G, {{G, itemsV}}}, {F.substr(0, 35), {}},
+                 {F + "]", {}},      {"", {}},           {"[" + F.substr(0, 35), {}}};
+    for (const auto& c : cases) {
+        std::stringbuf in(text);
+        BlockLineReader lines(in);
+        ItemLineWalk walk(c.folder);
+        Answers answers;
+        walkItemLines(lines, walk, [&answers](const std::string& folder, std::string_view line) {
+            answers.emplace_back(folder, line);
+            return true;
+        });
+        EXPECT_EQ(answers, c.answers) << c.folder;
+    }
 }
 
 TEST(SectionLine, WritersSpellHeadersAndItemLinesAsTheReadersTakeThem) {

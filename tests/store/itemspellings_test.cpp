@@ -112,7 +112,7 @@ TEST_F(ItemSpellings, RepairRemovesAnUnknownPieceAndKeepsEveryOtherByte) {
     std::vector<RepairMend> mends;
     ASSERT_TRUE(store->repair(rootFolder, false, mends)) << store->lastError;
     ASSERT_EQ(mends.size(), 1u);
-    EXPECT_EQ(mends[0].kind, "unknown");
+    EXPECT_EQ(mends[0].kind, "not-an-identifier");
     EXPECT_EQ(mends[0].action, "removed");
     EXPECT_EQ(mends[0].positions, std::vector<std::size_t>{2});
     EXPECT_EQ(tree(), head(rootFolder) + "Items=" + F + ";" + G + "\n" + head(F) + "Items=" + U + ";" + V +
@@ -140,9 +140,9 @@ TEST(RepairPass, RewritesPiecesInPlaceBesideTheRemovals) {
         TreeEdits edits;
         std::string folder;
     } refused[] = {
-        {"a position the line lacks", {{}, {{F, {{4, V}}}}, {}, {}, {}}, F},
-        {"a text that is no item", {{}, {{F, {{0, "a b"}}}}, {}, {}, {}}, F},
-        {"an append into a line without equals sign", {{}, {}, G, {U}, {}}, G},
+        {"a position the line lacks", {{}, {{F, {{4, V}}}}, {}, {}, {}, {}}, F},
+        {"a text that is no item", {{}, {{F, {{0, "a b"}}}}, {}, {}, {}, {}}, F},
+        {"an append into a line without equals sign", {{}, {}, G, {U}, {}, {}}, G},
     };
     for (const auto& c : refused) {
         std::istringstream again(tree);

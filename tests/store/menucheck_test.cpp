@@ -1,5 +1,6 @@
 #include "menucheck.h"
 #include "storetest.h"
+#include "treesections.h"
 
 namespace {
 
@@ -8,11 +9,11 @@ class MenuCheckTest : public StoreTest {
 protected:
     MenuCheckTest() {
         root.write(kSysRegistryPath, section(U, "Clock", 2) + section(F, "Games", 1));
-        root.write(kUserRegistryPath, section(G, "Extras", 1) + section(V, "Notes", 3));
+        root.write(kUserRegistryPath, section(G, "Extras", 1) + section(V, "Notes", 2));
         store = openStore();
     }
     std::vector<std::string> findingsOf(const std::vector<TreeSection>& sections) {
-        MenuCheck check(*store);
+        MenuCheck check(store->catalogues());
         for (const TreeSection& s : sections)
             check.addSection(s);
         std::vector<std::string> lines;
@@ -38,6 +39,73 @@ TEST_F(MenuCheckTest, FindsEachKindFromTheSectionsGiven) {
                                         "contains-itself\t" + G + "\tExtras\t" + F + "\tGames\t0"}));
     EXPECT_EQ(findingsOf({{R, {U, V, F}, true}}),
               (std::vector<std::string>{"unreachable\t" + G + "\tExtras", "no-section\t" + F + "\tGames"}));
+}
+
+// What a phone keeps out of its menu on purpose, and the pieces and lines it reads no item from.
+class PhoneConventions : public StoreTest {
+protected:
+    PhoneConventions() {
+        root.write(kSysRegistryPath, section(U, "Clock", 2) + section(F, "Games", 1) +
+                                         section(V, "Camcorder", 4) + section(W, "Web page", 3) +
+                                         section(X, "Message server", 2) + section(G, "Old kind", 7) +
+                                         "[AutoRun]\nApps = " + X + "\n");
+        store = openStore();
+    }
+    std::vector<std::string> findingsOf(const std::string& tree) {
+        MenuCheck check(store->catalogues());
+        std::istringstream in(tree);
+        readTreeSections(in, [&check](const TreeSection& s) { check.addSection(s); });
+        std::vector<std::string> lines;
+        for (const CheckFinding& finding : check.findings())
+            lines.push_back(finding.kind + "\t" + finding.details);
+        return lines;
+    }
+    std::unique_ptr<MenuStore> store;
+};
+
+TEST_F(PhoneConventions, ShortcutsLinksAndWhatThePhoneStartsNeedNoFolder) {
+    const std::string R = rootFolder;
+    struct {
+        const char* what;
+        std::string tree;
+        std::vector<std::string> findings;
+    } cases[] = {
+        {"only applications need a folder",
+         "[" + R + "]\nItems = " + F + "\n[" + F + "]\nItems = \n",
+         {"unlisted\t" + U + "\tClock"}},
+        {"a menu as the phone writes it",
+         "[" + R + "]\nItems = " + U + ";" + F + "\n[" + F + "]\nItems = " + U + "\n",
+         {"in-several-folders\t" + U + "\tClock\t" + R + "\tMain Menu\t" + F + "\tGames"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findingsOf(c.tree), c.findings) << c.what;
+}
+
+TEST_F(PhoneConventions, PiecesThatAreNoIdentifierAndLinesWithoutEqualsSign) {
+    const std::string R = rootFolder, unknown = "dddddddd-dddd-4ddd-8ddd-dddddddddddd";
+    const std::string start = "[" + R + "]\nItems = " + U + ";" + F + ";";
+    struct {
+        const char* what;
+        std::string tree;
+        std::vector<std::string> findings;
+    } cases[] = {
+        {"a braced identifier, even one the catalogues know",
+         start + "{" + U + "}\n[" + F + "]\nItems = \n",
+         {"not-an-identifier\t" + R + "\tMain Menu\t{" + U + "}\t2"}},
+        {"short pieces and blanks inside, each with its positions",
+         start + "x1; c1e0 df66 ;x1\n[" + F + "]\nItems = \n",
+         {"twice-in-folder\t" + R + "\tMain Menu\tx1\t<<< No data >>>\t2 4",
+          "not-an-identifier\t" + R + "\tMain Menu\tx1\t2 4",
+          "not-an-identifier\t" + R + "\tMain Menu\tc1e0 df66\t3"}},
+        {"an identifier no catalogue knows is unknown",
+         start + unknown + "\n[" + F + "]\nItems = \n",
+         {"unknown\t" + R + "\tMain Menu\t" + unknown + "\t2"}},
+        {"an item line without \"=\" holds nothing",
+         "[" + R + "]\nItems = " + U + ";" + F + "\n[" + F + "]\nItems: " + U + "\n",
+         {"unreadable-line\t" + F + "\tGames"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findingsOf(c.tree), c.findings) << c.what;
 }
 
 } // namespace

@@ -64,6 +64,108 @@ TEST_F(Move, NothingAtThePositionsChangesNothing) {
     EXPECT_EQ(takeLog(), listing(1) + "No item at those positions, nothing moved.\n");
 }
 
+// mv --at: the items go in at a position of the destination, counted once they left the source.
+struct PlaceCase {
+    const char* what;
+    std::string source;
+    std::vector<int> positions;
+    std::string destination;
+    int at;
+    std::string after; // the tree, or empty when the move is refused and the tree stays
+    std::string refusal;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class Places : public Move, public ::testing::WithParamInterface<PlaceCase> {};
+
+const std::string placeTree = sectionOf(F, U + ";" + V + ";" + W) + sectionOf(K, G);
+
+TEST_P(Places, PutTheItemsAtThatPositionOfTheDestination) {
+    const PlaceCase& c = GetParam();
+    root.write(kMenuTreePath, placeTree);
+    auto store = openStore();
+    store->currentFolder = c.destination;
+    bool moved = store->moveItems(c.positions, c.source, {}, c.at);
+    EXPECT_EQ(store->currentFolder, c.destination);
+    if (c.after.empty()) {
+        EXPECT_FALSE(moved);
+        EXPECT_EQ(store->lastError, c.refusal);
+        EXPECT_EQ(tree(), placeTree);
+        EXPECT_TRUE(store->versions.list().empty());
+        return;
+    }
+    ASSERT_TRUE(moved) << store->lastError;
+    EXPECT_EQ(tree(), c.after);
+    ASSERT_EQ(store->versions.list().size(), 1u);
+    EXPECT_EQ(store->versions.list()[0].change.substr(store->versions.list()[0].change.rfind(", position ")),
+              ", position " + std::to_string(c.at));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Move, Places,
+    ::testing::Values(
+        PlaceCase{"to the front of another folder",
+                  F,
+                  {0},
+                  K,
+                  0,
+                  sectionOf(F, V + ";" + W) + sectionOf(K, U + ";" + G),
+                  ""},
+        PlaceCase{
+            "to its end", F, {2}, K, 1, sectionOf(F, U + ";" + V + ";") + sectionOf(K, G + ";" + W), ""},
+        PlaceCase{"several, in the order asked",
+                  F,
+                  {2, 0},
+                  K,
+                  0,
+                  sectionOf(F, V + ";") + sectionOf(K, W + ";" + U + ";" + G),
+                  ""},
+        PlaceCase{"within one folder, to a later place",
+                  F,
+                  {0},
+                  F,
+                  2,
+                  sectionOf(F, V + ";" + W + ";" + U) + sectionOf(K, G),
+                  ""},
+        PlaceCase{"within one folder, to the front",
+                  F,
+                  {2},
+                  F,
+                  0,
+                  sectionOf(F, W + ";" + U + ";" + V + ";") + sectionOf(K, G),
+                  ""},
+        PlaceCase{"into a folder with no section, at its start",
+                  F,
+                  {1},
+                  H,
+                  0,
+                  sectionOf(F, U + ";" + W) + sectionOf(K, G) + sectionOf(H, V),
+                  ""},
+        PlaceCase{"past the destination's end",
+                  F,
+                  {0},
+                  K,
+                  2,
+                  "",
+                  "Folder 'Tools' (" + K + ") has no position 2 (it holds 1 item), nothing changed."},
+        PlaceCase{"past the end once the items left",
+                  F,
+                  {0},
+                  F,
+                  3,
+                  "",
+                  "Folder 'Games' (" + F + ") has no position 3 (it holds 2 items), nothing changed."},
+        PlaceCase{"into a folder with no section, past its start",
+                  F,
+                  {0},
+                  H,
+                  1,
+                  "",
+                  "Folder 'Old' (" + H + ") has no position 1 (it holds no item), nothing changed."}));
+
 // Tree: root holds F and K; F holds G; G holds H; H holds U. Nothing may go inside itself.
 struct NestCase {
     const char* what;

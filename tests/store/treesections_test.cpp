@@ -29,6 +29,8 @@ TEST_P(TreeSections, GiveEachFolderTheItemLineItsListingReads) {
         EXPECT_EQ(sections[k].folder, expected.folder) << k;
         EXPECT_EQ(sections[k].items, expected.items) << expected.folder;
         EXPECT_EQ(sections[k].hasItemLine, expected.hasItemLine) << expected.folder;
+        EXPECT_EQ(sections[k].itemLine, expected.itemLine) << expected.folder;
+        EXPECT_EQ(sections[k].takesItems, expected.takesItems) << expected.folder;
         store->currentFolder = expected.folder;
         std::vector<std::string> listed;
         int count = 0;
@@ -50,26 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
         SectionsCase{"one section a folder",
                      head(rootFolder) + "Items = " + F + ";" + G + "\n" + head(F) + UV + head(G) +
                          "Items = \n",
-                     {{rootFolder, {F, G}, true}, {F, {U, V}, true}, {G, {}, true}}},
+                     {{rootFolder, {F, G}, true, 1}, {F, {U, V}, true, 2}, {G, {}, true, 3}}},
         SectionsCase{"folders without an item line share the next one",
                      head(F) + "Icon = x\n" + head(G) + head(X) + UV,
-                     {{F, {U, V}, true}, {G, {U, V}, true}, {X, {U, V}, true}}},
+                     {{F, {U, V}, true, 1}, {G, {U, V}, true, 1}, {X, {U, V}, true, 1}}},
         SectionsCase{"a last header with no item line",
                      head(F) + UV + head(G) + "Icon = x\n",
-                     {{F, {U, V}, true}, {G, {}, false}}},
+                     {{F, {U, V}, true, 1}, {G, {}, false, 0}}},
         SectionsCase{"a second header of a folder adds nothing",
                      head(F) + UV + head(G) + "Items = " + W + "\n" + head(F) + "Items = " + X + "\n",
-                     {{F, {U, V}, true}, {G, {W}, true}}},
+                     {{F, {U, V}, true, 1}, {G, {W}, true, 2}}},
         SectionsCase{"an item line before every header is nobody's",
                      UV + head(F) + "Items = " + W + "\n",
-                     {{F, {W}, true}}},
+                     {{F, {W}, true, 2}}},
         SectionsCase{"CRLF, stray separators and a header with trailing text",
                      "[" + F + "] old\r\nItems = ;" + U + ";" + V + ";\r\n[" + G + "]\r\nItems = \r\n",
-                     {{F, {U, V}, true}, {G, {}, true}}},
-        SectionsCase{"no line feed at the end", head(F) + "Items = " + W, {{F, {W}, true}}},
+                     {{F, {U, V}, true, 1}, {G, {}, true, 2}}},
+        SectionsCase{"no line feed at the end", head(F) + "Items = " + W, {{F, {W}, true, 1}}},
         SectionsCase{"items as the phone reads them: braced, blanks, no blanks around =",
                      head(F) + "Items=" + U + "; {" + V + "} ;;" + W + " \r\n" + head(G) + "Items: " + X +
                          "\n",
-                     {{F, {U, "{" + V + "}", W}, true}, {G, {}, true}}}));
+                     {{F, {U, "{" + V + "}", W}, true, 1}, {G, {}, true, 2, false}}}));
 
 } // namespace

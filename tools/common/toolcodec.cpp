@@ -5,7 +5,7 @@
 #include <QFile>
 
 QString fromUtf8Arg(const char* arg) {
-    return decodeUtf8Text(arg);
+    return decodePhoneText(arg);
 }
 
 QString fromPathArg(const char* arg) {

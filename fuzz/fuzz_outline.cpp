@@ -1,0 +1,79 @@
+// An outline's import on arbitrary bytes: the input is a menu tree and an outline, split at the first
+// NUL byte, against catalogues of five folders (f0f0f0f0-0000-4000-8000-00000000000N) and six
+// applications (a0a0a0a0-...), every one called "Clock". Whatever the bytes, reading and planning
+// never crash and a refused outline leaves the tree as it was. An outline that is taken (forced, as
+// nothing here says what it was made from but the outline itself) makes the change its dry run
+// described, and, when it says what it was made from, importing it once more changes nothing. One
+// with new folders is only planned: there is no uuidgen here.
+#include "menuoutline.h"
+#include "menustore.h"
+#include "outlineimport.h"
+#include "phonepaths.h"
+#include "randommenu.h"
+#include "scratchroot.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using scratchroot::fail;
+
+MenuStore& outlineStore() {
+    static const std::unique_ptr<MenuStore> made = [] {
+        setenv("VELMORA_HISTORY_KEEP", "0", 1); // a version per input would only cost time
+        scratchroot::phone();
+        scratchroot::write(kSysRegistryPath, randommenu::make([](unsigned) { return 0u; }).sysRegistry);
+        return std::make_unique<MenuStore>(scratchroot::phone().at(kMenuTreePath));
+    }();
+    return *made;
+}
+
+bool import(MenuStore& store, const std::string& outline, bool dryRun, OutlineImport& result) {
+    std::istringstream in(outline);
+    result.dryRun = dryRun;
+    result.force = true;
+    return store.importOutline(in, result);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::size_t split = bytes.find('\0');
+    if (split == std::string::npos)
+        return 0;
+    std::string tree = bytes.substr(0, split), outline = bytes.substr(split + 1);
+    MenuStore& store = outlineStore();
+    scratchroot::write(kMenuTreePath, tree);
+    OutlineImport planned;
+    if (!import(store, outline, true, planned)) {
+        if (planned.problems.empty() && store.lastError.empty())
+            fail("an outline was refused without a reason");
+        if (scratchroot::read(kMenuTreePath) != tree)
+            fail("a refused outline changed the tree");
+        return 0;
+    }
+    if (scratchroot::read(kMenuTreePath) != tree)
+        fail("a dry run changed the tree");
+    MenuOutline read;
+    std::vector<std::string> problems;
+    std::istringstream in(outline);
+    read.read(in, problems);
+    for (const MenuOutline::Line& line : read.lines) {
+        if (line.kind == MenuOutline::Line::Kind::NewFolder)
+            return 0;
+    }
+    OutlineImport done;
+    if (!import(store, outline, false, done))
+        fail("an outline its dry run took was refused: " + store.lastError);
+    if (done.changes != planned.changes)
+        fail("the import did other than its dry run said");
+    OutlineImport again;
+    if (read.hasSources && (!import(store, outline, true, again) || !again.changes.empty()))
+        fail("importing the outline once more would change the menu: " +
+             (again.changes.empty() ? store.lastError : again.changes.front()));
+    return 0;
+}

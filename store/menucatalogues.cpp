@@ -1,0 +1,47 @@
+#include "menucatalogues.h"
+
+#include <algorithm>
+
+MenuCatalogues::MenuCatalogues(const AppRegistry& installedDB, const AppRegistry& cardRegistry,
+                               const AppRegistry& sysRegistry, const AppRegistry& userRegistry)
+    : listing_{&installedDB, &cardRegistry, &sysRegistry, &userRegistry}, sysRegistry_(&sysRegistry),
+      userRegistry_(&userRegistry) {}
+
+bool MenuCatalogues::listingEntry(const std::string& id, RegistryEntry& entry) const {
+    return std::any_of(listing_.begin(), listing_.end(),
+                       [&](const AppRegistry* registry) { return registry->find(id, entry); });
+}
+
+bool MenuCatalogues::currentFolderEntry(const std::string& id, RegistryEntry& entry) const {
+    if (id == rootFolder) {
+        entry = rootEntry();
+        return true;
+    }
+    return sysRegistry_->find(id, entry) || userRegistry_->find(id, entry);
+}
+
+bool MenuCatalogues::namedEntry(const std::string& id, RegistryEntry& entry) const {
+    if (id == rootFolder) {
+        entry = rootEntry();
+        return true;
+    }
+    return listingEntry(id, entry);
+}
+
+std::string MenuCatalogues::folderName(const std::string& id) const {
+    RegistryEntry entry;
+    return namedEntry(id, entry) ? entry.name : std::string();
+}
+
+RegistryEntry MenuCatalogues::rootEntry() {
+    return {rootFolder, rootFolderName, 1};
+}
+
+std::vector<std::string> MenuCatalogues::unreadable() const {
+    std::vector<std::string> paths;
+    for (const AppRegistry* registry : listing_) {
+        if (!registry->readable)
+            paths.push_back(registry->path);
+    }
+    return paths;
+}

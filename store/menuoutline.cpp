@@ -1,0 +1,340 @@
+#include "menuoutline.h"
+
+#include "identifier.h"
+#include "itemline.h"
+#include "menustore.h"
+#include "namedecoding.h"
+#include "treesnapshot.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::size_t kIndent = 2; // blanks per level
+constexpr char kComment = '#';
+constexpr char kIdOpen = '<';
+constexpr char kIdClose = '>';
+constexpr std::string_view kSourcePrefix = "# made from ";
+constexpr std::string_view kNoLine = "none";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Identifiers stand in one column after names up to this wide; a wider name pushes its own along.
+constexpr std::size_t kWidestAligned = 44;
+
+constexpr std::string_view kHelp =
+    "# The menu as an outline: one entry a line, two blanks more indent inside each folder.\n"
+    "#   Reorder lines to reorder a folder. Indent a line under another folder to move it there.\n"
+    "#   Delete a line to take the entry out of its folder. Add a line with a known identifier\n"
+    "#   (\"Weather  <07fbd5c6-...>\", or the identifier alone; velmora-cli apps lists them) to put\n"
+    "#   that entry there. A name and \"/\" alone on a line make a new folder.\n"
+    "# Names are for reading: renaming is not offered. Leave each <identifier> as it is. A folder met\n"
+    "# twice has its entries listed once; elsewhere it says (shown above). Lines that begin with \"#\"\n"
+    "# are comments.\n";
+constexpr std::string_view kSourcesHelp =
+    "# What this outline was made from, so that import can tell whether the menu changed meanwhile:\n";
+
+bool isLineBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmedEnd(std::string_view text) {
+    while (!text.empty() && isLineBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string hexByte(unsigned char c) {
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+    return escaped;
+}
+
+// Columns a terminal gives a code point: two for the wide scripts (CJK, Hangul, full-width forms),
+// none for combining marks, one for the rest.
+std::size_t columnsOf(char32_t c) {
+    if (c >= 0x300 && c <= 0x36F)
+        return 0;
+    const std::pair<char32_t, char32_t> wide[] = {{0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF},
+                                                  {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA4CF},
+                                                  {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F},
+                                                  {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD}};
+    for (const auto& [first, last] : wide) {
+        if (c >= first && c <= last)
+            return 2;
+    }
+    return 1;
+}
+
+// The columns of UTF-8 text (as shownName gives it, so well formed).
+std::size_t columnsOf(std::string_view text) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        auto c = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        columns += columnsOf(c);
+        i += length;
+    }
+    return columns;
+}
+
+// FNV-1a: a change of any byte changes it, which is all a digest of one line needs here.
+std::string fnv1a(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001b3ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+bool isDigest(std::string_view text) {
+    if (text == kNoLine)
+        return true;
+    return text.size() == 16 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string problem(std::size_t number, const std::string& what) {
+    return "line " + std::to_string(number) + ": " + what;
+}
+
+} // namespace
+
+MenuOutline::Shown MenuOutline::shown(const MenuStore& store, const std::string& id) {
+    Shown entry;
+    RegistryEntry record;
+    if (id == rootFolder) {
+        entry.name = rootFolderName;
+        entry.known = entry.folder = true;
+    } else if (store.resolveListing(id, record)) {
+        entry.name = shownName(record.name);
+        entry.known = true;
+        entry.folder = record.type == 1;
+    } else {
+        entry.name = noDataName;
+    }
+    return entry;
+}
+
+std::string MenuOutline::shownName(std::string_view bytes) {
+    std::string text;
+    for (char byte : namedecoding::toUtf8(bytes)) {
+        auto c = static_cast<unsigned char>(byte);
+        text += c < 0x20 || c == 0x7f ? hexByte(c) : std::string(1, byte);
+    }
+    // Blanks at either end would be read as indent or trailing space, a "#" in front as a comment.
+    if (!text.empty() && (text.front() == ' ' || text.front() == kComment))
+        text.replace(0, 1, hexByte(static_cast<unsigned char>(text.front())));
+    if (!text.empty() && text.back() == ' ')
+        text.replace(text.size() - 1, 1, hexByte(' '));
+    return text;
+}
+
+std::string MenuOutline::labelOf(const Shown& entry, bool shownAbove) {
+    std::string label = entry.name;
+    if (entry.folder)
+        label += kFolderMark;
+    if (entry.folder && shownAbove)
+        label += kShownAbove;
+    return label;
+}
+
+std::string MenuOutline::digest(const TreeSnapshot& tree, std::string_view folder) {
+    std::size_t k = tree.lineOf(folder);
+    return k == TreeSnapshot::npos ? std::string(kNoLine) : fnv1a(tree.itemLines()[k]);
+}
+
+std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::string_view folder) {
+    std::vector<std::string> ids;
+    std::size_t k = tree.lineOf(folder);
+    if (k == TreeSnapshot::npos)
+        return ids;
+    ItemLine line(tree.itemLines()[k]);
+    for (std::size_t p = 0; p < line.size(); ++p) {
+        if (isCanonicalUuid(line.item(p)))
+            ids.emplace_back(line.item(p));
+    }
+    return ids;
+}
+
+MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuStore& store) {
+    MenuOutline outline;
+    outline.hasSources = true;
+    outline.sources.push_back({rootFolder, digest(tree, rootFolder)});
+    std::unordered_set<std::string> expanded{rootFolder};
+    // Depth first with a stack of its own, so a deep tree cannot exhaust the call stack.
+    struct Level {
+        std::vector<std::string> ids;
+        std::size_t next = 0;
+        std::size_t line = npos; // the folder's line
+    };
+    std::vector<Level> stack;
+    stack.push_back({plainItems(tree, rootFolder), 0, npos});
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.ids.size()) {
+            stack.pop_back();
+            continue;
+        }
+        Line line;
+        line.depth = stack.size() - 1;
+        line.parent = level.line;
+        line.id = level.ids[level.next++];
+        Shown entry = shown(store, line.id);
+        bool expand = entry.folder && expanded.insert(line.id).second;
+        line.label = labelOf(entry, entry.folder && !expand);
+        outline.lines.push_back(line);
+        if (expand) {
+            outline.sources.push_back({line.id, digest(tree, line.id)});
+            stack.push_back({plainItems(tree, line.id), 0, outline.lines.size() - 1});
+        }
+    }
+    return outline;
+}
+
+void MenuOutline::write(std::ostream& out) const {
+    std::size_t widest = 0;
+    for (const Line& line : lines)
+        widest = std::max(widest, kIndent * line.depth + columnsOf(line.label));
+    std::size_t column = std::min(widest, kWidestAligned) + 2;
+    out << kHelp;
+    for (const Line& line : lines) {
+        std::string text(kIndent * line.depth, ' ');
+        text += line.label;
+        if (line.kind == Line::Kind::NewFolder) {
+            text += kFolderMark;
+        } else {
+            std::size_t width = kIndent * line.depth + columnsOf(line.label);
+            text.append(width + 2 <= column ? column - width : 2, ' ');
+            text += kIdOpen + line.id + kIdClose;
+        }
+        out << text << '\n';
+    }
+    out << kSourcesHelp;
+    for (const Source& source : sources)
+        out << kSourcePrefix << source.folder << ' ' << source.digest << '\n';
+}
+
+namespace {
+
+// What one line of an outline holds once its indent is known.
+class LineReader {
+public:
+    LineReader(MenuOutline& outline, std::vector<std::string>& problems)
+        : outline_(outline), problems_(problems) {}
+
+    void take(std::string text, std::size_t number) {
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        if (number == 1 && text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+            text.erase(0, kByteOrderMark.size());
+        std::size_t indent = text.find_first_not_of(' ');
+        std::string_view rest =
+            trimmedEnd(indent == std::string::npos ? "" : std::string_view(text).substr(indent));
+        if (rest.empty())
+            return;
+        if (rest.front() == '\t')
+            return fail(number, "a tab in the indent; indent with blanks, two a level");
+        if (rest.front() == kComment)
+            return comment(rest, number);
+        if (indent % kIndent != 0)
+            return fail(number,
+                        "an indent of " + std::to_string(indent) + " blanks; indent two blanks a level");
+        std::size_t depth = indent / kIndent;
+        if (depth > open_.size())
+            return fail(number, open_.empty() ? "indented, but no folder stands above it"
+                                              : "indented more than one level under line " +
+                                                    std::to_string(outline_.lines[open_.back()].number));
+        MenuOutline::Line line;
+        if (!entry(rest, number, line))
+            return;
+        line.number = number;
+        line.depth = depth;
+        line.parent = depth == 0 ? MenuOutline::npos : open_[depth - 1];
+        open_.resize(depth);
+        open_.push_back(outline_.lines.size());
+        outline_.lines.push_back(std::move(line));
+    }
+
+private:
+    void fail(std::size_t number, const std::string& what) { problems_.push_back(problem(number, what)); }
+
+    void comment(std::string_view text, std::size_t number) {
+        if (text.substr(0, kSourcePrefix.size()) != kSourcePrefix)
+            return;
+        text.remove_prefix(kSourcePrefix.size());
+        std::size_t blank = text.find(' ');
+        std::string_view folder = text.substr(0, blank);
+        std::string_view digest = blank == std::string_view::npos ? "" : text.substr(blank + 1);
+        if (!isCanonicalUuid(folder) || !isDigest(digest))
+            return fail(number, "cannot read what the outline was made from (" +
+                                    std::string(kSourcePrefix.substr(2)) + "FOLDER DIGEST)");
+        outline_.sources.push_back({std::string(folder), std::string(digest)});
+        outline_.hasSources = true;
+    }
+
+    bool entry(std::string_view text, std::size_t number, MenuOutline::Line& line) {
+        using Kind = MenuOutline::Line::Kind;
+        if (text.back() == kIdClose && text.find(kIdOpen) != std::string_view::npos) {
+            std::size_t open = text.rfind(kIdOpen);
+            std::string_view id = text.substr(open + 1, text.size() - open - 2);
+            if (!isCanonicalUuid(id)) {
+                fail(number, quoted(id) + " is no identifier (8-4-4-4-12 hexadecimal digits)");
+                return false;
+            }
+            line.kind = Kind::Entry;
+            line.id = id;
+            line.label = trimmedEnd(text.substr(0, open));
+            return true;
+        }
+        if (isCanonicalUuid(text)) {
+            line.kind = Kind::Entry;
+            line.id = text;
+            return true;
+        }
+        std::string_view mark = MenuOutline::kFolderMark;
+        if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark) {
+            line.kind = Kind::NewFolder;
+            line.label = trimmedEnd(text.substr(0, text.size() - mark.size()));
+            if (!line.label.empty())
+                return true;
+            fail(number, "a new folder needs a name before its \"/\"");
+            return false;
+        }
+        fail(number, "cannot read " + quoted(text) +
+                         ": an entry ends with its <identifier>, a new folder is a name and \"/\"");
+        return false;
+    }
+
+    MenuOutline& outline_;
+    std::vector<std::string>& problems_;
+    std::vector<std::size_t> open_; // the line last read at each depth, so far down as it goes
+};
+
+} // namespace
+
+bool MenuOutline::read(std::istream& in, std::vector<std::string>& problems) {
+    lines.clear();
+    sources.clear();
+    hasSources = false;
+    std::size_t before = problems.size();
+    LineReader reader(*this, problems);
+    std::string text;
+    for (std::size_t number = 1; std::getline(in, text); ++number)
+        reader.take(std::move(text), number);
+    return problems.size() == before;
+}

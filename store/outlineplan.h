@@ -1,0 +1,131 @@
+#pragma once
+
+#include "itemline.h"
+#include "menuoutline.h"
+#include "outlinepass.h"
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class MenuStore;
+class TreeSnapshot;
+
+// What importing an outline changes, worked out in full before anything is written. The outline
+// speaks for the folders it shows with their entries (its sources; without them, those the root
+// reaches now): each of them is to hold the entries on the lines under it, in their order, the root
+// those at the left margin. A folder shown twice speaks at the line that is not marked shown above (of
+// several, the one with lines under it). Every other folder keeps its items, and so does one that the
+// outline no longer shows with its entries.
+//
+// What the outline cannot show stays: a piece that is no plain identifier goes on standing after the
+// kept entry it stood after (in front, when none of those is kept); a folder whose items do not change
+// keeps its item line byte for byte, a changed one keeps the bytes of every piece it keeps
+// (ItemLine::arrange); an entry that stands twice in a folder keeps its first pieces first.
+class OutlinePlan {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    struct Counts {
+        std::size_t moves = 0; // to another folder, or to another place in the same one
+        std::size_t additions = 0;
+        std::size_t removals = 0;
+        std::size_t newFolders = 0;
+        std::size_t total() const { return moves + additions + removals + newFolders; }
+    };
+
+    // A plan for outline on tree, with store's catalogues for names and kinds; the three must stay as
+    // they are while it lives.
+    OutlinePlan(const MenuStore& store, const TreeSnapshot& tree, const MenuOutline& outline);
+
+    // The folders whose item line in tree is not the one the outline was made from, in the order of
+    // its sources (empty when it names none).
+    std::vector<std::string> changedSince() const;
+
+    // Checks the outline against the tree and works the change out. False, with a line for each
+    // problem ("line 4: ..."), in the order of the outline's lines, when it is refused: an identifier
+    // that no catalogue knows and the menu does not hold, a name that is not the entry's, a folder
+    // that would end up inside itself, lines under an entry that is no folder, under a folder marked
+    // shown above, under one whose entries the outline does not show, or a second time under one
+    // folder, a new folder's name that is no text of one line, lines for a folder whose item line
+    // takes no items.
+    bool make(std::vector<std::string>& problems);
+
+    // What the change does, one line each ("move Alarm from Tools to Main Menu, position 2"): folder
+    // by folder in the order of the outline, each by the positions of its new item line; removals
+    // last.
+    const std::vector<std::string>& changes() const { return changes_; }
+    const Counts& counts() const { return counts_; }
+    // The names of the folders to create, in the order of their lines.
+    std::vector<std::string> newFolderNames() const;
+    // The edits of the tree that make the change, the new folders taking newIds in that order.
+    OutlineEdits edits(const std::vector<std::string>& newIds) const;
+
+private:
+    // One place on a folder's new item line.
+    struct Slot {
+        enum class Kind { Kept, Id, NewFolder };
+        Kind kind = Kind::Kept;
+        std::size_t position = npos;  // Kept: the piece's position on the old line
+        std::string id;               // Id
+        std::size_t newFolder = npos; // NewFolder: which one
+        std::size_t line = npos;      // the outline's line it stands for; npos for a piece not shown
+    };
+    // A folder the outline speaks for.
+    struct Holder {
+        std::string id;               // empty for a new folder
+        std::size_t newFolder = npos; // a new folder: which one
+        std::size_t line = npos;      // the line it is shown at with its entries; npos for the root
+        std::vector<std::size_t> children;
+        std::vector<std::string> oldItems; // the items of the line it reads now
+        std::vector<bool> keptOld;         // per old item: whether a slot keeps it
+        std::vector<Slot> slots;
+        bool changed = false;
+    };
+
+    void note(std::size_t line, const std::string& what);
+    void takeSources();
+    void checkEntries();
+    void checkParents(const std::vector<std::vector<std::size_t>>& children);
+    void findHolders();
+    Slot freshSlot(std::size_t line) const;
+    // Works out holder's slots: what its lines keep of its item line, and where what they do not
+    // show goes.
+    void fill(Holder& holder);
+    void placeHidden(Holder& holder, const std::vector<bool>& plain, const std::vector<Slot>& shown);
+    void checkNesting();
+    void describe();
+    // Per slot of holder: whether it is a kept entry that moved within the folder.
+    static std::vector<bool> movedWithin(const Holder& holder);
+    // Writes item line k anew for the folders that read it, in edits.
+    void editLine(std::size_t k, const std::vector<std::string>& newIds, OutlineEdits& edits) const;
+    // Whether the folder key reaches target through the new items (itself included).
+    bool reaches(const std::string& from, const std::string& target) const;
+    std::vector<std::string> itemKeys(const std::string& key) const;
+    bool isFolderKey(const std::string& key) const;
+    std::string keyOf(const Holder& holder) const;
+    std::string slotKey(const Holder& holder, const Slot& slot) const;
+    std::string itemName(const Holder& holder, const Slot& slot) const;
+    std::string holderName(const Holder& holder) const;
+    std::string lineName(std::size_t line) const;
+    std::vector<ItemLine::Element> elementsOf(const Holder& holder,
+                                              const std::vector<std::string>& newIds) const;
+
+    const MenuStore& store_;
+    const TreeSnapshot& tree_;
+    const MenuOutline& outline_;
+    std::vector<MenuOutline::Shown> shown_; // per line
+    std::vector<bool> shownAbove_;          // per line
+    std::vector<std::size_t> newFolderOf_;  // per line: which new folder, npos
+    std::vector<std::size_t> newFolderLines_;
+    std::unordered_set<std::string> speaksFor_;
+    std::unordered_set<std::string> inTree_; // the plain identifiers of those folders now
+    std::vector<Holder> holders_;            // the root first, then in the order of their lines
+    std::unordered_map<std::string, std::size_t> holderOf_;  // by key
+    std::vector<std::pair<std::size_t, std::string>> found_; // (line number, problem)
+    std::vector<std::string> changes_;
+    Counts counts_;
+};

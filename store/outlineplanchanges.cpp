@@ -1,0 +1,330 @@
+#include "outlineplan.h"
+
+#include "identifier.h"
+#include "menustore.h"
+#include "sectionline.h"
+#include "treesnapshot.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <unordered_map>
+
+// The change an outline makes: the new item line of each folder it speaks for, the lines that say
+// what is done, and the edits of the tree.
+
+namespace {
+
+using Line = MenuOutline::Line;
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// The indices into positions of one longest increasing run, each index marked in the result.
+std::vector<bool> longestIncreasing(const std::vector<std::size_t>& positions) {
+    std::vector<std::size_t> tails; // index of the smallest tail of a run of each length
+    std::vector<std::size_t> before(positions.size(), static_cast<std::size_t>(-1));
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        auto at = std::lower_bound(tails.begin(), tails.end(), positions[i],
+                                   [&](std::size_t k, std::size_t value) { return positions[k] < value; });
+        if (at != tails.begin())
+            before[i] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> in(positions.size(), false);
+    for (std::size_t k = tails.empty() ? before.size() : tails.back(); k < positions.size(); k = before[k])
+        in[k] = true;
+    return in;
+}
+
+// Which piece of the old line each of the new entries keeps (npos: none, it comes in). An identifier
+// that stood once keeps its piece at its first entry. One that stood several times keeps, entry by
+// entry, the first of its pieces not kept yet that stood after the piece kept just before the entry
+// (else the first not kept yet): so an unchanged folder keeps every piece where it was, and an entry
+// that stays beside the same neighbours keeps the piece that stood there.
+std::vector<std::size_t> matchPieces(const std::vector<std::string>& ids,
+                                     const std::vector<std::string>& oldItems,
+                                     const std::vector<bool>& plain) {
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::unordered_map<std::string, std::set<std::size_t>> unkept;
+    for (std::size_t p = 0; p < oldItems.size(); ++p) {
+        if (plain[p])
+            unkept[oldItems[p]].insert(p);
+    }
+    std::vector<std::size_t> matched(ids.size(), none);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        auto free = unkept.find(ids[i]);
+        if (free != unkept.end() && free->second.size() == 1) {
+            matched[i] = *free->second.begin();
+            free->second.clear();
+        }
+    }
+    std::size_t before = none;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        auto free = unkept.find(ids[i]);
+        if (matched[i] == none && free != unkept.end() && !free->second.empty()) {
+            auto next = before == none ? free->second.begin() : free->second.upper_bound(before);
+            matched[i] = next == free->second.end() ? *free->second.begin() : *next;
+            free->second.erase(matched[i]);
+        }
+        if (matched[i] != none)
+            before = matched[i];
+    }
+    return matched;
+}
+
+bool sameElements(const std::vector<ItemLine::Element>& a, const std::vector<ItemLine::Element>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.position == y.position && x.id == y.id; });
+}
+
+} // namespace
+
+OutlinePlan::Slot OutlinePlan::freshSlot(std::size_t line) const {
+    Slot slot;
+    slot.line = line;
+    if (outline_.lines[line].kind == Line::Kind::NewFolder) {
+        slot.kind = Slot::Kind::NewFolder;
+        slot.newFolder = newFolderOf_[line];
+    } else {
+        slot.kind = Slot::Kind::Id;
+        slot.id = outline_.lines[line].id;
+    }
+    return slot;
+}
+
+void OutlinePlan::fill(Holder& holder) {
+    std::size_t k = holder.id.empty() ? TreeSnapshot::npos : tree_.lineOf(holder.id);
+    if (k == TreeSnapshot::npos) {
+        for (std::size_t c : holder.children)
+            holder.slots.push_back(freshSlot(c));
+        holder.changed = !holder.slots.empty() || holder.id.empty();
+        return;
+    }
+    ItemLine old(tree_.itemLines()[k]);
+    holder.oldItems = old.items();
+    if (!old.takesItems() && !holder.children.empty())
+        return note(holder.children.front(), "the item line of " + quoted(holderName(holder)) +
+                                                 " has no \"=\" after \"Items\", so the phone reads no item "
+                                                 "from it and none can go there");
+    std::vector<bool> plain(old.size());
+    for (std::size_t p = 0; p < old.size(); ++p)
+        plain[p] = isCanonicalUuid(old.item(p));
+    std::vector<std::string> ids;
+    for (std::size_t c : holder.children)
+        ids.push_back(outline_.lines[c].kind == Line::Kind::Entry ? outline_.lines[c].id : std::string());
+    std::vector<std::size_t> matched = matchPieces(ids, holder.oldItems, plain);
+    holder.keptOld.assign(old.size(), false);
+    std::vector<Slot> shown;
+    for (std::size_t i = 0; i < holder.children.size(); ++i) {
+        if (matched[i] == npos) {
+            shown.push_back(freshSlot(holder.children[i]));
+            continue;
+        }
+        Slot slot;
+        slot.position = matched[i];
+        slot.line = holder.children[i];
+        holder.keptOld[slot.position] = true;
+        shown.push_back(slot);
+    }
+    placeHidden(holder, plain, shown);
+    bool same = holder.slots.size() == old.size();
+    for (std::size_t i = 0; same && i < holder.slots.size(); ++i)
+        same = holder.slots[i].kind == Slot::Kind::Kept && holder.slots[i].position == i;
+    holder.changed = !same;
+}
+
+void OutlinePlan::placeHidden(Holder& holder, const std::vector<bool>& plain,
+                              const std::vector<Slot>& shown) {
+    // A piece the outline does not show follows the nearest kept entry before it.
+    std::vector<std::vector<std::size_t>> after(plain.size());
+    std::vector<std::size_t> front;
+    std::size_t anchor = npos;
+    for (std::size_t p = 0; p < plain.size(); ++p) {
+        if (plain[p] && holder.keptOld[p])
+            anchor = p;
+        else if (!plain[p])
+            (anchor == npos ? front : after[anchor]).push_back(p);
+    }
+    auto hidden = [&holder](std::size_t p) {
+        holder.keptOld[p] = true;
+        Slot slot;
+        slot.position = p;
+        holder.slots.push_back(slot);
+    };
+    for (std::size_t p : front)
+        hidden(p);
+    for (const Slot& slot : shown) {
+        holder.slots.push_back(slot);
+        if (slot.kind == Slot::Kind::Kept) {
+            for (std::size_t p : after[slot.position])
+                hidden(p);
+        }
+    }
+}
+
+std::string OutlinePlan::itemName(const Holder& holder, const Slot& slot) const {
+    if (slot.line != npos)
+        return shown_[slot.line].name;
+    return MenuOutline::shown(store_, holder.oldItems[slot.position]).name;
+}
+
+std::string OutlinePlan::holderName(const Holder& holder) const {
+    if (holder.id.empty())
+        return outline_.lines[holder.line].label;
+    MenuOutline::Shown entry = MenuOutline::shown(store_, holder.id);
+    return entry.known ? entry.name : holder.id;
+}
+
+std::vector<bool> OutlinePlan::movedWithin(const Holder& holder) {
+    // The kept entries out of their old order: all but one longest run in order.
+    std::vector<std::size_t> keptAt, keptPositions;
+    for (std::size_t i = 0; i < holder.slots.size(); ++i) {
+        if (holder.slots[i].kind == Slot::Kind::Kept && holder.slots[i].line != npos) {
+            keptAt.push_back(i);
+            keptPositions.push_back(holder.slots[i].position);
+        }
+    }
+    std::vector<bool> inOrder = longestIncreasing(keptPositions);
+    std::vector<bool> moved(holder.slots.size(), false);
+    for (std::size_t k = 0; k < keptAt.size(); ++k)
+        moved[keptAt[k]] = !inOrder[k];
+    return moved;
+}
+
+void OutlinePlan::describe() {
+    struct Departure {
+        std::size_t holder;
+        std::size_t position;
+        bool paired = false;
+    };
+    std::vector<Departure> departures;
+    std::unordered_map<std::string, std::deque<std::size_t>> departing;
+    for (std::size_t h = 0; h < holders_.size(); ++h) {
+        const Holder& holder = holders_[h];
+        for (std::size_t p = 0; p < holder.keptOld.size(); ++p) {
+            if (!holder.keptOld[p]) {
+                departing[holder.oldItems[p]].push_back(departures.size());
+                departures.push_back({h, p});
+            }
+        }
+    }
+    for (const Holder& holder : holders_) {
+        std::vector<bool> moved = movedWithin(holder);
+        std::string into = holderName(holder);
+        for (std::size_t i = 0; i < holder.slots.size(); ++i) {
+            const Slot& slot = holder.slots[i];
+            std::string position = std::to_string(i);
+            std::string name = itemName(holder, slot);
+            if (slot.kind == Slot::Kind::NewFolder) {
+                changes_.push_back("create folder " + name + " in " + into + ", position " + position);
+                ++counts_.newFolders;
+            } else if (slot.kind == Slot::Kind::Kept && moved[i]) {
+                changes_.push_back("move " + name + " within " + into + " to position " + position);
+                ++counts_.moves;
+            } else if (slot.kind == Slot::Kind::Id) {
+                std::deque<std::size_t>& from = departing[slot.id];
+                if (from.empty()) {
+                    changes_.push_back("add " + name + " to " + into + ", position " + position);
+                    ++counts_.additions;
+                } else {
+                    departures[from.front()].paired = true;
+                    changes_.push_back("move " + name + " from " +
+                                       holderName(holders_[departures[from.front()].holder]) + " to " + into +
+                                       ", position " + position);
+                    from.pop_front();
+                    ++counts_.moves;
+                }
+            }
+        }
+    }
+    for (const Departure& departure : departures) {
+        if (departure.paired)
+            continue;
+        const Holder& holder = holders_[departure.holder];
+        changes_.push_back("remove " + MenuOutline::shown(store_, holder.oldItems[departure.position]).name +
+                           " from " + holderName(holder));
+        ++counts_.removals;
+    }
+}
+
+std::vector<std::string> OutlinePlan::newFolderNames() const {
+    std::vector<std::string> names;
+    for (std::size_t line : newFolderLines_)
+        names.push_back(outline_.lines[line].label);
+    return names;
+}
+
+std::vector<ItemLine::Element> OutlinePlan::elementsOf(const Holder& holder,
+                                                       const std::vector<std::string>& newIds) const {
+    std::vector<ItemLine::Element> elements;
+    for (const Slot& slot : holder.slots) {
+        if (slot.kind == Slot::Kind::Kept)
+            elements.push_back(ItemLine::Element::kept(slot.position));
+        else
+            elements.push_back(
+                ItemLine::Element::added(slot.kind == Slot::Kind::Id ? slot.id : newIds[slot.newFolder]));
+    }
+    return elements;
+}
+
+OutlineEdits OutlinePlan::edits(const std::vector<std::string>& newIds) const {
+    OutlineEdits edits;
+    edits.itemLineCount = tree_.itemLineCount();
+    std::vector<std::size_t> changedLines;
+    for (const Holder& holder : holders_) {
+        if (!holder.changed)
+            continue;
+        std::size_t k = holder.id.empty() ? TreeSnapshot::npos : tree_.lineOf(holder.id);
+        if (k != TreeSnapshot::npos) {
+            changedLines.push_back(k);
+            continue;
+        }
+        std::vector<std::string> ids;
+        for (const ItemLine::Element& element : elementsOf(holder, newIds))
+            ids.push_back(element.id);
+        edits.sections.push_back(
+            sectionline::headerLine(holder.id.empty() ? newIds[holder.newFolder] : holder.id));
+        edits.sections.push_back(sectionline::itemLine(ids));
+    }
+    std::sort(changedLines.begin(), changedLines.end());
+    changedLines.erase(std::unique(changedLines.begin(), changedLines.end()), changedLines.end());
+    for (std::size_t k : changedLines)
+        editLine(k, newIds, edits);
+    return edits;
+}
+
+void OutlinePlan::editLine(std::size_t k, const std::vector<std::string>& newIds, OutlineEdits& edits) const {
+    const std::string& old = tree_.itemLines()[k];
+    const std::vector<std::string>& readers = tree_.readersOf(k);
+    std::size_t pieces = ItemLine(old).size();
+    // Each folder that reads the line: its new arrangement, or the line as it is.
+    std::vector<std::vector<ItemLine::Element>> wanted;
+    for (const std::string& folder : readers) {
+        auto holder = holderOf_.find(folder);
+        if (holder != holderOf_.end() && holders_[holder->second].changed) {
+            wanted.push_back(elementsOf(holders_[holder->second], newIds));
+            continue;
+        }
+        std::vector<ItemLine::Element> asItIs;
+        for (std::size_t p = 0; p < pieces; ++p)
+            asItIs.push_back(ItemLine::Element::kept(p));
+        wanted.push_back(asItIs);
+    }
+    auto arranged = [&old](const std::vector<ItemLine::Element>& elements) {
+        ItemLine line(old);
+        line.arrange(elements);
+        return line.text();
+    };
+    // Folders that shared the line and now part ways each get a line of their own after their
+    // header; the last of them keeps the shared one.
+    bool allSame = std::all_of(wanted.begin(), wanted.end(),
+                               [&wanted](const auto& w) { return sameElements(w, wanted.front()); });
+    for (std::size_t r = 0; !allSame && r + 1 < readers.size(); ++r)
+        edits.afterHeader[readers[r]] = arranged(wanted[r]);
+    edits.lines[readers.front()] = arranged(wanted.back());
+}
