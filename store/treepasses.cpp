@@ -19,11 +19,58 @@ void writeLine(std::ostream& out, const std::string& line) {
     out.put('\n');
 }
 
+// The lines from the first header after the tree's last item line on, held back while a pass copies
+// the tree, so that lines the pass adds at the end can go in front of them: a header there that still
+// waits for its item line would take an added item line for its own. Only headers of another folder than
+// the one the pass adds to move the added lines up; with none, they follow the held lines, as they
+// always have. In a tree that ends with an item line nothing is held.
+class TrailingRun {
+public:
+    explicit TrailingRun(std::string folder) : folder_(std::move(folder)) {}
+
+    // Writes line, or holds it back.
+    void take(std::ostream& out, const std::string& line) {
+        sectionline::Kind kind = sectionline::classify(line);
+        if (kind == sectionline::Kind::Items) {
+            release(out);
+            writeLine(out, line);
+        } else if (kind == sectionline::Kind::Header || !held_.empty()) {
+            othersHeaded_ = othersHeaded_ ||
+                            (kind == sectionline::Kind::Header && sectionline::headerId(line) != folder_);
+            held_.push_back(line);
+        } else {
+            writeLine(out, line);
+        }
+    }
+
+    // Ends the tree with added and the held lines, added first when another folder's header is held.
+    void finish(std::ostream& out, const std::vector<std::string>& added) {
+        if (!othersHeaded_)
+            release(out);
+        for (const std::string& line : added)
+            writeLine(out, line);
+        release(out);
+    }
+
+private:
+    void release(std::ostream& out) {
+        for (const std::string& line : held_)
+            writeLine(out, line);
+        held_.clear();
+        othersHeaded_ = false;
+    }
+
+    std::string folder_;
+    std::vector<std::string> held_;
+    bool othersHeaded_ = false;
+};
+
 // Copies in to out through edit (which may change a line); returns the number of lines read and sets
 // endedWithFeed when the input ends with a line feed (or is empty), where the phone's pass reads one
-// more, empty, line.
+// more, empty, line. A pass that adds lines at the end passes run, and finishes it with them.
 template <typename Edit>
-std::uint64_t copyLines(std::istream& in, std::ostream& out, Edit edit, bool& endedWithFeed) {
+std::uint64_t copyLines(std::istream& in, std::ostream& out, Edit edit, bool& endedWithFeed,
+                        TrailingRun* run = nullptr) {
     std::uint64_t lines = 0;
     endedWithFeed = true;
     std::string line;
@@ -31,15 +78,19 @@ std::uint64_t copyLines(std::istream& in, std::ostream& out, Edit edit, bool& en
         ++lines;
         endedWithFeed = !in.eof();
         edit(line);
-        writeLine(out, line);
+        if (run)
+            run->take(out, line);
+        else
+            writeLine(out, line);
     }
     return lines;
 }
 
 // The same, counting the lines as the phone's pass does.
-template <typename Edit> std::uint64_t streamLines(std::istream& in, std::ostream& out, Edit edit) {
+template <typename Edit>
+std::uint64_t streamLines(std::istream& in, std::ostream& out, Edit edit, TrailingRun* run = nullptr) {
     bool endedWithFeed = true;
-    std::uint64_t lines = copyLines(in, out, edit, endedWithFeed);
+    std::uint64_t lines = copyLines(in, out, edit, endedWithFeed, run);
     return endedWithFeed ? lines + 1 : lines;
 }
 
@@ -125,6 +176,7 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
                       const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
                       std::ostream& log, PassRefusal& refusal) {
     ItemLineFinder finder(folder);
+    TrailingRun run(folder);
     bool endedWithFeed = true;
     std::uint64_t lines = copyLines(
         in, out,
@@ -132,7 +184,7 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
             if (finder.isTarget(line) && !appendIds(line, ids, log))
                 refusal = noValue(folder);
         },
-        endedWithFeed);
+        endedWithFeed, &run);
     // The trailer stands for lines appended to the tree before this pass, after a line feed that a
     // last line without one gets first; so the phone's pass then always reads the empty last line.
     if (endedWithFeed || !trailer.empty())
@@ -146,8 +198,7 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
     std::vector<std::string> tail = finder.headerSeen() ? section : trailer;
     const std::vector<std::string>& rest = finder.headerSeen() ? trailer : section;
     tail.insert(tail.end(), rest.begin(), rest.end());
-    for (const std::string& line : tail)
-        writeLine(out, line);
+    run.finish(out, tail);
     return lines + tail.size();
 }
 
@@ -155,29 +206,34 @@ std::uint64_t insertPass(std::istream& in, std::ostream& out, const std::string&
                          const std::vector<std::string>& ids, std::size_t position, std::ostream& log,
                          PassRefusal& refusal) {
     ItemLineFinder finder(folder);
-    std::uint64_t lines = streamLines(in, out, [&](std::string& line) {
-        if (!finder.isTarget(line))
-            return;
-        ItemLine items(line);
-        if (!items.takesItems()) {
-            refusal = noValue(folder);
-        } else if (!items.insert(position, ids)) {
-            std::size_t size = items.size();
-            refusal = {folder, "has no position " + std::to_string(position) + " (it holds " +
-                                   std::to_string(size) + (size == 1 ? " item)" : " items)")};
-        } else {
-            logDots(log, 2 * ids.size());
-            line = items.text();
-        }
-    });
-    if (finder.found())
+    TrailingRun run(folder);
+    std::uint64_t lines = streamLines(
+        in, out,
+        [&](std::string& line) {
+            if (!finder.isTarget(line))
+                return;
+            ItemLine items(line);
+            if (!items.takesItems()) {
+                refusal = noValue(folder);
+            } else if (!items.insert(position, ids)) {
+                std::size_t size = items.size();
+                refusal = {folder, "has no position " + std::to_string(position) + " (it holds " +
+                                       std::to_string(size) + (size == 1 ? " item)" : " items)")};
+            } else {
+                logDots(log, 2 * ids.size());
+                line = items.text();
+            }
+        },
+        &run);
+    if (finder.found()) {
+        run.finish(out, {});
         return lines;
+    }
     if (position != 0) {
         refusal = {folder, "has no position " + std::to_string(position) + " (it holds no item)"};
         return lines;
     }
-    writeLine(out, sectionline::headerLine(folder));
-    writeLine(out, sectionline::itemLine(ids));
+    run.finish(out, {sectionline::headerLine(folder), sectionline::itemLine(ids)});
     return lines + 2;
 }
 

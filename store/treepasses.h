@@ -22,16 +22,18 @@ struct PassRefusal {
 
 // Appends ids to folder's item line, or adds a section for folder at the end when it has none. trailer
 // stands for lines appended to the tree before the pass: they follow the last line, and a section
-// added for a folder with no header at all follows them. Logs ".." per identifier put on an existing
-// line. Sets refusal when folder's item line takes no items; the output then means nothing.
+// added for a folder with no header at all follows them. When another folder's header at the end of the
+// tree still waits for its item line, the added lines go in front of that header, which would otherwise
+// take them for its own. Logs ".." per identifier put on an existing line. Sets refusal when folder's item line takes no items; the output then means nothing.
 std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& folder,
                       const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
                       std::ostream& log, PassRefusal& refusal);
 
 // Puts ids into folder's item line in front of the item at position, so the first of them stands there
 // (at the line's end when position is its number of items), or adds a section for folder at the end
-// when it has no item line and position is 0. Logs ".." per identifier. Sets refusal when the line
-// takes no items or has no such position; the output then means nothing.
+// when it has no item line and position is 0 (in front of headers waiting at the end, as addPass puts
+// it). Logs ".." per identifier. Sets refusal when the line takes no items or has no such position; the
+// output then means nothing.
 std::uint64_t insertPass(std::istream& in, std::ostream& out, const std::string& folder,
                          const std::vector<std::string>& ids, std::size_t position, std::ostream& log,
                          PassRefusal& refusal);

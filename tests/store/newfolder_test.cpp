@@ -119,21 +119,46 @@ const std::string fHeader = "[" + F + "]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     NewFolder, NewFolderTree,
-    ::testing::Values(TreeShapeCase{"item line", fHeader + "Items = " + U + "\n",
-                                    fHeader + "Items = " + U + ";$ID\n[$ID]\nItems = \n", 2 + 6},
-                      TreeShapeCase{"last line without a line feed", fHeader + "Items = " + U,
-                                    fHeader + "Items = " + U + ";$ID\n[$ID]\nItems = \n", 2 + 6},
-                      // The new folder's empty item line must not become the current folder's: that would put
-                      // the folder inside itself.
-                      TreeShapeCase{"header without an item line", fHeader,
-                                    fHeader + fHeader + "Items = $ID\n[$ID]\nItems = \n", 7},
-                      TreeShapeCase{"no section at all", "[" + G + "]\nItems = \n",
-                                    "[" + G + "]\nItems = \n[$ID]\nItems = \n" + fHeader + "Items = $ID\n",
-                                    8},
-                      TreeShapeCase{"no section, no line feed at the end", "[" + G + "]\nItems = ",
-                                    "[" + G + "]\nItems = \n[$ID]\nItems = \n" + fHeader + "Items = $ID\n",
-                                    8},
-                      TreeShapeCase{"empty tree", "", "[$ID]\nItems = \n" + fHeader + "Items = $ID\n", 6}));
+    ::testing::Values(
+        TreeShapeCase{"item line", fHeader + "Items = " + U + "\n",
+                      fHeader + "Items = " + U + ";$ID\n[$ID]\nItems = \n", 2 + 6},
+        TreeShapeCase{"last line without a line feed", fHeader + "Items = " + U,
+                      fHeader + "Items = " + U + ";$ID\n[$ID]\nItems = \n", 2 + 6},
+        // The new folder's empty item line must not become the current folder's: that would put
+        // the folder inside itself.
+        TreeShapeCase{"header without an item line", fHeader,
+                      fHeader + fHeader + "Items = $ID\n[$ID]\nItems = \n", 7},
+        TreeShapeCase{"no section at all", "[" + G + "]\nItems = \n",
+                      "[" + G + "]\nItems = \n[$ID]\nItems = \n" + fHeader + "Items = $ID\n", 8},
+        TreeShapeCase{"no section, no line feed at the end", "[" + G + "]\nItems = ",
+                      "[" + G + "]\nItems = \n[$ID]\nItems = \n" + fHeader + "Items = $ID\n", 8},
+        TreeShapeCase{"empty tree", "", "[$ID]\nItems = \n" + fHeader + "Items = $ID\n", 6},
+        // A header still waiting at the end would take the new folder's item line for its
+        // own: the new lines go in front of it.
+        TreeShapeCase{"another folder's header waiting at the end",
+                      fHeader + "Items = " + U + "\n[" + G + "]\n",
+                      fHeader + "Items = " + U + ";$ID\n[$ID]\nItems = \n[" + G + "]\n", 2 + 7},
+        TreeShapeCase{"the current folder's header waiting behind another's", "[" + G + "]\n" + fHeader,
+                      fHeader + "Items = $ID\n[$ID]\nItems = \n[" + G + "]\n" + fHeader, 8}));
+
+// The new folder and a folder whose header waits at the end of the tree keep their items apart: what is
+// added to the one never shows in the other.
+TEST_F(NewFolder, AHeaderWaitingAtTheEndTakesNothingOfTheNewFolder) {
+    root.write(kMenuTreePath, rootLine + "[" + G + "]\n");
+    auto store = openStore();
+    std::string id;
+    ASSERT_TRUE(store->newFolder("Games", &id)) << store->lastError;
+    store->currentFolder = id;
+    ASSERT_TRUE(store->addItems({V})) << store->lastError;
+
+    std::vector<RegistryEntry> entries;
+    int count = -1;
+    store->listItems(entries, count);
+    EXPECT_EQ(count, 1);
+    store->currentFolder = G;
+    store->listItems(entries, count);
+    EXPECT_EQ(count, 0);
+}
 
 TEST_F(NewFolder, RegistryWithoutFinalLineFeedGetsOneFirst) {
     root.write(kUserRegistryPath, "[" + V + "]\nName = Installed\nType = 3");
