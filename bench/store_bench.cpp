@@ -1,11 +1,11 @@
 // Costs of the store's three file walks at growing sizes, with Google Benchmark's complexity fit:
 // loading a catalogue, listing a folder, rewriting the menu tree.
-#include "appregistry.h"
+#include "durable/storelog.h"
+#include "format/appregistry.h"
 #include "menustore.h"
 #include "phonegenerator.h"
 #include "phonepaths.h"
 #include "phoneroot.h"
-#include "storelog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "cliarguments.h"
 
-#include "identifier.h"
+#include "format/identifier.h"
+#include "format/sectionline.h"
 #include "menustore.h"
-#include "sectionline.h"
 
 #include <algorithm>
 #include <climits>

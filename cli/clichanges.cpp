@@ -1,7 +1,7 @@
 #include "clijson.h"
-#include "menurepair.h"
+#include "format/treepasses.h"
 #include "menustore.h"
-#include "treepasses.h"
+#include "safety/menurepair.h"
 #include "velmoracli.h"
 
 #include <ostream>

@@ -1,8 +1,8 @@
 #include "clijson.h"
 
-#include "menugraph.h"
+#include "format/registryentry.h"
 #include "namedecoding.h"
-#include "registryentry.h"
+#include "safety/menugraph.h"
 
 #include <ostream>
 

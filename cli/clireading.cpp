@@ -1,8 +1,8 @@
 #include "clijson.h"
-#include "findingkinds.h"
-#include "menucheck.h"
+#include "format/treesections.h"
 #include "menustore.h"
-#include "treesections.h"
+#include "safety/findingkinds.h"
+#include "safety/menucheck.h"
 #include "velmoracli.h"
 
 #include <ctime>

@@ -1,5 +1,5 @@
 #include "cliarguments.h"
-#include "storelog.h"
+#include "durable/storelog.h"
 #include "velmoracli.h"
 
 #include <cstdio>

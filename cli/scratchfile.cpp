@@ -1,6 +1,6 @@
 #include "scratchfile.h"
 
-#include "uniquefd.h"
+#include "durable/uniquefd.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "terminalquestion.h"
 
-#include "uniquefd.h"
+#include "durable/uniquefd.h"
 
 #include <cerrno>
 #include <fcntl.h>

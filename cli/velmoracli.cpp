@@ -1,9 +1,9 @@
 #include "velmoracli.h"
 
+#include "durable/safefile.h"
+#include "format/treesections.h"
 #include "menustore.h"
 #include "namedecoding.h"
-#include "safefile.h"
-#include "treesections.h"
 
 #include <istream>
 #include <ostream>

@@ -1,8 +1,8 @@
 // The backup reader on arbitrary bytes: it either refuses them with a reason or gives members that,
 // written again, read back the same; an archive written of any members reads back to those members.
+#include "format/tararchive.h"
+#include "format/tarreader.h"
 #include "scratchroot.h"
-#include "tararchive.h"
-#include "tarreader.h"
 
 #include <cstdint>
 #include <sstream>

@@ -2,7 +2,7 @@
 // from the bytes that follow; odd, "Items" and the bytes up to the first line feed, as they stand. The
 // bytes after that choose up to four edits, made one after the other; each must keep the property
 // (tests/support/itemlineedits.h): the intended items, every other byte kept, refusals change nothing.
-#include "itemline.h"
+#include "format/itemline.h"
 #include "itemlineedits.h"
 #include "scratchroot.h"
 

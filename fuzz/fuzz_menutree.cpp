@@ -1,8 +1,8 @@
 // The menu tree reader on arbitrary bytes: for the root and every folder with a header in the file,
 // the store's item line and listings must match a plain reading of the same rules; and so must the
 // lines and item lines read in blocks small enough to put a block's end inside them.
-#include "blocklinereader.h"
-#include "itemlinewalk.h"
+#include "format/blocklinereader.h"
+#include "format/itemlinewalk.h"
 #include "menumodel.h"
 #include "menustore.h"
 #include "phonepaths.h"

@@ -1,9 +1,9 @@
 // The registry reader on arbitrary bytes: the file read from disk must give the same records as the
 // same bytes read from memory, every record must be one the rules allow, and every lookup must find
 // the first record of its identifier.
-#include "appregistry.h"
+#include "format/appregistry.h"
+#include "format/registryreader.h"
 #include "phonepaths.h"
-#include "registryreader.h"
 #include "scratchroot.h"
 
 #include <cstdint>

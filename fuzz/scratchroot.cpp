@@ -1,8 +1,8 @@
 #include "scratchroot.h"
 
+#include "durable/storelog.h"
 #include "menustore.h"
 #include "phonepaths.h"
-#include "storelog.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "menuchange.h"
 
-#include "changerecovery.h"
-#include "leftovers.h"
-#include "storelog.h"
+#include "durable/leftovers.h"
+#include "durable/storelog.h"
+#include "safety/changerecovery.h"
 
 #include <cerrno>
 #include <cstring>

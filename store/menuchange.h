@@ -1,10 +1,10 @@
 #pragma once
 
+#include "durable/safefile.h"
+#include "durable/treerewrite.h"
+#include "durable/writerlock.h"
 #include "menustore.h"
-#include "pendingversion.h"
-#include "safefile.h"
-#include "treerewrite.h"
-#include "writerlock.h"
+#include "safety/pendingversion.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "menuoutline.h"
 
-#include "identifier.h"
-#include "itemline.h"
+#include "format/identifier.h"
+#include "format/itemline.h"
+#include "format/treesnapshot.h"
 #include "menustore.h"
 #include "namedecoding.h"
-#include "treesnapshot.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "menustore.h"
 
-#include "safefile.h"
-#include "storelog.h"
-#include "treereader.h"
+#include "durable/safefile.h"
+#include "durable/storelog.h"
+#include "format/treereader.h"
 
 #include <istream>
 #include <ostream>

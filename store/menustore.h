@@ -1,10 +1,10 @@
 #pragma once
 
-#include "appregistry.h"
-#include "menucatalogues.h"
-#include "menuversions.h"
+#include "format/appregistry.h"
+#include "format/menucatalogues.h"
+#include "format/registryentry.h"
 #include "phonelayout.h"
-#include "registryentry.h"
+#include "safety/menuversions.h"
 
 #include <functional>
 #include <iosfwd>

@@ -1,14 +1,14 @@
 #include "menustore.h"
 
-#include "fdreadbuf.h"
-#include "fdwritebuf.h"
-#include "leftovers.h"
+#include "durable/fdreadbuf.h"
+#include "durable/fdwritebuf.h"
+#include "durable/leftovers.h"
+#include "durable/safefile.h"
+#include "durable/tempnames.h"
+#include "format/sectionline.h"
+#include "format/tararchive.h"
+#include "format/tarreader.h"
 #include "menuchange.h"
-#include "safefile.h"
-#include "sectionline.h"
-#include "tararchive.h"
-#include "tarreader.h"
-#include "tempnames.h"
 
 #include <ctime>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 #include "menustore.h"
 
-#include "folderrecord.h"
-#include "identifier.h"
+#include "durable/storelog.h"
+#include "format/folderrecord.h"
+#include "format/identifier.h"
+#include "format/sectionline.h"
 #include "menuchange.h"
-#include "sectionline.h"
-#include "storelog.h"
 
 #include <ostream>
 

@@ -1,16 +1,16 @@
 #include "menustore.h"
 
-#include "folderrecord.h"
-#include "identifier.h"
+#include "durable/safefile.h"
+#include "durable/storelog.h"
+#include "durable/treerewrite.h"
+#include "format/folderrecord.h"
+#include "format/identifier.h"
+#include "format/outlinepass.h"
+#include "format/treesnapshot.h"
 #include "menuchange.h"
 #include "menuoutline.h"
 #include "outlineimport.h"
-#include "outlinepass.h"
 #include "outlineplan.h"
-#include "safefile.h"
-#include "storelog.h"
-#include "treerewrite.h"
-#include "treesnapshot.h"
 
 #include <istream>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "menustore.h"
 
-#include "safefile.h"
+#include "durable/safefile.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "menustore.h"
 
+#include "durable/safefile.h"
+#include "durable/storelog.h"
+#include "durable/treerewrite.h"
+#include "format/treepasses.h"
+#include "format/treesections.h"
 #include "menuchange.h"
-#include "menurepair.h"
-#include "safefile.h"
-#include "storelog.h"
-#include "treepasses.h"
-#include "treerewrite.h"
-#include "treesections.h"
+#include "safety/menurepair.h"
 
 #include <istream>
 #include <optional>

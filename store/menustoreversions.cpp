@@ -1,9 +1,9 @@
 #include "menustore.h"
 
-#include "fdreadbuf.h"
+#include "durable/fdreadbuf.h"
+#include "durable/safefile.h"
+#include "durable/storelog.h"
 #include "menuchange.h"
-#include "safefile.h"
-#include "storelog.h"
 
 #include <algorithm>
 #include <ostream>

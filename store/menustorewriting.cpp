@@ -1,12 +1,12 @@
 #include "menustore.h"
 
+#include "durable/safefile.h"
+#include "durable/storelog.h"
+#include "durable/treerewrite.h"
+#include "format/treepasses.h"
+#include "format/treereader.h"
 #include "menuchange.h"
-#include "nestingcheck.h"
-#include "safefile.h"
-#include "storelog.h"
-#include "treepasses.h"
-#include "treereader.h"
-#include "treerewrite.h"
+#include "safety/nestingcheck.h"
 
 #include <algorithm>
 #include <istream>

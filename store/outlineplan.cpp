@@ -1,9 +1,9 @@
 #include "outlineplan.h"
 
+#include "format/treereader.h"
+#include "format/treesnapshot.h"
 #include "menustore.h"
 #include "namedecoding.h"
-#include "treereader.h"
-#include "treesnapshot.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "itemline.h"
+#include "format/itemline.h"
+#include "format/outlinepass.h"
 #include "menuoutline.h"
-#include "outlinepass.h"
 
 #include <cstddef>
 #include <string>

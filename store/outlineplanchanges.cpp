@@ -1,9 +1,9 @@
 #include "outlineplan.h"
 
-#include "identifier.h"
+#include "format/identifier.h"
+#include "format/sectionline.h"
+#include "format/treesnapshot.h"
 #include "menustore.h"
-#include "sectionline.h"
-#include "treesnapshot.h"
 
 #include <algorithm>
 #include <deque>

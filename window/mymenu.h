@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registryentry.h"
+#include "format/registryentry.h"
 #include "zkbmainwidget.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "clirun.h"
+#include "durable/uniquefd.h"
+#include "format/tararchive.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "phonerecords.h"
 #include "phoneroot.h"
-#include "tararchive.h"
-#include "uniquefd.h"
 
 #include <chrono>
 #include <csignal>

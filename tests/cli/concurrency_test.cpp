@@ -1,9 +1,9 @@
 #include "clirun.h"
+#include "durable/tempnames.h"
+#include "format/sectionline.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "phoneroot.h"
-#include "sectionline.h"
-#include "tempnames.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,11 +1,11 @@
 // The change protocol seen from outside: writers killed at named moments, the order and number of
 // their flushes, the reads that must wait for the lock, and versions that match what happened.
 #include "clirun.h"
+#include "durable/tempnames.h"
+#include "format/sectionline.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "phoneroot.h"
-#include "sectionline.h"
-#include "tempnames.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "clirun.h"
+#include "format/sectionline.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "phoneroot.h"
-#include "sectionline.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "appregistry.h"
+#include "format/appregistry.h"
 #include "storetest.h"
 
 #include <cstdio>

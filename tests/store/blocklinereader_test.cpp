@@ -1,9 +1,9 @@
-#include "blocklinereader.h"
-#include "fdreadbuf.h"
-#include "itemlinewalk.h"
+#include "durable/fdreadbuf.h"
+#include "durable/uniquefd.h"
+#include "format/blocklinereader.h"
+#include "format/itemlinewalk.h"
 #include "menumodel.h"
 #include "storetest.h"
-#include "uniquefd.h"
 
 #include <fcntl.h>
 #include <map>

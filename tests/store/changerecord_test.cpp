@@ -1,4 +1,4 @@
-#include "changerecord.h"
+#include "safety/changerecord.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "foldercycles.h"
+#include "safety/foldercycles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "itemline.h"
+#include "format/itemline.h"
 #include "itemlineedits.h"
 #include "phoneroot.h"
 

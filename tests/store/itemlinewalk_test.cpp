@@ -1,6 +1,6 @@
-#include "blocklinereader.h"
-#include "itemline.h"
-#include "itemlinewalk.h"
+#include "format/blocklinereader.h"
+#include "format/itemline.h"
+#include "format/itemlinewalk.h"
 #include "storetest.h"
 
 #include <sstream>

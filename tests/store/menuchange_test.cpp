@@ -1,4 +1,4 @@
-#include "nestingcheck.h"
+#include "safety/nestingcheck.h"
 #include "storetest.h"
 
 #include <chrono>

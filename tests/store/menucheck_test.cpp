@@ -1,6 +1,6 @@
-#include "menucheck.h"
+#include "format/treesections.h"
+#include "safety/menucheck.h"
 #include "storetest.h"
-#include "treesections.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
+#include "durable/tempnames.h"
 #include "scopedtempclock.h"
 #include "storetest.h"
-#include "tempnames.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The outline's form: what export writes for a tree, and what a read takes from an edited text.
+#include "format/treesnapshot.h"
 #include "menuoutline.h"
 #include "storetest.h"
-#include "treesnapshot.h"
 
 #include <sstream>
 

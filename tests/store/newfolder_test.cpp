@@ -1,4 +1,4 @@
-#include "identifier.h"
+#include "format/identifier.h"
 #include "storetest.h"
 
 #include <cstdlib>

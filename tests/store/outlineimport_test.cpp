@@ -1,10 +1,10 @@
 // Importing an edited outline: the menu tree it gives, what it says it does, and what it refuses.
-#include "identifier.h"
+#include "format/identifier.h"
+#include "format/treesnapshot.h"
 #include "menuoutline.h"
 #include "outlineimport.h"
 #include "randommenu.h"
 #include "storetest.h"
-#include "treesnapshot.h"
 
 #include <algorithm>
 #include <random>

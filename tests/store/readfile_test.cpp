@@ -1,4 +1,4 @@
-#include "safefile.h"
+#include "durable/safefile.h"
 #include "storetest.h"
 
 #include <istream>

@@ -1,8 +1,8 @@
-#include "fdwritebuf.h"
-#include "safefile.h"
+#include "durable/fdwritebuf.h"
+#include "durable/safefile.h"
+#include "durable/tempnames.h"
 #include "scopedtempclock.h"
 #include "storetest.h"
-#include "tempnames.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "sectionline.h"
+#include "format/sectionline.h"
 
 #include <gtest/gtest.h>
 #include <string>

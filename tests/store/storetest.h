@@ -1,10 +1,10 @@
 #pragma once
 
+#include "durable/storelog.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "phonerecords.h"
 #include "phoneroot.h"
-#include "storelog.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "fdreadbuf.h"
+#include "durable/fdreadbuf.h"
+#include "durable/uniquefd.h"
+#include "format/tararchive.h"
+#include "format/tarreader.h"
 #include "storetest.h"
-#include "tararchive.h"
-#include "tarreader.h"
-#include "uniquefd.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
+#include "format/treesections.h"
 #include "storetest.h"
-#include "treesections.h"
 
 #include <sstream>
 

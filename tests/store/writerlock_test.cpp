@@ -1,6 +1,6 @@
+#include "durable/tempnames.h"
+#include "durable/uniquefd.h"
 #include "storetest.h"
-#include "tempnames.h"
-#include "uniquefd.h"
 
 #include <chrono>
 #include <fcntl.h>

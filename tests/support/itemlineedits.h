@@ -1,6 +1,6 @@
 #pragma once
 
-#include "itemline.h"
+#include "format/itemline.h"
 
 #include <cstddef>
 #include <functional>

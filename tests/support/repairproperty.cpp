@@ -1,14 +1,14 @@
 #include "repairproperty.h"
 
-#include "findingkinds.h"
-#include "menucheck.h"
-#include "menurepair.h"
+#include "format/sectionline.h"
+#include "format/treesections.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "phonerecords.h"
 #include "phoneroot.h"
-#include "sectionline.h"
-#include "treesections.h"
+#include "safety/findingkinds.h"
+#include "safety/menucheck.h"
+#include "safety/menurepair.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "scopedtempclock.h"
 
-#include "tempnames.h"
+#include "durable/tempnames.h"
 
 ScopedTempClock::ScopedTempClock(std::time_t seconds) {
     tempnames::setNameClock([seconds] { return seconds; });

@@ -1,12 +1,12 @@
 // The shared test support on its own: a scratch phone must point the store at itself and leave no
 // trace, and the fixture records must read back through the store as what they were built to mean.
-#include "appregistry.h"
+#include "durable/storelog.h"
+#include "format/appregistry.h"
 #include "menumodel.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "phonerecords.h"
 #include "phoneroot.h"
-#include "storelog.h"
 
 #include <cstdlib>
 #include <filesystem>

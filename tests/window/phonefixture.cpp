@@ -1,10 +1,10 @@
 #include "phonefixture.h"
 
+#include "durable/storelog.h"
 #include "menumodel.h"
 #include "phonepaths.h"
 #include "phonerecords.h"
 #include "phoneroot.h"
-#include "storelog.h"
 
 #include <QDir>
 #include <QFile>

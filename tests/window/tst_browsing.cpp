@@ -1,9 +1,9 @@
 #include "windowtest.h"
 
+#include "durable/storelog.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "phonerecords.h"
-#include "storelog.h"
 #include "zcombobox.h"
 #include "zlabel.h"
 #include "zmessagedlg.h"

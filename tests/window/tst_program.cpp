@@ -1,7 +1,7 @@
 #include "windowtest.h"
 
+#include "durable/storelog.h"
 #include "programpath.h"
-#include "storelog.h"
 
 #include <QProcess>
 #include <QTest>

@@ -24,7 +24,8 @@ struct PassRefusal {
 // stands for lines appended to the tree before the pass: they follow the last line, and a section
 // added for a folder with no header at all follows them. When another folder's header at the end of the
 // tree still waits for its item line, the added lines go in front of that header, which would otherwise
-// take them for its own. Logs ".." per identifier put on an existing line. Sets refusal when folder's item line takes no items; the output then means nothing.
+// take them for its own. Logs ".." per identifier put on an existing line. Sets refusal when folder's item
+// line takes no items; the output then means nothing.
 std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& folder,
                       const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
                       std::ostream& log, PassRefusal& refusal);

@@ -1,6 +1,6 @@
 #include "menuversions.h"
 
-#include "safefile.h"
+#include "durable/safefile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "safefile.h"
+#include "durable/safefile.h"
 
 #include <ctime>
 #include <iosfwd>

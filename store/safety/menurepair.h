@@ -1,7 +1,7 @@
 #pragma once
 
+#include "format/treepasses.h"
 #include "menugraph.h"
-#include "treepasses.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "appregistry.h"
 
+#include "durable/safefile.h"
+#include "durable/storelog.h"
 #include "registryreader.h"
-#include "safefile.h"
-#include "storelog.h"
 
 #include <istream>
 #include <ostream>

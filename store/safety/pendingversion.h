@@ -1,7 +1,7 @@
 #pragma once
 
 #include "changerecord.h"
-#include "uniquefd.h"
+#include "durable/uniquefd.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "findingkinds.h"
 #include "foldercycles.h"
-#include "identifier.h"
+#include "format/identifier.h"
 
 MenuCheck::MenuCheck(const MenuCatalogues& catalogues) : graph_(catalogues) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "menucatalogues.h"
-#include "treesections.h"
+#include "format/menucatalogues.h"
+#include "format/treesections.h"
 
 #include <cstddef>
 #include <deque>

@@ -1,7 +1,7 @@
 #include "pendingversion.h"
 
-#include "fdreadbuf.h"
-#include "safefile.h"
+#include "durable/fdreadbuf.h"
+#include "durable/safefile.h"
 
 #include <algorithm>
 #include <cerrno>

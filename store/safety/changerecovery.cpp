@@ -1,7 +1,7 @@
 #include "changerecovery.h"
 
+#include "durable/safefile.h"
 #include "pendingversion.h"
-#include "safefile.h"
 
 #include <cstdio>
 #include <ostream>

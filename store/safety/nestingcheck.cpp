@@ -1,6 +1,6 @@
 #include "nestingcheck.h"
 
-#include "treesections.h"
+#include "format/treesections.h"
 
 #include <deque>
 #include <istream>

@@ -1,9 +1,9 @@
 #include "treepasses.h"
 
+#include "durable/storelog.h"
 #include "itemline.h"
 #include "itemlinewalk.h"
 #include "sectionline.h"
-#include "storelog.h"
 
 #include <algorithm>
 #include <istream>

@@ -1,8 +1,8 @@
 #include "menurepair.h"
 
 #include "findingkinds.h"
-#include "identifier.h"
-#include "sectionline.h"
+#include "format/identifier.h"
+#include "format/sectionline.h"
 
 #include <algorithm>
 #include <functional>

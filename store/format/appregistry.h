@@ -1,7 +1,7 @@
 #pragma once
 
+#include "durable/safefile.h"
 #include "registryentry.h"
-#include "safefile.h"
 
 #include <string>
 #include <unordered_map>
