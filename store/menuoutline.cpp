@@ -117,10 +117,7 @@ std::string problem(std::size_t number, const std::string& what) {
 MenuOutline::Shown MenuOutline::shown(const MenuStore& store, const std::string& id) {
     Shown entry;
     RegistryEntry record;
-    if (id == rootFolder) {
-        entry.name = rootFolderName;
-        entry.known = entry.folder = true;
-    } else if (store.resolveListing(id, record)) {
+    if (store.catalogues().namedEntry(id, record)) {
         entry.name = shownName(record.name);
         entry.known = true;
         entry.folder = record.type == 1;
