@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <istream>
 #include <memory>
@@ -501,6 +502,25 @@ void syncFolder(const std::string& dir) {
     UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid())
         fsync(fd.get());
+}
+
+bool listNames(const std::string& dir, std::vector<std::string>& names) {
+    DIR* listing = opendir(dir.c_str());
+    if (!listing)
+        return false;
+    while (struct dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(listing);
+    return true;
+}
+
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    listNames(dir, names);
+    return names;
 }
 
 bool realLocation(const std::string& path, std::string& dir, std::string& base) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 // Every file the store opens, creates, copies, links, replaces, appends to or flushes goes through
 // here, so the rules for doing that safely live in one place.
@@ -184,6 +185,10 @@ bool makeFolders(const std::string& dir);
 // Flushes the folder's entries to the disk: after a rename or a link the entry itself must reach the
 // disk, or a crash can bring the old name back.
 void syncFolder(const std::string& dir);
+// The names in dir but "." and ".."; false, with errno set, when dir cannot be listed.
+bool listNames(const std::string& dir, std::vector<std::string>& names);
+// The same, none when dir cannot be listed.
+std::vector<std::string> namesIn(const std::string& dir);
 
 // Where path really lies, symbolic links followed: the folder and the name in it. A path that does
 // not exist yet lies under its parent folder, resolved. False when the parent folder does not exist.

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <istream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,26 +24,6 @@ bool allDigits(const std::string& name) {
 // A name a version can have: a number as the versions write it, from 1, with no leading zero.
 bool isVersionName(const std::string& name) {
     return allDigits(name) && name[0] != '0';
-}
-
-// The names in dir but "." and ".."; false, with errno set, when dir cannot be listed.
-bool listNames(const std::string& dir, std::vector<std::string>& names) {
-    DIR* listing = opendir(dir.c_str());
-    if (!listing)
-        return false;
-    while (struct dirent* entry = readdir(listing)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(listing);
-    return true;
-}
-
-std::vector<std::string> namesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    listNames(dir, names);
-    return names;
 }
 
 // The description in the folder at path; why says what is wrong when it is none.
@@ -71,7 +50,7 @@ bool readDescription(const std::string& path, ChangeRecord& record, std::string&
 // Empties the folder at path of the files a version holds, its description last (so a kill in the
 // middle still says whose it was), then removes it.
 void removeVersionDir(const std::string& path) {
-    for (const std::string& name : namesIn(path)) {
+    for (const std::string& name : safefile::namesIn(path)) {
         if (name != historynames::kDescription)
             ::unlink((path + "/" + name).c_str());
     }
@@ -131,7 +110,7 @@ bool MenuVersions::scan(std::vector<MenuVersion>& versions, std::string& error,
                         std::vector<std::string>* skipped, std::vector<std::string>* strays) const {
     versions.clear();
     std::vector<std::string> names;
-    if (!listNames(dir_, names) && errno != ENOENT) {
+    if (!safefile::listNames(dir_, names) && errno != ENOENT) {
         error = "Cannot read the history " + dir_ + " (" + std::strerror(errno) + ").";
         return false;
     }
@@ -192,7 +171,7 @@ long MenuVersions::undoTarget(const std::vector<MenuVersion>& versions) {
 
 long MenuVersions::nextNumber() const {
     long largest = 0;
-    for (const std::string& name : namesIn(dir_)) {
+    for (const std::string& name : safefile::namesIn(dir_)) {
         if (allDigits(name))
             largest = std::max(largest, std::strtol(name.c_str(), nullptr, 10));
     }
@@ -201,7 +180,7 @@ long MenuVersions::nextNumber() const {
 
 std::string MenuVersions::newestCopyOf(const std::string& name) const {
     std::vector<long> numbers;
-    for (const std::string& entry : namesIn(dir_)) {
+    for (const std::string& entry : safefile::namesIn(dir_)) {
         if (isVersionName(entry))
             numbers.push_back(std::strtol(entry.c_str(), nullptr, 10));
     }
@@ -232,11 +211,11 @@ void MenuVersions::removePruned(const std::vector<std::string>& names) const {
 }
 
 void MenuVersions::clearLeftovers() const {
-    removePruned(namesIn(dir_));
+    removePruned(safefile::namesIn(dir_));
 }
 
 void MenuVersions::prune(std::size_t keep, const std::vector<long>* known) const {
-    std::vector<std::string> names = namesIn(dir_);
+    std::vector<std::string> names = safefile::namesIn(dir_);
     removePruned(names);
     if (static_cast<std::size_t>(std::count_if(names.begin(), names.end(), isVersionName)) <= keep)
         return;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <istream>
 #include <sys/file.h>
@@ -32,19 +31,6 @@ public:
 private:
     UniqueFd fd_;
 };
-
-std::vector<std::string> namesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* listing = opendir(dir.c_str())) {
-        while (struct dirent* entry = readdir(listing)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(listing);
-    }
-    return names;
-}
 
 bool isPendingName(const std::string& name) {
     std::string prefix = historynames::kPending;
@@ -83,11 +69,11 @@ bool PendingVersion::make(const std::string& historyDir) {
 
 std::vector<std::unique_ptr<PendingVersion>> PendingVersion::abandoned(const std::string& historyDir) {
     std::vector<std::unique_ptr<PendingVersion>> found;
-    std::vector<std::string> names = namesIn(historyDir);
+    std::vector<std::string> names = safefile::namesIn(historyDir);
     if (std::none_of(names.begin(), names.end(), isPendingName))
         return found;
     HistoryFolderLock lock(historyDir);
-    for (const std::string& name : namesIn(historyDir)) {
+    for (const std::string& name : safefile::namesIn(historyDir)) {
         auto pending = std::make_unique<PendingVersion>();
         pending->dir_ = historyDir;
         if (isPendingName(name) && pending->hold(historyDir + "/" + name))
@@ -180,7 +166,7 @@ void PendingVersion::drop() {
     if (path_.empty())
         return;
     ::unlink((path_ + "/" + historynames::kDescription).c_str());
-    for (const std::string& name : namesIn(path_))
+    for (const std::string& name : safefile::namesIn(path_))
         ::unlink((path_ + "/" + name).c_str());
     ::rmdir(path_.c_str());
     fd_.reset();
