@@ -11,6 +11,7 @@
 #include "phonerecords.h"
 #include "scratchroot.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -45,6 +46,24 @@ std::vector<std::string> newIds(unsigned count) {
     return {pool.begin(), pool.begin() + count};
 }
 
+// Where a section added at the end goes: in front of the lines from the first header after the tree's
+// last item line when a header of another folder stands among them (one still waiting for its item line
+// would take the section's), else after every line.
+std::size_t addedSectionAt(const std::vector<std::string>& lines, const std::string& folder) {
+    std::size_t runStart = lines.size();
+    bool others = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (menumodel::isHeader(lines[i])) {
+            runStart = std::min(runStart, i);
+            others = others || lines[i].substr(1, 36) != folder;
+        } else if (lines[i].compare(0, 5, "Items") == 0) {
+            runStart = lines.size();
+            others = false;
+        }
+    }
+    return others ? runStart : lines.size();
+}
+
 // The tree the change must give, as lines without the empty ones; itemLine gets the changed line's
 // index, -1 when a new section was added.
 std::vector<std::string> expectedTree(std::vector<std::string> before, const std::string& folder, bool add,
@@ -55,8 +74,9 @@ std::vector<std::string> expectedTree(std::vector<std::string> before, const std
         std::string& line = before[static_cast<std::size_t>(itemLine)];
         line = add ? menumodel::appended(line, ids) : menumodel::removed(line, positions);
     } else if (add) {
-        for (const std::string& line : menumodel::lines(menuSection(folder, ids)))
-            before.push_back(line);
+        std::vector<std::string> section = menumodel::lines(menuSection(folder, ids));
+        auto at = before.begin() + static_cast<long>(addedSectionAt(before, folder));
+        before.insert(at, section.begin(), section.end());
     }
     std::vector<std::string> after = withoutEmpty(before);
     // The changed line's place among the lines that are kept.
