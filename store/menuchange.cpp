@@ -119,10 +119,11 @@ bool MenuChange::record(const std::string& change, long undoes, bool versioned) 
     about.undoes = undoes;
     about.phone = store_.versions.phone();
     about.holdsAll = versioned;
+    const long newest = store_.versions.newestNumber();
     for (Target* target : {&tree_, &registry_}) {
         const bool replaced = target->way == Target::Way::Replaced;
-        if ((versioned || replaced) &&
-            !pending_.keep(target->name, target->path, replaced, store_.versions.newestCopyOf(target->name)))
+        std::string previous = newest > 0 ? store_.versions.fileOf(newest, target->name) : std::string();
+        if ((versioned || replaced) && !pending_.keep(target->name, target->path, replaced, previous))
             return refuseRecord(versioned);
         ChangeRecord::Target step;
         step.name = target->name;

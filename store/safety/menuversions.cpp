@@ -139,12 +139,6 @@ bool MenuVersions::scan(std::vector<MenuVersion>& versions, std::string& error,
     return true;
 }
 
-bool MenuVersions::has(long number) const {
-    ChangeRecord record;
-    std::string why;
-    return number > 0 && readDescription(dir_ + "/" + std::to_string(number), record, why) && ours(record);
-}
-
 std::string MenuVersions::fileOf(long number, const std::string& name) const {
     std::string path = dir_ + "/" + std::to_string(number) + "/" + name;
     struct stat st;
@@ -178,7 +172,7 @@ long MenuVersions::nextNumber() const {
     return largest + 1;
 }
 
-std::string MenuVersions::newestCopyOf(const std::string& name) const {
+long MenuVersions::newestNumber() const {
     std::vector<long> numbers;
     for (const std::string& entry : safefile::namesIn(dir_)) {
         if (isVersionName(entry))
@@ -188,13 +182,11 @@ std::string MenuVersions::newestCopyOf(const std::string& name) const {
     // The newest folder with a description: a stray numbered folder is nothing to share a file with.
     struct stat st;
     for (long number : numbers) {
-        std::string folder = dir_ + "/" + std::to_string(number);
-        if (::lstat((folder + "/" + historynames::kDescription).c_str(), &st) != 0)
-            continue;
-        std::string path = folder + "/" + name;
-        return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
+        std::string description = dir_ + "/" + std::to_string(number) + "/" + historynames::kDescription;
+        if (::lstat(description.c_str(), &st) == 0)
+            return number;
     }
-    return {};
+    return 0;
 }
 
 void MenuVersions::removePruned(const std::vector<std::string>& names) const {
@@ -216,7 +208,6 @@ void MenuVersions::clearLeftovers() const {
 
 void MenuVersions::prune(std::size_t keep, const std::vector<long>* known) const {
     std::vector<std::string> names = safefile::namesIn(dir_);
-    removePruned(names);
     if (static_cast<std::size_t>(std::count_if(names.begin(), names.end(), isVersionName)) <= keep)
         return;
     std::vector<long> numbers;

@@ -51,30 +51,28 @@ public:
     bool list(std::vector<MenuVersion>& versions, std::string& error,
               std::vector<std::string>* skipped = nullptr) const;
 
-    // The path of name in version number (one the caller found among this phone's: no description is
-    // read); empty when that version did not hold the file.
+    // The path of name in version number (no description is read); empty when that version did not hold
+    // the file as a regular file.
     std::string fileOf(long number, const std::string& name) const;
-    // Whether this phone has a version number.
-    bool has(long number) const;
     // The versions an undo took back, among versions (a list's).
     static std::set<long> takenBack(const std::vector<MenuVersion>& versions);
     // The version an undo brings back, among versions: the newest change that is neither an undo nor
     // taken back by one; 0 when there is none.
     static long undoTarget(const std::vector<MenuVersion>& versions);
-    long undoTarget() const { return undoTarget(list()); }
 
     // The number the next version gets: one more than the largest numeric name in the folder, of any
     // phone, version or not. Reads the folder's names only.
     long nextNumber() const;
-    // name in the newest version, of any phone: a file an unchanged file may be linked to (its bytes
-    // compared first); empty when there is none. Reads no description, only whether there is one.
-    std::string newestCopyOf(const std::string& name) const;
+    // The newest version, of any phone: the one whose files an unchanged file may be linked to (their
+    // bytes compared first, see fileOf); 0 when there is none. Reads no description, only whether there
+    // is one.
+    long newestNumber() const;
 
-    // Removes this phone's oldest versions beyond keep, and what a prune killed on its way left. A
-    // version is renamed out of the way first and emptied there, so no kill leaves a numbered folder
-    // half emptied. Reads the descriptions only when there may be more versions than keep, and not at
-    // all when known gives the numbers of this phone's versions (read under the writers' lock by the
-    // change that prunes).
+    // Removes this phone's oldest versions beyond keep. A version is renamed out of the way first and
+    // emptied there, so no kill leaves a numbered folder half emptied; what a killed prune left is for
+    // clearLeftovers, which every change calls before it begins. Reads the descriptions only when there may
+    // be more versions than keep, and not at all when known gives the numbers of this phone's versions (read
+    // under the writers' lock by the change that prunes).
     void prune(std::size_t keep, const std::vector<long>* known = nullptr) const;
     // Removes what a prune of this phone's killed on its way left; for the next writer, before it
     // begins.
