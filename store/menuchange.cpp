@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <ostream>
-#include <set>
 
 MenuChange::MenuChange(MenuStore& store) : store_(store) {
     tree_.name = "UserMenuTree";
@@ -182,14 +181,10 @@ bool MenuChange::land(const std::vector<Target*>& targets) {
 }
 
 void MenuChange::flushFolders(const std::vector<Target*>& targets) {
-    std::set<std::string> folders;
-    for (const Target* target : targets) {
-        std::string dir, base;
-        if (safefile::realLocation(target->path, dir, base))
-            folders.insert(dir);
-    }
-    for (const std::string& dir : folders)
-        safefile::syncFolder(dir);
+    std::vector<std::string> paths;
+    for (const Target* target : targets)
+        paths.push_back(target->path);
+    safefile::syncFoldersOf(paths);
 }
 
 bool MenuChange::commit(const std::string& change, long undoes) {

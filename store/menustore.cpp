@@ -12,8 +12,8 @@ namespace {
 // Which phone a version belongs to: the real path of its menu tree, links followed, so that every path
 // to one phone's files names the same phone.
 std::string phoneOf(const std::string& treePath) {
-    std::string dir, base;
-    return safefile::realLocation(treePath, dir, base) ? dir + "/" + base : treePath;
+    std::string real = safefile::realPath(treePath);
+    return real.empty() ? treePath : real;
 }
 
 } // namespace

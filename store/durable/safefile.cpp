@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <istream>
 #include <memory>
+#include <set>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -534,6 +535,22 @@ bool realLocation(const std::string& path, std::string& dir, std::string& base) 
     dir = directoryOf(real);
     base = baseOf(real);
     return true;
+}
+
+std::string realPath(const std::string& path) {
+    std::string dir, base;
+    return realLocation(path, dir, base) ? dir + "/" + base : std::string();
+}
+
+void syncFoldersOf(const std::vector<std::string>& paths) {
+    std::set<std::string> folders;
+    for (const std::string& path : paths) {
+        std::string dir, base;
+        if (realLocation(path, dir, base))
+            folders.insert(dir);
+    }
+    for (const std::string& dir : folders)
+        syncFolder(dir);
 }
 
 } // namespace safefile

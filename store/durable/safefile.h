@@ -193,5 +193,9 @@ std::vector<std::string> namesIn(const std::string& dir);
 // Where path really lies, symbolic links followed: the folder and the name in it. A path that does
 // not exist yet lies under its parent folder, resolved. False when the parent folder does not exist.
 bool realLocation(const std::string& path, std::string& dir, std::string& base);
+// The same as one path; empty when the parent folder does not exist.
+std::string realPath(const std::string& path);
+// Flushes, once each, the folders where paths really lie: after renames onto them.
+void syncFoldersOf(const std::vector<std::string>& paths);
 
 } // namespace safefile

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <ostream>
-#include <set>
 
 namespace {
 
@@ -17,12 +16,6 @@ std::string pathOf(const std::vector<MenuVersions::File>& files, const std::stri
             return file.path;
     }
     return {};
-}
-
-// The file itself, links followed.
-std::string realPath(const std::string& path) {
-    std::string dir, base;
-    return safefile::realLocation(path, dir, base) ? dir + "/" + base : std::string();
 }
 
 // One target of a recorded change, as it stands now.
@@ -56,7 +49,7 @@ bool canFinish(const Standing& standing, const PendingVersion& pending) {
 }
 
 bool finish(const Standing& standing) {
-    std::string real = realPath(standing.path);
+    std::string real = safefile::realPath(standing.path);
     if (real.empty())
         return false;
     if (standing.target->step == Step::Remove)
@@ -73,14 +66,10 @@ bool putBack(const Standing& standing, const PendingVersion& pending) {
 }
 
 void syncFolders(const std::vector<Standing>& standings) {
-    std::set<std::string> folders;
-    for (const Standing& standing : standings) {
-        std::string dir, base;
-        if (safefile::realLocation(standing.path, dir, base))
-            folders.insert(dir);
-    }
-    for (const std::string& dir : folders)
-        safefile::syncFolder(dir);
+    std::vector<std::string> paths;
+    for (const Standing& standing : standings)
+        paths.push_back(standing.path);
+    safefile::syncFoldersOf(paths);
 }
 
 // Publishes the folder of a change that landed, or drops it.

@@ -92,9 +92,8 @@ bool PendingVersion::keep(const std::string& name, const std::string& live, bool
     std::string target = path_ + "/" + name;
     // A file with another name could still change through it; one on another file system cannot be
     // linked at all: both are copied.
-    std::string dir, base;
-    if (linkLive && st.st_nlink == 1 && safefile::realLocation(live, dir, base) &&
-        safefile::linkNew(dir + "/" + base, target))
+    std::string real = linkLive && st.st_nlink == 1 ? safefile::realPath(live) : std::string();
+    if (!real.empty() && safefile::linkNew(real, target))
         return true;
     // Unchanged since the newest version: one more link to that copy, which nothing writes.
     if (!previous.empty() && safefile::sameBytes(previous, live) && safefile::linkNew(previous, target))
@@ -120,10 +119,10 @@ ChangeRecord PendingVersion::description() const {
 }
 
 bool PendingVersion::putBack(const std::string& name, const std::string& target) const {
-    std::string dir, base;
-    if (!safefile::realLocation(target, dir, base))
+    std::string real = safefile::realPath(target);
+    if (real.empty())
         return false;
-    std::string real = dir + "/" + base, kept = fileOf(name);
+    std::string kept = fileOf(name);
     if (kept.empty())
         return ::unlink(real.c_str()) == 0 || errno == ENOENT;
     // The very file the change replaced, when this folder is the only other name it has: renamed back,
