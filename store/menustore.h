@@ -182,6 +182,9 @@ private:
     RewriteStep insertStep(const std::string& folder, const std::vector<std::string>& ids, int at) const;
     // The line a change is refused with when a pass could not write into a folder's item line.
     std::string refusalLine(const PassRefusal& refused) const;
+    // A pass that may refuse, as a step logged as progress: its refusal becomes refusalLine's.
+    using RefusingPass = std::function<std::uint64_t(std::istream&, std::ostream&, PassRefusal&)>;
+    RewriteStep refusingStep(std::string progress, RefusingPass pass) const;
     // Prepares in change the append of the folder's record to UserRegistry and the tree with its
     // section, placed in the current folder.
     bool writeFolder(MenuChange& change, const std::string& id, const std::string& name);

@@ -41,14 +41,10 @@ bool MenuStore::repair(const std::string& into, bool dryRun, std::vector<RepairM
         changes += mend.action != "kept";
     if (dryRun || changes == 0)
         return true;
-    RewriteStep step{"Repairing " + std::to_string(changes) + " findings",
-                     [this, &edits](std::istream& in, std::ostream& out, std::string& refusal) {
-                         PassRefusal refused;
-                         std::uint64_t lines = repairPass(in, out, edits, refused);
-                         if (refused)
-                             refusal = refusalLine(refused);
-                         return lines;
-                     }};
+    RewriteStep step = refusingStep("Repairing " + std::to_string(changes) + " findings",
+                                    [&edits](std::istream& in, std::ostream& out, PassRefusal& refused) {
+                                        return repairPass(in, out, edits, refused);
+                                    });
     return change->rewriteTree({step}) &&
            change->commit("repair " + std::to_string(changes) + (changes == 1 ? " finding" : " findings"));
 }

@@ -114,31 +114,36 @@ std::string MenuStore::refusalLine(const PassRefusal& refused) const {
            ", nothing changed.";
 }
 
-RewriteStep MenuStore::addStep(const std::string& folder, const std::vector<std::string>& ids,
-                               const std::vector<std::string>& trailer) const {
-    std::ostream& log = storeLog();
-    return {"Adding " + std::to_string(ids.size()) + " items",
-            [this, folder, ids, trailer, &log](std::istream& in, std::ostream& out, std::string& refusal) {
+RewriteStep MenuStore::refusingStep(std::string progress, RefusingPass pass) const {
+    return {std::move(progress),
+            [this, pass = std::move(pass)](std::istream& in, std::ostream& out, std::string& refusal) {
                 PassRefusal refused;
-                std::uint64_t lines = addPass(in, out, folder, ids, trailer, log, refused);
+                std::uint64_t lines = pass(in, out, refused);
                 if (refused)
                     refusal = refusalLine(refused);
                 return lines;
             }};
 }
 
+RewriteStep MenuStore::addStep(const std::string& folder, const std::vector<std::string>& ids,
+                               const std::vector<std::string>& trailer) const {
+    std::ostream& log = storeLog();
+    return refusingStep(
+        "Adding " + std::to_string(ids.size()) + " items",
+        [folder, ids, trailer, &log](std::istream& in, std::ostream& out, PassRefusal& refused) {
+            return addPass(in, out, folder, ids, trailer, log, refused);
+        });
+}
+
 RewriteStep MenuStore::insertStep(const std::string& folder, const std::vector<std::string>& ids,
                                   int at) const {
     std::ostream& log = storeLog();
     auto position = static_cast<std::size_t>(at);
-    return {"Adding " + std::to_string(ids.size()) + " items",
-            [this, folder, ids, position, &log](std::istream& in, std::ostream& out, std::string& refusal) {
-                PassRefusal refused;
-                std::uint64_t lines = insertPass(in, out, folder, ids, position, log, refused);
-                if (refused)
-                    refusal = refusalLine(refused);
-                return lines;
-            }};
+    return refusingStep(
+        "Adding " + std::to_string(ids.size()) + " items",
+        [folder, ids, position, &log](std::istream& in, std::ostream& out, PassRefusal& refused) {
+            return insertPass(in, out, folder, ids, position, log, refused);
+        });
 }
 
 bool MenuStore::addItems(const std::vector<std::string>& ids) {
