@@ -29,9 +29,11 @@ const char* cliUsage() {
            "                                   details; what is found outside the tree goes to FOLDER "
            "(root)\n"
            "  history                          the versions kept before each change, newest first:\n"
-           "                                   number TAB time TAB change\n"
+           "                                   number TAB time TAB change; show NUMBER says what one did\n"
            "  undo [--force] [NUMBER]          take the last change back, or bring back version NUMBER;\n"
            "                                   --force even when another program changed the files since\n"
+           "  show [NUMBER]                    what the change of version NUMBER (the newest) did: each\n"
+           "                                   item moved, added or removed, each folder made or renamed\n"
            "  backup FILE                      write the menu tree and the four catalogues into a tar file\n"
            "  restore FILE                     bring back the menu tree and UserRegistry of a backup\n"
            "  paths                            the files and folders in use, one line each:\n"
@@ -47,8 +49,8 @@ const char* cliUsage() {
            "act only when each position still holds the item given for it (as ls prints it), in the same\n"
            "order; without it, only when each position still holds an item.\n"
            "Names are printed as text (UTF-8, or decoded from GBK); --raw prints their bytes as the files\n"
-           "hold them (folders, ls, apps, tree, check, history, repair).\n"
-           "--json prints one JSON document (folders, ls, apps, tree, check, history, repair, paths).\n"
+           "hold them (folders, ls, apps, tree, check, history, show, repair).\n"
+           "--json prints one JSON document (folders, ls, apps, tree, check, history, show, repair, paths).\n"
            "--root DIR works on a copy of a phone's files (and wins over VELMORA_ROOT).\n";
 }
 
@@ -103,7 +105,8 @@ bool commandNamed(const std::string& word, Command& command) {
                     {"mv", Command::Mv},           {"mkdir", Command::Mkdir},     {"check", Command::Check},
                     {"repair", Command::Repair},   {"history", Command::History}, {"undo", Command::Undo},
                     {"backup", Command::Backup},   {"restore", Command::Restore}, {"paths", Command::Paths},
-                    {"export", Command::Export},   {"import", Command::Import},   {"edit", Command::Edit}};
+                    {"export", Command::Export},   {"import", Command::Import},   {"edit", Command::Edit},
+                    {"show", Command::Show}};
     for (const auto& entry : commands) {
         if (word == entry.word) {
             command = entry.command;
@@ -123,6 +126,7 @@ bool showsNames(Command command) {
     case Command::Check:
     case Command::Repair:
     case Command::History:
+    case Command::Show:
         return true;
     default:
         return false;
@@ -319,6 +323,8 @@ bool CliArguments::parseCommand(std::vector<std::string> args, std::string& erro
         return countIs(args, 0, 0, error);
     case Command::Repair:
         return repairOptions(args, error) && countIs(args, 0, 0, error);
+    case Command::Show:
+        return countIs(args, 0, 1, error) && (args.empty() || versionArgument(args[0], version, error));
     case Command::Undo:
         undoOptions(args);
         return countIs(args, 0, 1, error) && (args.empty() || versionArgument(args[0], version, error));

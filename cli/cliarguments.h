@@ -26,7 +26,8 @@ struct CliArguments {
         Paths,
         Export,
         Import,
-        Edit
+        Edit,
+        Show
     };
 
     std::string root; // --root DIR, empty when not given
@@ -47,7 +48,7 @@ struct CliArguments {
     std::string name;                  // mkdir
     std::string into;                  // repair --into, the root when not given
     bool dryRun = false;               // repair and import --dry-run
-    long version = 0;                  // undo NUMBER, 0 for the last change
+    long version = 0;                  // undo NUMBER, 0 for the last change; show NUMBER, 0 for the newest
     bool force = false;                // import, edit and undo --force; undo's: even when another program
                                        // changed the files since the last change
     std::string file;                  // backup, restore, import; export, empty for standard output

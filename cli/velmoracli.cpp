@@ -54,6 +54,8 @@ int VelmoraCli::run(const CliArguments& args) {
         return importOutline(args);
     case Command::Edit:
         return editOutline(args);
+    case Command::Show:
+        return show(args);
     }
     return 2;
 }

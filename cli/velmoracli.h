@@ -13,6 +13,7 @@
 class MenuStore;
 struct OutlineImport;
 struct TreeSection;
+struct VersionChange;
 
 // velmora-cli's commands on one store. Answers go to out; the store's log and the program's own
 // messages go to err.
@@ -33,6 +34,11 @@ private:
     int check(const CliArguments& args);
     int history(const CliArguments& args);
     int paths(const CliArguments& args);
+
+    // What a version did (clishow.cpp).
+    int show(const CliArguments& args);
+    // One change of a version as a line a person reads ("moved Clock from Main Menu to Games").
+    std::string changeLine(const VersionChange& change) const;
 
     // Changing (clichanges.cpp).
     int add(const CliArguments& args);

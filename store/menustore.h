@@ -5,6 +5,7 @@
 #include "format/registryentry.h"
 #include "phonelayout.h"
 #include "safety/menuversions.h"
+#include "safety/versionchanges.h"
 
 #include <functional>
 #include <iosfwd>
@@ -116,6 +117,21 @@ public:
     // Brings back the files as they were before the change of this phone's version number; refused
     // like undo when another program changed them since the newest change.
     bool bringBack(long number, bool force = false);
+
+    // What one version's change did to the menu.
+    struct VersionReport {
+        MenuVersion version;
+        std::vector<VersionChange> changes;
+        // The menu files that are no longer as the newest version's change left them, joined for a
+        // message ("UserMenuTree and UserRegistry"): what changed them since is in changes too. Empty
+        // for an older version, whose change the next version's files show alone.
+        std::string changedSince;
+    };
+    // What the change of this phone's version number (0: its newest) did, item by item
+    // (changesBetween): the files the version kept against the files as the change left them, which
+    // the next version of this phone kept, or the menu files themselves after the newest. Reads only,
+    // takes no lock. False with why when there is no such version or a file cannot be read to its end.
+    bool versionReport(long number, VersionReport& report, std::string& why) const;
 
     // --- backups ---
 

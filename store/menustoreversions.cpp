@@ -3,9 +3,13 @@
 #include "durable/fdreadbuf.h"
 #include "durable/safefile.h"
 #include "durable/storelog.h"
+#include "format/registryreader.h"
+#include "format/treesections.h"
 #include "menuchange.h"
 
 #include <algorithm>
+#include <functional>
+#include <istream>
 #include <ostream>
 
 namespace {
@@ -69,7 +73,9 @@ bool MenuStore::undo(long* broughtBack, bool force) {
     const std::vector<MenuVersion>& listed = change.versions();
     long target = MenuVersions::undoTarget(listed);
     if (target == 0)
-        return refuse("Nothing to undo in " + versions.dir() + ".");
+        return refuse("Nothing to undo in " + versions.dir() +
+                      "; undo NUMBER brings back the files as they were before version NUMBER (history lists "
+                      "them).");
     std::string what;
     for (const MenuVersion& version : listed) {
         if (version.number == target)
@@ -90,4 +96,88 @@ bool MenuStore::bringBack(long number, bool force) {
                      [number](const MenuVersion& v) { return v.number == number; }))
         return refuse("No version " + std::to_string(number) + " in " + versions.dir() + ".");
     return bringBackVersion(change, listed, number, "bring back version " + std::to_string(number), 0, force);
+}
+
+namespace {
+
+// Reads one menu state's file into state; false with why when it is there and cannot be read to its
+// end. A file that is not there reads as empty: a version keeps a file the change made as absent.
+bool readInto(const std::string& path, const std::function<void(std::istream&)>& read, std::string& why,
+              safefile::FileState* state = nullptr) {
+    if (path.empty())
+        return true;
+    safefile::FileState seen;
+    safefile::ReadResult result = safefile::readFile(path, read, seen);
+    if (state)
+        *state = seen;
+    if (result != safefile::ReadResult::Failed)
+        return true;
+    why = "cannot read " + path + " to its end";
+    return false;
+}
+
+// The menu as the files at tree and registry hold it; the states of the files read go into states.
+bool readState(const std::string& tree, const std::string& registry, MenuState& state, std::string& why,
+               safefile::FileState* states = nullptr) {
+    std::ostream quiet(nullptr); // the records' progress dots are no part of an answer
+    std::vector<std::string> autoRun;
+    return readInto(
+               tree, [&state](std::istream& in) { state.sections = readTreeSections(in); }, why,
+               states ? &states[0] : nullptr) &&
+           readInto(
+               registry, [&](std::istream& in) { readRegistry(in, state.records, autoRun, quiet); }, why,
+               states ? &states[1] : nullptr);
+}
+
+} // namespace
+
+bool MenuStore::versionReport(long number, VersionReport& report, std::string& why) const {
+    std::vector<MenuVersion> listed;
+    if (!versions.list(listed, why))
+        return false;
+    if (listed.empty()) {
+        why = "No version in " + versions.dir() + ".";
+        return false;
+    }
+    if (number == 0)
+        number = listed.front().number;
+    // Newest first, so the last one newer than number is the change right after it.
+    const MenuVersion* next = nullptr;
+    const MenuVersion* found = nullptr;
+    for (const MenuVersion& version : listed) {
+        if (version.number > number)
+            next = &version;
+        if (version.number == number)
+            found = &version;
+    }
+    if (!found) {
+        why = "No version " + std::to_string(number) + " in " + versions.dir() + ".";
+        return false;
+    }
+    report.version = *found;
+    MenuState before, after;
+    if (!readState(versions.fileOf(number, "UserMenuTree"), versions.fileOf(number, "UserRegistry"), before,
+                   why))
+        return false;
+    report.changedSince.clear();
+    if (next) {
+        if (!readState(versions.fileOf(next->number, "UserMenuTree"),
+                       versions.fileOf(next->number, "UserRegistry"), after, why))
+            return false;
+    } else {
+        const std::vector<MenuVersions::File> files = menuFiles();
+        safefile::FileState states[2];
+        if (!readState(files[0].path, files[1].path, after, why, states))
+            return false;
+        // Checked on the very files read, so a change landing meanwhile is never passed off as this one.
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            const ChangeRecord::Left* left = found->leftOf(files[k].name);
+            if (left && !safefile::stillIs(left->state, states[k]))
+                report.changedSince += (report.changedSince.empty() ? "" : " and ") + files[k].name;
+        }
+    }
+    report.changes = changesBetween(before, after, [this](const std::string& id, RegistryEntry& entry) {
+        return installedDB->find(id, entry) || cardRegistry->find(id, entry) || sysRegistry->find(id, entry);
+    });
+    return true;
 }

@@ -91,7 +91,7 @@ TOOLS=723c2b15-29a7-4a43-8c7d-4635f204f1f9
 Q="'$PHONE'"                     # the phone's folder quoted as one would type it
 E=${PHONE// /\\ }                # the same with its blank escaped
 
-COMMANDS=$(lines folders ls apps tree add rm mv mkdir check repair history undo backup restore paths export import edit)
+COMMANDS=$(lines folders ls apps tree add rm mv mkdir check repair history undo show backup restore paths export import edit)
 check "commands" "$COMMANDS" "$CLI "
 check "commands after options" "$COMMANDS" "$CLI --quiet --root $Q "
 check "options" "$(lines --root --quiet --json --raw --help --version)" "$CLI --"
@@ -129,6 +129,8 @@ check "the one version undo can bring back" "1" "$CLI --root $Q undo "
 check "undo's option" "--force" "$CLI --root $Q undo --f"
 check "the version after --force" "1" "$CLI --root $Q undo --force "
 check "nothing after the version" "" "$CLI --root $Q undo --force 1 "
+check "the version show tells of" "1" "$CLI --root $Q show "
+check "nothing after show's version" "" "$CLI --root $Q show 1 "
 check "a file for backup" "$WORK/my phone" "$CLI --root $Q backup $WORK/my"
 check "nothing for an unknown command" "" "$CLI --root $Q frob "
 check "a folder for --root" "$WORK/my phone" "$CLI --root $WORK/my"

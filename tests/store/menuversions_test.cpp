@@ -52,7 +52,9 @@ TEST_F(Versions, ThreeChangesThenThreeUndosGiveBackTheFilesByteForByte) {
                                         "3 create folder Music in Main Menu", "2 remove 1 item from Games",
                                         "1 add 2 items to Games"}));
     EXPECT_FALSE(store->undo());
-    EXPECT_EQ(store->lastError, "Nothing to undo in " + store->versions.dir() + ".");
+    EXPECT_EQ(store->lastError, "Nothing to undo in " + store->versions.dir() +
+                                    "; undo NUMBER brings back the files as they were before version NUMBER "
+                                    "(history lists them).");
     // An undo is a change like any other: the state before it can be brought back by its number.
     ASSERT_TRUE(store->bringBack(4)) << store->lastError;
     EXPECT_EQ(tree(), tree3);
@@ -127,6 +129,50 @@ TEST_F(Versions, AChangeThatFailsKeepsNoVersion) {
     unlink(root.at(kMenuTreePath).c_str());
     EXPECT_FALSE(store->addItem(W));
     EXPECT_TRUE(store->versions.list().empty());
+}
+
+// Each version's change against the files the next version kept, the newest against the menu files.
+TEST_F(Versions, AReportSaysWhatTheChangeOfEachVersionDid) {
+    root.write("/bin/uuidgen", "#!/bin/sh\necho " + G + "\n");
+    chmod(root.at("/bin/uuidgen").c_str(), 0755);
+    ScopedEnv path("PATH", root.at("/bin") + ":/usr/bin:/bin");
+    auto store = openStore();
+    ASSERT_TRUE(store->newFolder("Music")) << store->lastError;
+    store->currentFolder = G;
+    ASSERT_TRUE(store->moveItem(0, rootFolder)) << store->lastError;
+    MenuStore::VersionReport made, moved, newest;
+    std::string why;
+    ASSERT_TRUE(store->versionReport(1, made, why)) << why;
+    ASSERT_EQ(made.changes.size(), 1u);
+    EXPECT_EQ(made.changes[0].kind, VersionChange::Kind::MadeFolder);
+    EXPECT_EQ(made.changes[0].name, "Music");
+    EXPECT_EQ(made.changes[0].toName, rootFolderName);
+    ASSERT_TRUE(store->versionReport(0, newest, why)) << why;
+    EXPECT_EQ(newest.version.number, 2);
+    ASSERT_EQ(newest.changes.size(), 1u);
+    const VersionChange& move = newest.changes[0];
+    EXPECT_EQ(move.kind, VersionChange::Kind::Moved);
+    EXPECT_EQ(move.name + " " + move.fromName + " " + move.toName, "Clock Main Menu Music");
+    EXPECT_EQ(newest.changedSince, "");
+    ASSERT_TRUE(store->versionReport(2, moved, why)) << why;
+    EXPECT_EQ(moved.version.change, newest.version.change);
+    EXPECT_FALSE(store->versionReport(3, moved, why));
+    EXPECT_EQ(why, "No version 3 in " + store->versions.dir() + ".");
+    // Another program's edit since the newest change is shown with it, and said.
+    root.write(kMenuTreePath, tree0);
+    ASSERT_TRUE(store->versionReport(0, newest, why)) << why;
+    EXPECT_EQ(newest.changedSince, "UserMenuTree");
+    ASSERT_TRUE(store->versionReport(1, made, why)) << why;
+    EXPECT_EQ(made.changedSince, "") << "an older version's change is the next version's files alone";
+    EXPECT_EQ(made.changes.size(), 1u);
+}
+
+TEST_F(Versions, AReportOfAnEmptyHistoryIsRefused) {
+    auto store = openStore();
+    MenuStore::VersionReport report;
+    std::string why;
+    EXPECT_FALSE(store->versionReport(0, report, why));
+    EXPECT_EQ(why, "No version in " + store->versions.dir() + ".");
 }
 
 } // namespace
