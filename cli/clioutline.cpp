@@ -44,12 +44,15 @@ int VelmoraCli::importOutline(const CliArguments& args) {
         std::ostringstream all;
         all << std::cin.rdbuf();
         text = all.str();
-    } else if (safefile::readFile(args.file, [&text](std::istream& in) {
-                   std::ostringstream all;
-                   all << in.rdbuf();
-                   text = all.str();
-               }) != safefile::ReadResult::Read) {
-        return failed("cannot read the outline " + args.file + ", nothing changed");
+    } else if (safefile::ReadResult read = safefile::readFile(args.file,
+                                                              [&text](std::istream& in) {
+                                                                  std::ostringstream all;
+                                                                  all << in.rdbuf();
+                                                                  text = all.str();
+                                                              });
+               read != safefile::ReadResult::Read) {
+        return failed("cannot read the outline " + args.file + safefile::unreadReason(read) +
+                      ", nothing changed");
     }
     OutlineImport import;
     import.dryRun = args.dryRun;
@@ -100,8 +103,9 @@ int VelmoraCli::editOutline(const CliArguments& args) {
                                       : "ended with status " + std::to_string(status)) +
                           "; the menu is as it was");
         std::string text;
-        if (!file.read(text))
-            return failed("cannot read the outline back from " + file.path() + "; the menu is as it was");
+        if (!file.read(text, why))
+            return failed("cannot read the outline back from " + file.path() + ": " + why +
+                          "; the menu is as it was");
         if (text == made.str()) {
             err_ << "velmora-cli: the outline was saved unchanged; the menu is as it was\n";
             return 0;

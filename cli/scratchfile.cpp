@@ -42,18 +42,22 @@ bool ScratchFile::create(const std::string& suffix, const std::string& text, std
     return true;
 }
 
-bool ScratchFile::read(std::string& text) const {
+bool ScratchFile::read(std::string& text, std::string& error) const {
     UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
+    if (!fd.valid()) {
+        error = std::strerror(errno);
         return false;
+    }
     text.clear();
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
+            error = std::strerror(errno);
             return false;
+        }
         if (n == 0)
             return true;
         text.append(buffer, static_cast<std::size_t>(n));

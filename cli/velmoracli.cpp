@@ -75,7 +75,23 @@ int VelmoraCli::usage(const std::string& error) {
 
 int VelmoraCli::failed(const std::string& why) {
     err_ << "velmora-cli: " << why << '\n';
+    // The layout takes a tree from any place it looks, so none at its own means none anywhere: most
+    // likely no phone's files at all, and then the one thing to do is to point at a copy of them.
+    if (!PhoneLayout::fileIsThere(store_->layout.menuTree.path))
+        err_ << noPhoneFiles(store_->layout);
     return 1;
+}
+
+std::string VelmoraCli::noPhoneFiles(const PhoneLayout& phone) {
+    std::string looked, examples;
+    for (const PhoneLayout::Place& place : phone.menuTreePlaces) {
+        looked += (looked.empty() ? "" : " or at ") + place.path;
+        examples += (examples.empty() ? "" : " or ") + ("DIR" + place.onPhone);
+    }
+    return "velmora-cli: no phone's files found: there is no menu tree at " + looked +
+           "\nvelmora-cli: to work on a copy of a phone's files, give --root DIR (or set VELMORA_ROOT=DIR), "
+           "where DIR holds the phone's folders with their paths kept, such as " +
+           examples + "\n";
 }
 
 int VelmoraCli::readSections(const std::function<void(const TreeSection&)>& each) {
@@ -83,15 +99,18 @@ int VelmoraCli::readSections(const std::function<void(const TreeSection&)>& each
         safefile::readFile(store_->menuTreePath, [&each](std::istream& in) { readTreeSections(in, each); });
     if (read == safefile::ReadResult::Read)
         return 0;
-    return cannotReadTree(read == safefile::ReadResult::Failed ? " to its end" : "");
+    return cannotReadTree(read);
 }
 
 int VelmoraCli::treeUnreadable() {
-    return safefile::openForReading(store_->menuTreePath).valid() ? 0 : cannotReadTree("");
+    int error = 0;
+    if (safefile::openForReading(store_->menuTreePath, error).valid())
+        return 0;
+    return cannotReadTree({safefile::ReadResult::Missing, error});
 }
 
-int VelmoraCli::cannotReadTree(const char* how) {
-    return failed("cannot read the menu tree " + store_->menuTreePath + how);
+int VelmoraCli::cannotReadTree(const safefile::ReadResult& read) {
+    return failed("cannot read the menu tree " + store_->menuTreePath + safefile::unreadReason(read));
 }
 
 int VelmoraCli::positionsMissing(const std::string& folder, const std::vector<int>& positions) {

@@ -12,8 +12,12 @@
 
 class MenuStore;
 struct OutlineImport;
+struct PhoneLayout;
 struct TreeSection;
 struct VersionChange;
+namespace safefile {
+struct ReadResult;
+}
 
 // velmora-cli's commands on one store. Answers go to out; the store's log and the program's own
 // messages go to err.
@@ -70,8 +74,8 @@ private:
     int readSections(const std::function<void(const TreeSection&)>& each);
     // 1 with a message when the menu tree cannot be read, else 0.
     int treeUnreadable();
-    // Says the menu tree cannot be read (how: "" or " to its end"); 1.
-    int cannotReadTree(const char* how);
+    // Says the menu tree cannot be read, and why (read went wrong); 1.
+    int cannotReadTree(const safefile::ReadResult& read);
     // The checks before rm and mv: the tree readable, and without --expect every position an item.
     int positionsChecked(const CliArguments& args);
     // What each position of rm and mv must hold: --expect's identifiers, or any item ("").
@@ -83,8 +87,12 @@ private:
     // The exit status of a writing operation that returned ok, with the store's reason when it failed.
     int written(bool ok);
     int usage(const std::string& error);
-    // Says why the command failed; 1.
+    // Says why the command failed, and with no menu tree where the phone's layout looks, noPhoneFiles;
+    // 1.
     int failed(const std::string& why);
+    // Where the menu tree was looked for and how to point velmora-cli at a copy of a phone's files:
+    // lines to print.
+    static std::string noPhoneFiles(const PhoneLayout& phone);
 
     std::ostream& out_;
     std::ostream& err_;

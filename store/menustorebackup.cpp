@@ -10,6 +10,7 @@
 #include "format/tarreader.h"
 #include "menuchange.h"
 
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -195,16 +196,23 @@ bool MenuStore::backup(const std::string& path, std::vector<std::string>& missin
                       : place == &PhoneLayout::userRegistry ? userRegistry->path
                                                             : (layout.*place).path;
         source.member = memberName((layout.*place).onPhone);
-        source.fd = safefile::openForReading(source.path);
-        if (!source.fd.valid() || fstat(source.fd.get(), &source.st) != 0) {
+        int error = 0;
+        source.fd = safefile::openForReading(source.path, error);
+        if (source.fd.valid() && fstat(source.fd.get(), &source.st) != 0) {
+            error = errno;
+            source.fd.reset();
+        }
+        if (!source.fd.valid()) {
             if (isTree)
-                return refuse("Cannot read the menu tree " + source.path + ", no backup written.");
+                return refuse("Cannot read the menu tree " + source.path + ": " + safefile::reason(error) +
+                              ", no backup written.");
             missing.push_back(source.path);
             continue;
         }
         sources.push_back(std::move(source));
     }
     std::string unread;
+    int unreadError = 0;
     auto writeArchive = [&](std::streambuf& out) {
         for (const BackupSource& source : sources) {
             tararchive::Header header;
@@ -213,8 +221,10 @@ bool MenuStore::backup(const std::string& path, std::vector<std::string>& missin
             header.mtime = source.st.st_mtime;
             FdReadBuf in(source.fd.get());
             tararchive::WriteResult written = tararchive::writeMember(out, header, in);
-            if (written == tararchive::WriteResult::ContentDiffers || in.failed())
+            if (written == tararchive::WriteResult::ContentDiffers || in.failed()) {
                 unread = source.path;
+                unreadError = in.error();
+            }
             if (written != tararchive::WriteResult::Written)
                 return false;
         }
@@ -223,7 +233,9 @@ bool MenuStore::backup(const std::string& path, std::vector<std::string>& missin
     safefile::Replacement archive;
     if (!archive.prepare(path, writeArchive, true, why)) {
         if (!unread.empty())
-            return refuse("Cannot read " + unread + " to its end, no backup written.");
+            return refuse("Cannot read " + unread + " to its end" +
+                          (unreadError != 0 ? ": " + safefile::reason(unreadError) : std::string()) +
+                          ", no backup written.");
         return refuse(why);
     }
     if (!archive.commit(why))
@@ -234,12 +246,13 @@ bool MenuStore::backup(const std::string& path, std::vector<std::string>& missin
 bool MenuStore::restore(const std::string& path, bool* registryKept) {
     clearRefusal();
     // Opened without blocking, and only a regular file: a FIFO or a device would never end.
-    UniqueFd archive = safefile::openForReading(path);
+    int error = 0;
+    UniqueFd archive = safefile::openForReading(path, error);
     if (!archive.valid()) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (error == 0 || error == EISDIR)
             return refuse("The backup " + path + " is not a regular file, nothing changed.");
-        return refuse("Cannot read the backup " + path + ", nothing changed.");
+        return refuse("Cannot read the backup " + path + ": " + safefile::reason(error) +
+                      ", nothing changed.");
     }
     // A backup of either model's layout comes back into this phone's: its own folder's names first,
     // then the other places a phone keeps its tree; the registry from the same folder as the tree.

@@ -42,9 +42,9 @@ std::string summary(const OutlinePlan::Counts& counts) {
     return text;
 }
 
-bool readTree(const std::string& path, TreeSnapshot& tree) {
-    return safefile::readFile(path, [&tree](std::istream& in) { tree.read(in); }) ==
-           safefile::ReadResult::Read;
+// Reads the tree at path into tree; empty when it was read, else why not (safefile::unreadReason).
+std::string readTree(const std::string& path, TreeSnapshot& tree) {
+    return safefile::unreadReason(safefile::readFile(path, [&tree](std::istream& in) { tree.read(in); }));
 }
 
 } // namespace
@@ -52,8 +52,8 @@ bool readTree(const std::string& path, TreeSnapshot& tree) {
 bool MenuStore::writeOutline(std::ostream& out) {
     clearRefusal();
     TreeSnapshot tree;
-    if (!readTree(menuTreePath, tree))
-        return refuse("Cannot read the menu tree " + menuTreePath + ", no outline written.");
+    if (std::string why = readTree(menuTreePath, tree); !why.empty())
+        return refuse("Cannot read the menu tree " + menuTreePath + why + ", no outline written.");
     MenuOutline::of(tree, *this).write(out);
     return true;
 }
@@ -94,8 +94,8 @@ bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
     else if (!change.emplace(*this).held())
         return false;
     TreeSnapshot tree;
-    if (!readTree(menuTreePath, tree))
-        return refuse("Cannot read the menu tree " + menuTreePath + ", nothing changed.");
+    if (std::string why = readTree(menuTreePath, tree); !why.empty())
+        return refuse("Cannot read the menu tree " + menuTreePath + why + ", nothing changed.");
     OutlinePlan plan(*this, tree, outline);
     for (const std::string& folder : plan.changedSince())
         import.changedSince.push_back("'" + MenuOutline::shown(*this, folder).name + "' (" + folder + ")");

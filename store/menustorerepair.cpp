@@ -29,7 +29,8 @@ bool MenuStore::repair(const std::string& into, bool dryRun, std::vector<RepairM
         readTreeSections(in, [&repair](const TreeSection& section) { repair.addSection(section); });
     });
     if (read != safefile::ReadResult::Read)
-        return refuse("Cannot read the menu tree " + menuTreePath + ", nothing repaired.");
+        return refuse("Cannot read the menu tree " + menuTreePath + safefile::unreadReason(read) +
+                      ", nothing repaired.");
     TreeEdits edits;
     std::string why;
     if (!repair.plan(mends, edits, why))

@@ -18,6 +18,7 @@ std::size_t FdReadBuf::readSome(char* dest, std::size_t size) {
             return static_cast<std::size_t>(got);
         if (errno != EINTR) {
             failed_ = true;
+            error_ = errno;
             return 0;
         }
     }

@@ -13,6 +13,8 @@ public:
 
     // True once a read returned an error.
     bool failed() const { return failed_; }
+    // The system's reason (an errno value) for the failed read; 0 while none failed.
+    int error() const { return error_; }
 
 protected:
     int_type underflow() override;
@@ -31,4 +33,5 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t bufferSize_;
     bool failed_ = false;
+    int error_ = 0;
 };

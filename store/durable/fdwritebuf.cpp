@@ -19,6 +19,7 @@ bool FdWriteBuf::writeAll(const char* data, std::size_t size) {
             continue;
         } else {
             failed_ = true;
+            error_ = put < 0 ? errno : EIO; // a write of nothing sets no errno
         }
     }
     return !failed_;

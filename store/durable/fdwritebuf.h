@@ -15,6 +15,8 @@ public:
 
     // True once a write failed.
     bool failed() const { return failed_; }
+    // The system's reason (an errno value) for the failed write; 0 while none failed.
+    int error() const { return error_; }
 
 protected:
     int_type overflow(int_type c) override;
@@ -32,4 +34,5 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t bufferSize_;
     bool failed_ = false;
+    int error_ = 0;
 };

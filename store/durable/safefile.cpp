@@ -33,8 +33,10 @@ std::string notRegular(const std::string& path) {
     return path + " is not a regular file, left as it is.";
 }
 
-std::string writeFailed(const std::string& path) {
-    return "Write " + path + " failed, the file is unchanged.";
+// error: why, an errno value; 0 when the system gave none (the content's writer gave up).
+std::string writeFailed(const std::string& path, int error = 0) {
+    return "Write " + path + " failed" + (error != 0 ? ": " + reason(error) : std::string()) +
+           ", the file is unchanged.";
 }
 
 std::string baseOf(const std::string& path) {
@@ -68,6 +70,8 @@ bool writeAllFd(int fd, const char* data, std::size_t size) {
             data += put;
             size -= static_cast<std::size_t>(put);
         } else if (!(put < 0 && errno == EINTR)) {
+            if (put == 0)
+                errno = EIO; // a write of nothing sets none
             return false;
         }
     }
@@ -75,16 +79,20 @@ bool writeAllFd(int fd, const char* data, std::size_t size) {
 }
 
 // Writes the new content into a fresh file in dir that takes the old file's mode and owner; landed gets
-// the fresh file's state once it is written.
+// the fresh file's state once it is written. On false error is the errno of the call that failed, 0
+// when write gave up by itself.
 bool writeFresh(const std::string& dir, const std::string& base, const struct stat& old,
-                const std::function<bool(std::streambuf&)>& write, std::string& freshPath,
-                FileState& landed) {
+                const std::function<bool(std::streambuf&)>& write, std::string& freshPath, FileState& landed,
+                int& error) {
     std::string pattern = dir + "/" + tempnames::freshPattern(base);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    error = 0;
     UniqueFd fd(mkostemp(name.data(), O_CLOEXEC));
-    if (!fd.valid())
+    if (!fd.valid()) {
+        error = errno;
         return false;
+    }
     freshPath = name.data();
     markInUse(fd.get());
     fchmod(fd.get(), old.st_mode & 07777);
@@ -94,9 +102,12 @@ bool writeFresh(const std::string& dir, const std::string& base, const struct st
     FdWriteBuf out(fd.get());
     bool ok = write(out);
     ok = out.pubsync() == 0 && ok && !out.failed();
-    ok = ok && fsync(fd.get()) == 0;
+    error = out.error();
+    if (ok && fsync(fd.get()) != 0)
+        ok = false, error = errno;
     landed = stateOf(fd.get());
-    ok = fd.close() && ok;
+    if (!fd.close() && ok)
+        ok = false, error = errno;
     return ok;
 }
 
@@ -178,13 +189,36 @@ bool stillIs(const FileState& recorded, const FileState& now) {
 }
 
 UniqueFd openForReading(const std::string& path) {
+    int error = 0;
+    return openForReading(path, error);
+}
+
+UniqueFd openForReading(const std::string& path, int& error) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.valid() && !isRegular(fd.get()))
+    error = fd.valid() ? 0 : errno;
+    struct stat st;
+    if (fd.valid() && fstat(fd.get(), &st) != 0) {
+        error = errno;
         fd.reset();
+    } else if (fd.valid() && !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        fd.reset();
+    }
     // O_NONBLOCK only kept a FIFO from blocking the open; regular files ignore it, but clear it anyway.
     if (fd.valid())
         fcntl(fd.get(), F_SETFL, 0);
     return fd;
+}
+
+std::string reason(int error) {
+    return error != 0 ? std::strerror(error) : "not a regular file";
+}
+
+std::string withReason(const std::string& line, int error) {
+    if (error == 0)
+        return line;
+    std::string::size_type end = !line.empty() && line.back() == '.' ? line.size() - 1 : line.size();
+    return line.substr(0, end) + ": " + reason(error) + line.substr(end);
 }
 
 ReadResult readFile(const std::string& path, const std::function<void(std::istream&)>& read) {
@@ -194,16 +228,25 @@ ReadResult readFile(const std::string& path, const std::function<void(std::istre
 
 ReadResult readFile(const std::string& path, const std::function<void(std::istream&)>& read,
                     FileState& state) {
-    UniqueFd fd = openForReading(path);
+    int error = 0;
+    UniqueFd fd = openForReading(path, error);
     if (!fd.valid()) {
         state = stateOf(path);
-        return ReadResult::Missing;
+        return {ReadResult::Missing, error};
     }
     state = stateOf(fd.get());
     FdReadBuf buffer(fd.get());
     std::istream in(&buffer);
     read(in);
-    return buffer.failed() ? ReadResult::Failed : ReadResult::Read;
+    if (buffer.failed())
+        return {ReadResult::Failed, buffer.error()};
+    return {ReadResult::Read, 0};
+}
+
+std::string unreadReason(const ReadResult& read) {
+    if (read == ReadResult::Read)
+        return {};
+    return std::string(read == ReadResult::Failed ? " to its end" : "") + ": " + reason(read.error);
 }
 
 std::string openFailure(const std::string& path) {
@@ -262,6 +305,7 @@ bool Replacement::prepare(const std::string& target, const std::function<bool(st
                           bool create, std::string& error) {
     target_ = target;
     real_ = resolved(target);
+    int why = real_.empty() ? errno : 0;
     struct stat old;
     if (real_.empty() && create) {
         std::string dir, base;
@@ -272,23 +316,26 @@ bool Replacement::prepare(const std::string& target, const std::function<bool(st
             old.st_mode = S_IFREG | (0644 & ~mask);
             old.st_uid = getuid();
             old.st_gid = getgid();
+        } else {
+            why = errno;
         }
     } else if (!real_.empty() && lstat(real_.c_str(), &old) != 0) {
+        why = errno;
         real_.clear();
     }
     if (real_.empty()) {
-        error = "Open " + target + " failed.";
+        error = withReason("Open " + target + " failed.", why);
         return false;
     }
     if (!S_ISREG(old.st_mode)) {
         error = notRegular(target);
         return false;
     }
-    if (!writeFresh(directoryOf(real_), baseOf(real_), old, write, fresh_, landed_)) {
+    if (!writeFresh(directoryOf(real_), baseOf(real_), old, write, fresh_, landed_, why)) {
         if (!fresh_.empty())
             ::unlink(fresh_.c_str());
         fresh_.clear();
-        error = writeFailed(target);
+        error = writeFailed(target, why);
         return false;
     }
     prepared_ = true;
@@ -324,13 +371,13 @@ bool Replacement::put(std::string& error) {
     prepared_ = false;
     if (removal_) {
         if (!real_.empty() && ::unlink(real_.c_str()) != 0 && errno != ENOENT) {
-            error = "Remove " + target_ + " failed.";
+            error = withReason("Remove " + target_ + " failed.", errno);
             return false;
         }
         return true;
     }
     if (::rename(fresh_.c_str(), real_.c_str()) != 0) {
-        error = writeFailed(target_);
+        error = writeFailed(target_, errno);
         return false;
     }
     fresh_.clear();
@@ -349,8 +396,10 @@ bool Append::prepare(const std::string& path, const std::string& text, std::stri
     bool existed = ::stat(path.c_str(), &st) == 0;
     fd_.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644));
     if (!fd_.valid() || fstat(fd_.get(), &st) != 0) {
+        int why = errno;
         fd_.reset();
-        error = openFailure(path);
+        // A folder is the one thing in a file's place that will not open for writing; that line says so.
+        error = why == EISDIR ? notRegular(path) : withReason(openFailure(path), why);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -375,18 +424,20 @@ bool Append::commit(std::string& error) {
         return false;
     }
     bool ok = writeAllFd(fd_.get(), bytes_.data(), bytes_.size()) && fsync(fd_.get()) == 0;
+    int why = ok ? 0 : errno;
     // The close is checked as well: it can carry a late write error, and false must mean the file is
     // as it was, so the file is cut back through a descriptor of its own then.
     if (ok) {
         UniqueFd kept(dup(fd_.get()));
         landed_ = stateOf(fd_.get());
         ok = kept.valid() && fd_.close();
+        why = ok ? 0 : errno;
         if (!ok && kept.valid())
             fd_ = std::move(kept);
     }
     if (!ok) {
         takeBack();
-        error = writeFailed(path_);
+        error = writeFailed(path_, why);
         return false;
     }
     committed_ = true;

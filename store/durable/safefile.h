@@ -43,13 +43,33 @@ bool stillIs(const FileState& recorded, const FileState& now);
 // Opens an existing regular file for reading; an invalid descriptor when it cannot (missing, a
 // directory, a device, ...).
 UniqueFd openForReading(const std::string& path);
+// The same; error gets why it could not (an errno value, 0 for a file that is there but neither a
+// regular file nor a directory), 0 when it opened.
+UniqueFd openForReading(const std::string& path, int& error);
 
-// How a read of a whole file went.
-enum class ReadResult {
-    Read,    // opened and read to its end
-    Missing, // could not be opened for reading (absent, not a regular file, no access)
-    Failed,  // opened, but a read error cut the file short; what read saw ends there
+// The system's words for error (strerror), or "not a regular file" for 0.
+std::string reason(int error);
+// line, a message ending in ".", with the reason for error put in front of that "."; line itself when
+// error is 0 (a line without a reason the system could give keeps its own words).
+std::string withReason(const std::string& line, int error);
+
+// How a read of a whole file went, and why it went wrong when it did.
+struct ReadResult {
+    enum Outcome {
+        Read,    // opened and read to its end
+        Missing, // could not be opened for reading (absent, not a regular file, no access)
+        Failed,  // opened, but a read error cut the file short; what read saw ends there
+    };
+    Outcome outcome = Read;
+    int error = 0; // the failed open's or read's errno (for Missing, as openForReading gives it)
+
+    bool operator==(Outcome other) const { return outcome == other; }
+    bool operator!=(Outcome other) const { return outcome != other; }
 };
+
+// How a read that went wrong went wrong, to follow the name of the file: " to its end" when it opened
+// but could not be read through, then ": " and the reason; empty for a read that went well.
+std::string unreadReason(const ReadResult& read);
 
 // Opens the regular file at path and hands read a stream over it. read is not called when the file
 // could not be opened.

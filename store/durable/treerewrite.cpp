@@ -7,6 +7,7 @@
 #include "tempnames.h"
 #include "uniquefd.h"
 
+#include <cerrno>
 #include <istream>
 #include <ostream>
 #include <unistd.h>
@@ -35,7 +36,7 @@ public:
     }
 
     bool run(const std::vector<RewriteStep>& steps, std::uint64_t& lines) {
-        source_ = safefile::openForReading(treePath_);
+        source_ = safefile::openForReading(treePath_, sourceError_);
         lines = 0;
         for (std::size_t i = 0; i < steps.size(); ++i) {
             if (i > 0)
@@ -48,10 +49,12 @@ public:
     }
 
 private:
-    bool fail(const std::string& line) {
+    // Logs line as it stands; the error kept for the caller also says why, from reason (an errno value,
+    // 0 for none).
+    bool fail(const std::string& line, int reason = 0) {
         log_ << line << '\n';
         if (error_.empty())
-            error_ = line;
+            error_ = safefile::withReason(line, reason);
         return false;
     }
 
@@ -59,10 +62,11 @@ private:
     bool openStep(bool first) {
         bool sourceOk = source_.valid();
         if (!sourceOk && first)
-            fail(safefile::openFailure(treePath_));
+            fail(safefile::openFailure(treePath_), sourceError_);
         bool tempOk = safefile::createTemp(tempDir_, tempnames::nameTime(), next_.fd, next_.path);
+        int tempError = tempOk ? 0 : errno;
         if (!tempOk)
-            fail("Open " + next_.path + " failed.");
+            fail("Open " + next_.path + " failed.", tempError);
         return sourceOk && tempOk;
     }
 
@@ -77,15 +81,15 @@ private:
             return fail(refusal);
         bool written = outBuffer.pubsync() == 0 && !outBuffer.failed();
         if (inBuffer.failed())
-            return fail("Read " + sourcePath() + " failed.");
+            return fail("Read " + sourcePath() + " failed.", inBuffer.error());
         if (!written)
-            return fail("Write " + next_.path + " failed.");
+            return fail("Write " + next_.path + " failed.", outBuffer.error());
         // The output becomes the next step's input; the input it came from is not needed any more.
         current_.remove();
         current_.fd = std::move(next_.fd);
         current_.path = next_.path;
         source_.reset(dup(current_.fd.get()));
-        return ::lseek(source_.get(), 0, SEEK_SET) == 0 || fail("Read " + current_.path + " failed.");
+        return ::lseek(source_.get(), 0, SEEK_SET) == 0 || fail("Read " + current_.path + " failed.", errno);
     }
 
     bool copyBack() {
@@ -109,6 +113,7 @@ private:
     safefile::Replacement& tree_;
     std::string& error_;
     UniqueFd source_;
+    int sourceError_ = 0; // why the tree did not open
     TempFile current_;
     TempFile next_;
 };

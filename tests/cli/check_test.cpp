@@ -152,7 +152,9 @@ TEST_F(Check, UnreadableTreeIsAFailureWithNoFindings) {
     CliRun run = runCli({"--quiet", "check"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "velmora-cli: cannot read the menu tree " + root.at(kMenuTreePath) + "\n");
+    const std::string first =
+        "velmora-cli: cannot read the menu tree " + root.at(kMenuTreePath) + ": No such file or directory\n";
+    EXPECT_EQ(run.err.substr(0, first.size()), first);
 }
 
 // A chain of folders far deeper than a call stack could follow one frame a level, closed into a loop.

@@ -238,11 +238,15 @@ TEST_F(Cli, MissingTreeIsAFailure) {
         CliRun run = runCli({"--quiet", command});
         EXPECT_EQ(run.status, 1) << command;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "velmora-cli: cannot read the menu tree " + root.at(kMenuTreePath) + "\n");
+        const std::string first = "velmora-cli: cannot read the menu tree " + root.at(kMenuTreePath) +
+                                  ": No such file or directory\n";
+        EXPECT_EQ(run.err.substr(0, first.size()), first) << command;
     }
     CliRun run = runCli({"--quiet", "add", "root", U});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "velmora-cli: Open " + root.at(kMenuTreePath) + " failed.\n");
+    const std::string first =
+        "velmora-cli: Open " + root.at(kMenuTreePath) + " failed: No such file or directory.\n";
+    EXPECT_EQ(run.err.substr(0, first.size()), first);
     EXPECT_EQ(tree(), "<missing>");
 }
 

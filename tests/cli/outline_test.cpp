@@ -393,8 +393,8 @@ TEST_F(Outline, ImportRefusesNamingEachLineAndChangesNothing) {
     EXPECT_EQ(files(), before);
     CliRun missing = runCli({"--quiet", "import", root.at("/nowhere.txt")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err,
-              "velmora-cli: cannot read the outline " + root.at("/nowhere.txt") + ", nothing changed\n");
+    EXPECT_EQ(missing.err, "velmora-cli: cannot read the outline " + root.at("/nowhere.txt") +
+                               ": No such file or directory, nothing changed\n");
 }
 
 TEST_F(Outline, ExportWritesTheFileWholeAndRefusesThePhonesOwn) {

@@ -673,8 +673,8 @@ TEST(Contracts, ATreeThatCannotBeReplacedLeavesNoNewRegistryBesideIt) {
                          preloading(VELMORA_CALL_SHIM, {"VELMORA_FAIL_AT=rename:*/am/UserMenuTree",
                                                         std::string("VELMORA_HISTORY_KEEP=") + keep}));
         EXPECT_EQ(run.status, 1) << keep;
-        EXPECT_EQ(run.err,
-                  "velmora-cli: Write " + phone.at(kMenuTreePath) + " failed, the file is unchanged.\n");
+        EXPECT_EQ(run.err, "velmora-cli: Write " + phone.at(kMenuTreePath) +
+                               " failed: Input/output error, the file is unchanged.\n");
         EXPECT_EQ(phone.read(kMenuTreePath), tree) << keep;
         EXPECT_EQ(phone.read(kUserRegistryPath), registry) << keep;
         struct stat after;
@@ -693,8 +693,8 @@ TEST(Contracts, AFailedCloseTakesTheAppendBack) {
     CliRun run = cli(phone, {"mkdir", "root", "Travel"},
                      preloading(VELMORA_CALL_SHIM, {"VELMORA_FAIL_AT=close:*/am/UserRegistry"}));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "velmora-cli: Write " + phone.at(kUserRegistryPath) + " failed, the file is unchanged.\n");
+    EXPECT_EQ(run.err, "velmora-cli: Write " + phone.at(kUserRegistryPath) +
+                           " failed: Input/output error, the file is unchanged.\n");
     EXPECT_EQ(phone.read(kUserRegistryPath), registry);
     EXPECT_EQ(phone.read(kMenuTreePath), tree);
     expectNothingLeft(phone, "failed close");

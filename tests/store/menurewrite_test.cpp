@@ -305,7 +305,9 @@ TEST_F(StoreTest, MissingTreeIsReportedAndLeavesNothing) {
     EXPECT_FALSE(store->addItem(U));
     EXPECT_EQ(takeLog(), "Adding 1 items" +
                              root.expand("Open $ROOT/ezx_user/download/appwrite/am/UserMenuTree failed.\n"));
-    EXPECT_EQ(store->lastError, root.expand("Open $ROOT/ezx_user/download/appwrite/am/UserMenuTree failed."));
+    EXPECT_EQ(store->lastError,
+              root.expand("Open $ROOT/ezx_user/download/appwrite/am/UserMenuTree failed: No "
+                          "such file or directory."));
     EXPECT_FALSE(store->removeItem(0));
     EXPECT_EQ(tree(), "<missing>");
     EXPECT_TRUE(root.list("/tmp").empty());

@@ -36,7 +36,8 @@ TEST_F(Faults, TemporaryFileCannotBeCreated) {
     std::string log = takeLog();
     EXPECT_EQ(log.rfind("Adding 1 items" + tempPrefix(), 0), 0u) << log;
     EXPECT_EQ(log.substr(log.size() - 14), ".temp failed.\n") << log;
-    EXPECT_EQ(store->lastError + "\n", log.substr(14));
+    EXPECT_EQ(store->lastError + "\n", log.substr(0, log.size() - 2).substr(14) + ": Not a directory.\n")
+        << "the log line as it was, the error with the reason";
     EXPECT_EQ(tree(), before);
     EXPECT_FALSE(store->removeItem(0));
     EXPECT_EQ(tree(), before);
