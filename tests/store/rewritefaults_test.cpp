@@ -200,12 +200,12 @@ TEST_F(Faults, AnAppendIsTakenBackToTheFileAsItWas) {
     EXPECT_EQ(root.read("/dir/new"), "<missing>");
     safefile::FileState landed = asItWas;
     landed.size = 13;
+    const std::string second = "second\n";
     root.write("/dir/file", "first\nsec");
-    EXPECT_TRUE(
-        safefile::takeBackAppend(root.at("/dir/file"), safefile::stateOf(root.at("/dir/file")), asItWas));
+    EXPECT_TRUE(safefile::takeBackAppend(root.at("/dir/file"), landed, asItWas, &second));
     EXPECT_EQ(root.read("/dir/file"), "first\n");
     root.write("/dir/file", "first\nsecond\nthird\n");
-    EXPECT_FALSE(safefile::takeBackAppend(root.at("/dir/file"), landed, asItWas))
+    EXPECT_FALSE(safefile::takeBackAppend(root.at("/dir/file"), landed, asItWas, &second))
         << "more than the append left";
     EXPECT_EQ(root.read("/dir/file"), "first\nsecond\nthird\n");
 }
