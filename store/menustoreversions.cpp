@@ -4,6 +4,7 @@
 #include "durable/safefile.h"
 #include "durable/storelog.h"
 #include "menuchange.h"
+#include "safety/changetrust.h"
 
 #include <algorithm>
 #include <ostream>
@@ -90,4 +91,8 @@ bool MenuStore::bringBack(long number, bool force) {
                      [number](const MenuVersion& v) { return v.number == number; }))
         return refuse("No version " + std::to_string(number) + " in " + versions.dir() + ".");
     return bringBackVersion(change, listed, number, "bring back version " + std::to_string(number), 0, force);
+}
+
+std::vector<std::string> MenuStore::distrustedChanges() const {
+    return ::distrustedChanges(versions, menuFiles());
 }

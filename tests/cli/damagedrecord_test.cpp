@@ -6,10 +6,12 @@
 #include "phonepaths.h"
 #include "phoneroot.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <signal.h>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -82,6 +84,10 @@ std::string outsideFreshRecord(const PhoneRoot& phone, const std::string& phoneP
     return head(phone, phonePath) + "replace UserMenuTree " + noFreshTree(phone) + "\nreplace UserRegistry " +
            real(phone, kOutside + "/secret") + "\nleft UserMenuTree " + stateOf(phone, kMenuTreePath) +
            "\nleft UserRegistry " + stateOf(phone, kOutside + "/secret") + "\nend\n";
+}
+
+std::size_t linesIn(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 void link(const PhoneRoot& phone, const std::string& target, const std::string& fixedPath) {
@@ -174,5 +180,84 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::create_directories(p.at(kHistory + "/.new-AAAAAA"));
                        fs::create_symlink(p.at(kOutside + "/record"), p.at(kHistory + "/.new-AAAAAA/about"));
                    }}));
+
+// A record that does not hold up stays where it is, and every command that looks at the history says
+// so: the change that passes it over, history and check.
+TEST(DamagedRecords, AreLeftWhereTheyAreAndSaid) {
+    PhoneRoot phone;
+    layPhone(phone);
+    phone.write(kOutside + "/secret", "the outside file\n");
+    ASSERT_EQ(cli(phone, {"--quiet", "add", F, W}).status, 0);
+    phone.write(kHistory + "/.new-AAAAAA/about", outsideFreshRecord(phone));
+    link(phone, kOutside, kHistory + "/.new-LINKED");
+    const std::string history = real(phone, kHistory);
+    const std::string record = history +
+                               "/.new-AAAAAA is no change of ours (its fresh file for UserRegistry, " +
+                               real(phone, kOutside + "/secret") + ", is none the store makes), left alone",
+                      linked = history + "/.new-LINKED is no change of ours (it is no folder), left alone";
+    CliRun change = cli(phone, {"add", "root", V});
+    EXPECT_EQ(change.status, 0) << change.err;
+    EXPECT_NE(change.err.find(record + ".\n"), std::string::npos) << change.err;
+    EXPECT_NE(change.err.find(linked + ".\n"), std::string::npos) << change.err;
+    for (const char* command : {"history", "check"}) {
+        CliRun run = cli(phone, {"--quiet", command});
+        EXPECT_EQ(run.err, "velmora-cli: " + record + "\nvelmora-cli: " + linked + "\n") << command;
+    }
+    EXPECT_TRUE(fs::exists(phone.at(kHistory + "/.new-AAAAAA/about")));
+    EXPECT_EQ(linesIn(cli(phone, {"--quiet", "history"}).out), 2u) << "both changes are versions";
+}
+
+struct OlderRecordCase {
+    const char* keep;
+    bool registryBack; // whether the folder holds the registry as it was, to take the append back by
+};
+
+void PrintTo(const OlderRecordCase& c, std::ostream* out) {
+    *out << "keeping " << c.keep;
+}
+
+class OlderRecord : public ::testing::TestWithParam<OlderRecordCase> {};
+
+// A mkdir killed between its append and the tree's rename, its record as an older velmora writes it (no
+// fresh file's device and inode, no appended bytes): the tree is never finished from it, and the append
+// is taken back only when the folder holds the file before it to show which bytes are the append's.
+TEST_P(OlderRecord, IsTakenBackOnlyByWhatItsFolderHolds) {
+    const std::vector<std::string> env{std::string("VELMORA_HISTORY_KEEP=") + GetParam().keep};
+    PhoneRoot phone;
+    layPhone(phone);
+    phone.write("/bin/uuidgen", "#!/bin/sh\necho 7a7a7a7a-0000-4000-8000-000000000001\n");
+    chmod(phone.at("/bin/uuidgen").c_str(), 0755);
+    std::vector<std::string> killing = preloading(VELMORA_CALL_SHIM, env);
+    killing.push_back("VELMORA_KILL_AT=after-fsync:*/am/UserRegistry");
+    killing.push_back("PATH=" + phone.at("/bin") + ":/usr/bin:/bin");
+    const std::string tree = phone.read(kMenuTreePath), registry = phone.read(kUserRegistryPath);
+    ASSERT_EQ(cli(phone, {"--quiet", "mkdir", "root", "Travel"}, killing).status, 128 + SIGKILL);
+    const std::string appended = phone.read(kUserRegistryPath);
+    ASSERT_NE(appended, registry);
+    std::string pending;
+    for (const std::string& name : phone.list(kHistory))
+        if (name.rfind(".new-", 0) == 0)
+            pending = kHistory + "/" + name + "/about";
+    ASSERT_FALSE(pending.empty());
+    std::string older;
+    std::istringstream lines(phone.read(pending));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("appended ", 0) == 0)
+            continue;
+        if (line.rfind("replace UserMenuTree ", 0) == 0)
+            line = "replace UserMenuTree " + line.substr(line.find('/'));
+        older += line + "\n";
+    }
+    fs::remove(phone.at(pending));
+    phone.write(pending, older);
+    CliRun next = cli(phone, {"--quiet", "rm", G, "0"}, env);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(phone.read(kMenuTreePath), folder(rootFolder, {U, F, G}) + folder(F, {V}) + folder(G, {}))
+        << "the tree's change was not finished";
+    EXPECT_EQ(phone.read(kUserRegistryPath), GetParam().registryBack ? registry : appended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, OlderRecord,
+                         ::testing::Values(OlderRecordCase{"20", true}, OlderRecordCase{"0", false}));
 
 } // namespace
