@@ -155,6 +155,10 @@ int VelmoraCli::tree(const CliArguments& args) {
 }
 
 int VelmoraCli::check(const CliArguments& args) {
+    // What the next change will leave alone in the history is said here too: check is where a user
+    // looks first.
+    for (const std::string& line : store_->distrustedChanges())
+        err_ << "velmora-cli: " << line << '\n';
     // The tree goes into the check folder by folder, so only the identifiers are kept, once each.
     MenuCheck check(store_->catalogues());
     if (int status = readSections([&check](const TreeSection& section) { check.addSection(section); }))
@@ -181,6 +185,8 @@ int VelmoraCli::history(const CliArguments& args) {
     if (!store_->versions.list(versions, why, &skipped))
         return failed(why);
     for (const std::string& line : skipped)
+        err_ << "velmora-cli: " << line << '\n';
+    for (const std::string& line : store_->distrustedChanges())
         err_ << "velmora-cli: " << line << '\n';
     const std::set<long> undone = MenuVersions::takenBack(versions);
     nlohmann::json list = nlohmann::json::array();

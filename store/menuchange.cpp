@@ -136,11 +136,16 @@ bool MenuChange::record(const std::string& change, long undoes, bool versioned) 
                 target->replacement.isRemoval() ? ChangeRecord::Step::Remove : ChangeRecord::Step::Replace;
             step.fresh = target->replacement.fresh();
             left = target->replacement.landed();
+            step.freshKnown = left.exists;
+            step.freshDevice = left.device;
+            step.freshInode = left.inode;
             about.targets.push_back(step);
             break;
         case Target::Way::Appended:
             step.step = ChangeRecord::Step::Append;
             step.before = target->appending.before();
+            step.appendedKnown = true;
+            step.appended = target->appending.bytes();
             left = target->appending.landed();
             about.targets.push_back(step);
             break;

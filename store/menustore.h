@@ -117,6 +117,10 @@ public:
     // Brings back the files as they were before the change of this phone's version number; refused
     // like undo when another program changed them since the newest change.
     bool bringBack(long number, bool force = false);
+    // The lines that say what in the history the next change will leave alone, as no change a writer of
+    // ours left for this phone (a record that does not hold up, a link where a change's folder would
+    // be); reads without the lock and changes nothing.
+    std::vector<std::string> distrustedChanges() const;
 
     // What one version's change did to the menu.
     struct VersionReport {

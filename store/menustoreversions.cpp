@@ -6,6 +6,7 @@
 #include "format/registryreader.h"
 #include "format/treesections.h"
 #include "menuchange.h"
+#include "safety/changetrust.h"
 
 #include <algorithm>
 #include <functional>
@@ -180,4 +181,8 @@ bool MenuStore::versionReport(long number, VersionReport& report, std::string& w
         return installedDB->find(id, entry) || cardRegistry->find(id, entry) || sysRegistry->find(id, entry);
     });
     return true;
+}
+
+std::vector<std::string> MenuStore::distrustedChanges() const {
+    return ::distrustedChanges(versions, menuFiles());
 }

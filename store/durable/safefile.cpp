@@ -150,6 +150,51 @@ bool cutBack(int fd, const FileState& before) {
     return true;
 }
 
+// Whether the open file fd holds bytes at offset.
+bool holdsAt(int fd, off_t offset, const std::string& bytes) {
+    std::string read(bytes.size(), '\0');
+    std::size_t got = 0;
+    while (got < read.size()) {
+        ssize_t n = pread(fd, &read[got], read.size() - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return read == bytes;
+}
+
+// Whether the open file fd begins with the bytes of the regular file at copy, size of them, all it holds.
+bool beginsWithCopy(int fd, const std::string& copy, off_t size) {
+    UniqueFd in(::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!in.valid() || fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size)
+        return false;
+    constexpr std::size_t blockSize = 64 * 1024;
+    std::string block(blockSize, '\0');
+    for (off_t at = 0; at < size;) {
+        ssize_t n = pread(in.get(), &block[0], blockSize, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || !holdsAt(fd, at, block.substr(0, static_cast<std::size_t>(n))))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+// Whether the bytes of the open file fd, now of size now, are before's and then the first of an
+// append that leaves it at landed's size.
+bool isTheAppend(int fd, off_t now, const FileState& before, const FileState& landed,
+                 const std::string* appended, const std::string& copyBefore) {
+    const off_t from = before.exists ? before.size : 0;
+    if (appended)
+        return landed.size == from + static_cast<off_t>(appended->size()) &&
+               holdsAt(fd, from, appended->substr(0, static_cast<std::size_t>(now - from)));
+    return before.exists && beginsWithCopy(fd, copyBefore, before.size);
+}
+
 } // namespace
 
 FileState FileState::of(const struct stat& st) {
@@ -247,6 +292,17 @@ std::string unreadReason(const ReadResult& read) {
     if (read == ReadResult::Read)
         return {};
     return std::string(read == ReadResult::Failed ? " to its end" : "") + ": " + reason(read.error);
+}
+
+ReadResult readFileAt(int dirFd, const std::string& name, const std::function<void(std::istream&)>& read) {
+    UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid() || !isRegular(fd.get()))
+        return ReadResult::Missing;
+    fcntl(fd.get(), F_SETFL, 0);
+    FdReadBuf buffer(fd.get());
+    std::istream in(&buffer);
+    read(in);
+    return buffer.failed() ? ReadResult::Failed : ReadResult::Read;
 }
 
 std::string openFailure(const std::string& path) {
@@ -387,7 +443,7 @@ bool Replacement::put(std::string& error) {
 Append::~Append() {
     // Prepared and never committed: only a file that prepare made is there to take back.
     if (fd_.valid() && !committed_ && !before_.exists)
-        takeBackAppend(path_, stateOf(fd_.get()), before_);
+        takeBackAppend(path_, landed_, before_, &bytes_);
 }
 
 bool Append::prepare(const std::string& path, const std::string& text, std::string& error) {
@@ -450,20 +506,29 @@ bool Append::takeBack() {
         fd_.reset();
         return cut;
     }
-    return takeBackAppend(path_, landed_, before_);
+    return takeBackAppend(path_, landed_, before_, &bytes_);
 }
 
-bool takeBackAppend(const std::string& path, const FileState& landed, const FileState& before) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+bool takeBackAppend(const std::string& path, const FileState& landed, const FileState& before,
+                    const std::string* appended, const std::string& copyBefore) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
     FileState now = fd.valid() && isRegular(fd.get()) ? stateOf(fd.get()) : FileState();
     // The file the append went to, holding no more than the append left (a kill may have cut it short).
     if (!now.exists || now.device != landed.device || now.inode != landed.inode || now.size > landed.size)
         return false;
-    if (!before.exists)
-        return ::unlink(path.c_str()) == 0;
-    if (now.size == before.size && now.modified == before.modified)
+    if (before.exists && (now.device != before.device || now.inode != before.inode || now.size < before.size))
+        return false;
+    if (before.exists && now.size == before.size && now.modified == before.modified)
         return true; // it never began
-    return now.size >= before.size && cutBack(fd.get(), before);
+    if (!isTheAppend(fd.get(), now.size, before, landed, appended, copyBefore))
+        return false;
+    if (before.exists)
+        return cutBack(fd.get(), before);
+    // Made by the append: removed, when the name still leads to the file that was checked.
+    std::string real = realPath(path);
+    struct stat named;
+    return !real.empty() && lstat(real.c_str(), &named) == 0 && named.st_dev == now.device &&
+           named.st_ino == now.inode && ::unlink(real.c_str()) == 0;
 }
 
 bool appendToFile(const std::string& path, const std::string& text, off_t& sizeBefore, std::string& error) {
@@ -573,6 +638,28 @@ std::vector<std::string> namesIn(const std::string& dir) {
     std::vector<std::string> names;
     listNames(dir, names);
     return names;
+}
+
+std::vector<std::string> namesIn(int dirFd) {
+    std::vector<std::string> names;
+    int listed = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!listing) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    while (struct dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+
+UniqueFd openFolder(const std::string& path) {
+    return UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 bool realLocation(const std::string& path, std::string& dir, std::string& base) {

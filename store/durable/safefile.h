@@ -79,6 +79,10 @@ ReadResult readFile(const std::string& path, const std::function<void(std::istre
 ReadResult readFile(const std::string& path, const std::function<void(std::istream&)>& read,
                     FileState& state);
 
+// The same for the regular file name in the open folder dirFd, never through a link of that name
+// (Missing then).
+ReadResult readFileAt(int dirFd, const std::string& name, const std::function<void(std::istream&)>& read);
+
 // The line that says why path could not be opened for reading: "Open <path> failed.", or that it is
 // not a regular file.
 std::string openFailure(const std::string& path);
@@ -162,6 +166,8 @@ public:
     // modification time unknown until then).
     const FileState& before() const { return before_; }
     const FileState& landed() const { return landed_; }
+    // The bytes commit appends.
+    const std::string& bytes() const { return bytes_; }
 
 private:
     UniqueFd fd_;
@@ -174,9 +180,13 @@ private:
 
 // Takes back an append (another writer's, perhaps killed half way through it) that was to leave the file
 // at path as landed describes: cuts it back to before (size and time), or removes it when before is
-// absent. True when the file is as before now; false, changing nothing, when it is another file or
-// larger than the append leaves it.
-bool takeBackAppend(const std::string& path, const FileState& landed, const FileState& before);
+// absent. Only bytes shown to be the append's go: those after before's size must be the first of
+// appended, or, when the bytes are not known (appended null), the file up to before's size must be
+// copyBefore's (a copy of the file before; an empty path proves nothing). True when the file is as
+// before now; false, changing nothing, when it is another file, shorter than before or larger than the
+// append leaves it, or its bytes are not shown to be the append's.
+bool takeBackAppend(const std::string& path, const FileState& landed, const FileState& before,
+                    const std::string* appended, const std::string& copyBefore = std::string());
 
 // Appends text to the regular file at path, made when missing; a line feed goes first when the last
 // line has none. sizeBefore gets the size the file had. On false the file is as it was.
@@ -209,6 +219,11 @@ void syncFolder(const std::string& dir);
 bool listNames(const std::string& dir, std::vector<std::string>& names);
 // The same, none when dir cannot be listed.
 std::vector<std::string> namesIn(const std::string& dir);
+// The names in the open folder dirFd but "." and ".."; none when it cannot be listed.
+std::vector<std::string> namesIn(int dirFd);
+// Opens the folder at path itself, for removing entries relative to it (unlinkat): a link of that name
+// is not followed, so nothing outside is reached through it; invalid when path is no folder.
+UniqueFd openFolder(const std::string& path);
 
 // Where path really lies, symbolic links followed: the folder and the name in it. A path that does
 // not exist yet lies under its parent folder, resolved. False when the parent folder does not exist.

@@ -15,6 +15,7 @@ constexpr const char* kHolds = "holds";
 constexpr const char* kReplace = "replace";
 constexpr const char* kRemove = "remove";
 constexpr const char* kAppend = "append";
+constexpr const char* kAppended = "appended";
 constexpr const char* kLeft = "left";
 constexpr const char* kEnd = "end";
 constexpr const char* kHoldsAll = "all";
@@ -92,6 +93,25 @@ bool stateFrom(const std::string& text, safefile::FileState& state) {
     return true;
 }
 
+// A replace's "DEVICE INODE PATH", or the path alone as older records have it (a path the store writes
+// is absolute, so it cannot begin with a number).
+bool freshFrom(const std::string& text, ChangeRecord::Target& target) {
+    target.fresh = unescaped(text);
+    if (text.empty() || text[0] == '/')
+        return !text.empty();
+    std::size_t first = text.find(' '),
+                second = first == std::string::npos ? first : text.find(' ', first + 1);
+    long long device = 0, inode = 0;
+    if (second == std::string::npos || !numberFrom(text.substr(0, first), device) ||
+        !numberFrom(text.substr(first + 1, second - first - 1), inode) || second + 1 >= text.size())
+        return false;
+    target.fresh = unescaped(text.substr(second + 1));
+    target.freshKnown = true;
+    target.freshDevice = static_cast<dev_t>(device);
+    target.freshInode = static_cast<ino_t>(inode);
+    return true;
+}
+
 // "NAME rest": the name, and what follows its blank.
 bool nameAndRest(const std::string& value, std::string& name, std::string& rest) {
     std::size_t blank = value.find(' ');
@@ -128,13 +148,18 @@ std::string ChangeRecord::text() const {
     for (const Target& target : targets) {
         switch (target.step) {
         case Step::Replace:
-            out << kReplace << ' ' << target.name << ' ' << escaped(target.fresh) << '\n';
+            out << kReplace << ' ' << target.name << ' ';
+            if (target.freshKnown)
+                out << target.freshDevice << ' ' << target.freshInode << ' ';
+            out << escaped(target.fresh) << '\n';
             break;
         case Step::Remove:
             out << kRemove << ' ' << target.name << '\n';
             break;
         case Step::Append:
             out << kAppend << ' ' << target.name << ' ' << stateText(target.before) << '\n';
+            if (target.appendedKnown)
+                out << kAppended << ' ' << target.name << ' ' << escaped(target.appended) << '\n';
             break;
         }
     }
@@ -170,12 +195,21 @@ ChangeRecord ChangeRecord::read(std::istream& in) {
             Target target;
             target.step = key == kReplace ? Step::Replace : key == kRemove ? Step::Remove : Step::Append;
             bool named = nameAndRest(value, target.name, rest);
-            if (target.step == Step::Replace)
-                target.fresh = unescaped(rest);
-            sensible = sensible && named && (target.step != Step::Replace || !target.fresh.empty()) &&
+            sensible = sensible && named && (target.step != Step::Replace || freshFrom(rest, target)) &&
                        (target.step != Step::Remove || rest.empty()) &&
                        (target.step != Step::Append || stateFrom(rest, target.before));
             record.targets.push_back(target);
+        } else if (key == kAppended) {
+            // The bytes of the append just before it, of the same file.
+            bool named = nameAndRest(value, name, rest);
+            Target* append = record.targets.empty() ? nullptr : &record.targets.back();
+            if (named && append && append->step == Step::Append && append->name == name &&
+                !append->appendedKnown) {
+                append->appendedKnown = true;
+                append->appended = unescaped(rest);
+            } else {
+                sensible = false;
+            }
         } else if (key == kLeft) {
             Left state;
             // A state that makes no sense is no state to check against.

@@ -26,19 +26,22 @@ inline constexpr const char* kPruned = ".old-";  // then the number it had
 //   holds all                  the folder holds every menu file as it was ("replaced": only the files
 //                              the change replaces, to take it back with; such a folder is never
 //                              published)
-//   replace UserMenuTree /real/am/.UserMenuTree.velmora-Ab12Cd    a file the change puts in place: the
-//                              fresh file that replaces it
+//   replace UserMenuTree 2049 140 /real/am/.UserMenuTree.velmora-Ab12Cd    a file the change puts in
+//                              place: the device and inode of the fresh file that replaces it, and its
+//                              path (records of older versions have the path alone)
 //   remove UserRegistry        a file the change removes
 //   append UserRegistry 2049 131 880 1700000000123456789   a file the change appends to in place, and
 //                              its state before ("absent" when the append makes it)
+//   appended UserRegistry [id]\nName = X\nType = 1\n    the bytes that append adds, after it
 //   left UserMenuTree 2049 140 4242 1700000000123456789    the state the change leaves each menu file
 //                              in: device, inode, size, modification time in nanoseconds ("-" when
 //                              not known before it happens), or "absent"
 //   end                        the description is whole
 //
 // Versions made before phones were recorded have the first three keys only: they belong to every phone,
-// and an undo of one checks nothing. A reader ignores keys it does not know. Paths have "\" and line
-// feeds escaped ("\\", "\n"), so each stays on its line. Pure: no I/O but the streams given.
+// and an undo of one checks nothing. A reader ignores keys it does not know. Paths and appended bytes
+// have "\" and line feeds escaped ("\\", "\n"), so each stays on its line. Pure: no I/O but the
+// streams given.
 struct ChangeRecord {
     enum class Step { Replace, Remove, Append };
     // One file the change writes, and how.
@@ -47,6 +50,11 @@ struct ChangeRecord {
         std::string name;           // as the versions keep it: "UserMenuTree", "UserRegistry"
         std::string fresh;          // Replace: the fresh file
         safefile::FileState before; // Append: the file before it
+        bool freshKnown = false;    // Replace: freshDevice and freshInode were recorded
+        dev_t freshDevice = 0;
+        ino_t freshInode = 0;
+        bool appendedKnown = false; // Append: appended was recorded
+        std::string appended;       // Append: the bytes it adds
     };
     // The state the change leaves one menu file in.
     struct Left {

@@ -1,10 +1,12 @@
 #include "changerecovery.h"
 
+#include "changetrust.h"
 #include "durable/safefile.h"
 #include "pendingversion.h"
 
 #include <cstdio>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,18 +25,20 @@ struct Standing {
     const ChangeRecord::Target* target;
     std::string path;
     safefile::FileState left; // as the change leaves it
-    bool recorded = false;    // the record holds its state
     bool landed = false;
 };
 
 // Whether the target that has not landed can still be put in place.
 bool canFinish(const Standing& standing, const PendingVersion& pending) {
-    if (!standing.recorded)
-        return false;
     switch (standing.target->step) {
-    case Step::Replace:
-        // The fresh file is whole: the record's state was taken after it was written and flushed.
-        return safefile::stateOf(standing.target->fresh) == standing.left;
+    case Step::Replace: {
+        // The fresh file is whole: the record's state was taken after it was written and flushed. Only
+        // the very file recorded (a record without its device and inode cannot say which that is), and
+        // never through a link.
+        struct stat st;
+        return standing.target->freshKnown && ::lstat(standing.target->fresh.c_str(), &st) == 0 &&
+               S_ISREG(st.st_mode) && safefile::FileState::of(st) == standing.left;
+    }
     case Step::Remove: {
         // Only the very file the change was to remove, which the folder keeps a link to.
         std::string kept = pending.fileOf(standing.target->name);
@@ -58,11 +62,19 @@ bool finish(const Standing& standing) {
 }
 
 bool putBack(const Standing& standing, const PendingVersion& pending) {
+    const ChangeRecord::Target& target = *standing.target;
     // An append is cut back whether it landed or was killed half way; one that never began is left.
-    if (standing.target->step == Step::Append)
-        return !standing.recorded ||
-               safefile::takeBackAppend(standing.path, standing.left, standing.target->before);
-    return !standing.landed || pending.putBack(standing.target->name, standing.path);
+    if (target.step == Step::Append)
+        return safefile::takeBackAppend(standing.path, standing.left, target.before,
+                                        target.appendedKnown ? &target.appended : nullptr,
+                                        pending.fileOf(target.name));
+    if (!standing.landed)
+        return true;
+    // A folder without the file says the change made it, so it goes: only when the record can tell
+    // that what is there is the change's own fresh file.
+    if (target.step == Step::Replace && !target.freshKnown && pending.fileOf(target.name).empty())
+        return false;
+    return pending.putBack(target.name, standing.path);
 }
 
 void syncFolders(const std::vector<Standing>& standings) {
@@ -84,8 +96,7 @@ void settle(PendingVersion& pending, const ChangeRecord& record, const MenuVersi
 std::size_t countLanded(std::vector<Standing>& standings) {
     std::size_t landed = 0;
     for (Standing& standing : standings) {
-        standing.landed =
-            standing.recorded && safefile::stillIs(standing.left, safefile::stateOf(standing.path));
+        standing.landed = safefile::stillIs(standing.left, safefile::stateOf(standing.path));
         landed += standing.landed;
     }
     return landed;
@@ -94,19 +105,25 @@ std::size_t countLanded(std::vector<Standing>& standings) {
 void recover(PendingVersion& pending, const MenuVersions& versions,
              const std::vector<MenuVersions::File>& files, std::size_t keep, std::ostream& log) {
     ChangeRecord record = pending.description();
-    if (!record.whole) {
+    std::string why;
+    if (!pending.notAFile().empty()) {
+        why = whyNotOurs(pending, record, files);
+    } else if (!record.whole) {
         pending.drop();
         return;
-    }
-    if (record.phone != versions.phone())
+    } else if (record.phone != versions.phone()) {
         return;
+    } else {
+        why = whyNotOurs(pending, record, files);
+    }
+    if (!why.empty()) {
+        log << leftAloneLine(pending.path(), why) << ".\n";
+        return;
+    }
     std::vector<Standing> standings;
     for (const ChangeRecord::Target& target : record.targets) {
         Standing standing{&target, pathOf(files, target.name), {}};
-        if (const ChangeRecord::Left* left = record.leftOf(target.name)) {
-            standing.left = left->state;
-            standing.recorded = !standing.path.empty();
-        }
+        standing.left = record.leftOf(target.name)->state;
         standings.push_back(standing);
     }
     const std::string change = "'" + record.change + "'";
@@ -144,6 +161,9 @@ void recover(PendingVersion& pending, const MenuVersions& versions,
 
 void recoverChanges(const MenuVersions& versions, const std::vector<MenuVersions::File>& files,
                     std::size_t keep, std::ostream& log) {
-    for (const auto& pending : PendingVersion::abandoned(versions.dir()))
+    std::vector<std::string> notFolders;
+    for (const auto& pending : PendingVersion::abandoned(versions.dir(), &notFolders))
         recover(*pending, versions, files, keep, log);
+    for (const std::string& path : notFolders)
+        log << leftAloneLine(path, "it is no folder") << ".\n";
 }

@@ -21,7 +21,12 @@
 //                                                     dropped; the fresh files are leftovers.
 // So the pair of files is both old or both new after any kill, and no version is published for a
 // change that did not happen. Another phone's folders are left alone; a folder without a whole record
-// is dropped, as its writer died before it touched any file. Logs a line for each change finished or
-// taken back. Call it holding the writers' lock, before anything reads the files.
+// is dropped, as its writer died before it touched any file. A record that does not hold up
+// (whyNotOurs), and an entry of a pending folder's name that is no folder, is never obeyed: left where
+// it is, with a line in log, and the change goes on. Only the very files recorded are finished with (a
+// fresh file by its device and inode, an append by the bytes it added, or by the folder's copy of the
+// file before it in records that have no bytes), so no record reaches a file outside the phone's, or
+// cuts one below what it held. Logs a line for each change finished or taken back. Call it holding the
+// writers' lock, before anything reads the files.
 void recoverChanges(const MenuVersions& versions, const std::vector<MenuVersions::File>& files,
                     std::size_t keep, std::ostream& log);

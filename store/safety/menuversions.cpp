@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <istream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,14 +29,14 @@ bool isVersionName(const std::string& name) {
 
 // The description in the folder at path; why says what is wrong when it is none.
 bool readDescription(const std::string& path, ChangeRecord& record, std::string& why) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    UniqueFd folder = safefile::openFolder(path);
+    if (!folder.valid()) {
         why = "it is no folder";
         return false;
     }
     safefile::ReadResult read =
-        safefile::readFile(path + "/" + historynames::kDescription,
-                           [&record](std::istream& in) { record = ChangeRecord::read(in); });
+        safefile::readFileAt(folder.get(), historynames::kDescription,
+                             [&record](std::istream& in) { record = ChangeRecord::read(in); });
     if (read == safefile::ReadResult::Missing) {
         why = "it holds no description";
         return false;
@@ -48,13 +49,17 @@ bool readDescription(const std::string& path, ChangeRecord& record, std::string&
 }
 
 // Empties the folder at path of the files a version holds, its description last (so a kill in the
-// middle still says whose it was), then removes it.
+// middle still says whose it was), then removes it. Only the entries themselves go: a link among them,
+// or path itself being one, leads nowhere outside.
 void removeVersionDir(const std::string& path) {
-    for (const std::string& name : safefile::namesIn(path)) {
+    UniqueFd folder = safefile::openFolder(path);
+    if (!folder.valid())
+        return;
+    for (const std::string& name : safefile::namesIn(folder.get())) {
         if (name != historynames::kDescription)
-            ::unlink((path + "/" + name).c_str());
+            ::unlinkat(folder.get(), name.c_str(), 0);
     }
-    ::unlink((path + "/" + historynames::kDescription).c_str());
+    ::unlinkat(folder.get(), historynames::kDescription, 0);
     ::rmdir(path.c_str());
 }
 

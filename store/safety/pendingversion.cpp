@@ -37,14 +37,29 @@ bool isPendingName(const std::string& name) {
     return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Whether something is at path and it is no folder itself (a link to one, say).
+bool isNoFolder(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 } // namespace
 
+bool PendingVersion::open(const std::string& path) {
+    fd_ = safefile::openFolder(path);
+    path_ = fd_.valid() ? path : std::string();
+    return fd_.valid();
+}
+
 bool PendingVersion::hold(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid() || flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+    if (!open(path))
         return false;
-    path_ = path;
-    fd_ = std::move(fd);
+    if (flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+        fd_.reset();
+        path_.clear();
+        return false;
+    }
+    holding_ = true;
     return true;
 }
 
@@ -67,17 +82,40 @@ bool PendingVersion::make(const std::string& historyDir) {
     return true;
 }
 
-std::vector<std::unique_ptr<PendingVersion>> PendingVersion::abandoned(const std::string& historyDir) {
+std::vector<std::unique_ptr<PendingVersion>> PendingVersion::abandoned(const std::string& historyDir,
+                                                                       std::vector<std::string>* notFolders) {
     std::vector<std::unique_ptr<PendingVersion>> found;
     std::vector<std::string> names = safefile::namesIn(historyDir);
     if (std::none_of(names.begin(), names.end(), isPendingName))
         return found;
     HistoryFolderLock lock(historyDir);
     for (const std::string& name : safefile::namesIn(historyDir)) {
+        if (!isPendingName(name))
+            continue;
         auto pending = std::make_unique<PendingVersion>();
         pending->dir_ = historyDir;
-        if (isPendingName(name) && pending->hold(historyDir + "/" + name))
+        std::string path = historyDir + "/" + name;
+        if (pending->hold(path))
             found.push_back(std::move(pending));
+        else if (notFolders && isNoFolder(path))
+            notFolders->push_back(path);
+    }
+    return found;
+}
+
+std::vector<std::unique_ptr<PendingVersion>> PendingVersion::present(const std::string& historyDir,
+                                                                     std::vector<std::string>* notFolders) {
+    std::vector<std::unique_ptr<PendingVersion>> found;
+    for (const std::string& name : safefile::namesIn(historyDir)) {
+        if (!isPendingName(name))
+            continue;
+        auto pending = std::make_unique<PendingVersion>();
+        pending->dir_ = historyDir;
+        std::string path = historyDir + "/" + name;
+        if (pending->open(path))
+            found.push_back(std::move(pending));
+        else if (notFolders && isNoFolder(path))
+            notFolders->push_back(path);
     }
     return found;
 }
@@ -107,14 +145,23 @@ std::string PendingVersion::fileOf(const std::string& name) const {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
 }
 
+std::string PendingVersion::notAFile() const {
+    struct stat st;
+    for (const std::string& name : safefile::namesIn(fd_.get())) {
+        if (fstatat(fd_.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            return name;
+    }
+    return {};
+}
+
 bool PendingVersion::describe(const ChangeRecord& record) {
     return safefile::writeNew(path_ + "/" + historynames::kDescription, record.text());
 }
 
 ChangeRecord PendingVersion::description() const {
     ChangeRecord record;
-    safefile::readFile(path_ + "/" + historynames::kDescription,
-                       [&record](std::istream& in) { record = ChangeRecord::read(in); });
+    safefile::readFileAt(fd_.get(), historynames::kDescription,
+                         [&record](std::istream& in) { record = ChangeRecord::read(in); });
     return record;
 }
 
@@ -123,11 +170,13 @@ bool PendingVersion::putBack(const std::string& name, const std::string& target)
     if (real.empty())
         return false;
     std::string kept = fileOf(name);
+    struct stat st;
+    if (kept.empty() && fstatat(fd_.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return false; // something of that name that is no file: nothing to tell what the file was
     if (kept.empty())
         return ::unlink(real.c_str()) == 0 || errno == ENOENT;
     // The very file the change replaced, when this folder is the only other name it has: renamed back,
     // it is the file it was (inode, size and time), as if the change had never been.
-    struct stat st;
     if (::stat(kept.c_str(), &st) == 0 && st.st_nlink == 1 && safefile::moveOver(kept, real))
         return true;
     std::string why;
@@ -152,6 +201,7 @@ bool PendingVersion::publish(long first, long& number) {
             number = n;
             path_ = dir_ + "/" + std::to_string(n);
             fd_.reset();
+            holding_ = false;
             return true;
         }
         if (errno != EEXIST)
@@ -164,10 +214,12 @@ bool PendingVersion::publish(long first, long& number) {
 void PendingVersion::drop() {
     if (path_.empty())
         return;
-    ::unlink((path_ + "/" + historynames::kDescription).c_str());
-    for (const std::string& name : safefile::namesIn(path_))
-        ::unlink((path_ + "/" + name).c_str());
+    // Relative to the folder held, so only its own entries go, never what a link among them leads to.
+    ::unlinkat(fd_.get(), historynames::kDescription, 0);
+    for (const std::string& name : safefile::namesIn(fd_.get()))
+        ::unlinkat(fd_.get(), name.c_str(), 0);
     ::rmdir(path_.c_str());
     fd_.reset();
+    holding_ = false;
     path_.clear();
 }

@@ -25,10 +25,18 @@ public:
 
     // Makes a new pending folder in historyDir (made when missing) and holds it. False with errno set.
     bool make(const std::string& historyDir);
-    // The pending folders in historyDir that no living writer holds, each held now.
-    static std::vector<std::unique_ptr<PendingVersion>> abandoned(const std::string& historyDir);
+    // The pending folders in historyDir that no living writer holds, each held now. notFolders, when
+    // given, gets the paths of the entries of a pending folder's name that are no folder (a link),
+    // which are left alone.
+    static std::vector<std::unique_ptr<PendingVersion>>
+    abandoned(const std::string& historyDir, std::vector<std::string>* notFolders = nullptr);
+    // Every pending folder in historyDir as it stands, living writers' too, none held: to read, never to
+    // change (a reader that took their flocks could make the next writer pass over a dead one).
+    // notFolders as for abandoned.
+    static std::vector<std::unique_ptr<PendingVersion>> present(const std::string& historyDir,
+                                                                std::vector<std::string>* notFolders);
 
-    bool held() const { return fd_.valid(); }
+    bool held() const { return holding_ && fd_.valid(); }
     const std::string& path() const { return path_; }
 
     // Keeps the menu file at live (links followed) under name. When linkLive is true and the file has no
@@ -39,13 +47,18 @@ public:
     bool keep(const std::string& name, const std::string& live, bool linkLive, const std::string& previous);
     // The path of name in the folder; empty when the folder holds no such file.
     std::string fileOf(const std::string& name) const;
+    // The name of an entry in the folder that is no regular file (a link, a folder); empty when every
+    // entry is one. A writer of ours puts nothing else there.
+    std::string notAFile() const;
     // Writes the description, flushed to the disk; false with errno set.
     bool describe(const ChangeRecord& record);
-    // The description as it stands in the folder (not whole when there is none, or half of one).
+    // The description as it stands in the folder (not whole when there is none, or half of one, or it
+    // is no regular file: a link is not followed).
     ChangeRecord description() const;
     // Puts the target at target (links followed) back as the folder holds name: the very file the
     // folder kept by a link, else a copy of it, each in place by one rename; removed when the folder
-    // holds no such file. False when that could not be done.
+    // holds no such file. False when that could not be done, or the folder holds something of that
+    // name that is no regular file.
     bool putBack(const std::string& name, const std::string& target) const;
 
     // Renames the folder to the first free number from first on; number gets it. False with errno set.
@@ -55,8 +68,10 @@ public:
 
 private:
     bool hold(const std::string& path);
+    bool open(const std::string& path);
 
     std::string dir_;
     std::string path_;
     UniqueFd fd_; // the flock goes with it
+    bool holding_ = false;
 };

@@ -6,8 +6,8 @@
 //                                  from /proc/self/fd).
 //   VELMORA_KILL_AT=WHEN-CALL:GLOB  kills the process (SIGKILL) before or after (WHEN) the first call of
 //                                  CALL (rename, fsync, unlink) whose path matches GLOB (fnmatch, "*"
-//                                  crossing "/"): for a rename the path it renames to. After means after
-//                                  the call succeeded.
+//                                  crossing "/"): for a rename the path it renames to, for an unlinkat
+//                                  the name's path in its folder. After means after the call succeeded.
 //   VELMORA_FAIL_AT=CALL:GLOB      makes each such call fail with EIO: a rename without renaming, a
 //                                  close after closing (as a late write error would).
 //   VELMORA_PAUSE_AT=WHEN-CALL:GLOB with VELMORA_PAUSE_DIR=DIR   at that moment makes the file
@@ -173,6 +173,19 @@ extern "C" int unlink(const char* path) {
     int saved = errno;
     if (result == 0)
         killIfAt("after", "unlink", path);
+    errno = saved;
+    return result;
+}
+
+// Counts as an unlink of the path the name has in its folder.
+extern "C" int unlinkat(int dirFd, const char* name, int flags) {
+    static auto next = real<int (*)(int, const char*, int)>("unlinkat");
+    std::string path = dirFd == AT_FDCWD || name[0] == '/' ? std::string(name) : pathOf(dirFd) + "/" + name;
+    killIfAt("before", "unlink", path.c_str());
+    int result = next(dirFd, name, flags);
+    int saved = errno;
+    if (result == 0)
+        killIfAt("after", "unlink", path.c_str());
     errno = saved;
     return result;
 }

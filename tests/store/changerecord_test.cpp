@@ -27,10 +27,27 @@ TEST(ChangeRecord, ReadsBackWhatItWrites) {
     record.undoes = 3;
     record.phone = "/phone with blanks/a\\b\nc/UserMenuTree";
     record.holdsAll = false;
-    record.targets = {{ChangeRecord::Step::Replace, "UserMenuTree", "/am/.UserMenuTree.velmora-Ab12Cd", {}},
-                      {ChangeRecord::Step::Remove, "UserRegistry", "", {}},
-                      {ChangeRecord::Step::Append, "UserRegistry", "", state(7, 880, 1700000000123456789)},
-                      {ChangeRecord::Step::Append, "UserRegistry", "", {}}};
+    auto target = [](ChangeRecord::Step step, const std::string& name, const std::string& fresh,
+                     const safefile::FileState& before) {
+        ChangeRecord::Target made;
+        made.step = step;
+        made.name = name;
+        made.fresh = fresh;
+        made.before = before;
+        return made;
+    };
+    record.targets = {
+        target(ChangeRecord::Step::Replace, "UserMenuTree", "/am/.UserMenuTree.velmora-Ab12Cd", {}),
+        target(ChangeRecord::Step::Remove, "UserRegistry", "", {}),
+        target(ChangeRecord::Step::Append, "UserRegistry", "", state(7, 880, 1700000000123456789)),
+        target(ChangeRecord::Step::Append, "UserRegistry", "", {}),
+        target(ChangeRecord::Step::Replace, "UserRegistry", "/am 2/.UserRegistry.velmora-x1", {})};
+    // The fresh file by its device and inode, and an append's bytes, line feeds and "\" among them.
+    record.targets[4].freshKnown = true;
+    record.targets[4].freshDevice = 2049;
+    record.targets[4].freshInode = 77;
+    record.targets[3].appendedKnown = true;
+    record.targets[3].appended = "\n[x]\nName = a\\b c\nType = 1\n";
     record.left = {{"UserMenuTree", state(140, 4242, 1700000000987654321)},
                    {"UserRegistry", state(7, 1200, safefile::FileState::kUnknownTime)},
                    {"InstalledDB", {}}};
@@ -47,12 +64,17 @@ TEST(ChangeRecord, ReadsBackWhatItWrites) {
     EXPECT_EQ(back.undoes, 3);
     EXPECT_EQ(back.phone, record.phone);
     EXPECT_FALSE(back.holdsAll);
-    ASSERT_EQ(back.targets.size(), 4u);
-    for (std::size_t k = 0; k < 4; ++k) {
+    ASSERT_EQ(back.targets.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k) {
         EXPECT_EQ(back.targets[k].step, record.targets[k].step) << k;
         EXPECT_EQ(back.targets[k].name, record.targets[k].name) << k;
         EXPECT_EQ(back.targets[k].fresh, record.targets[k].fresh) << k;
         EXPECT_EQ(back.targets[k].before, record.targets[k].before) << k;
+        EXPECT_EQ(back.targets[k].freshKnown, record.targets[k].freshKnown) << k;
+        EXPECT_EQ(back.targets[k].freshDevice, record.targets[k].freshDevice) << k;
+        EXPECT_EQ(back.targets[k].freshInode, record.targets[k].freshInode) << k;
+        EXPECT_EQ(back.targets[k].appendedKnown, record.targets[k].appendedKnown) << k;
+        EXPECT_EQ(back.targets[k].appended, record.targets[k].appended) << k;
     }
     ASSERT_EQ(back.left.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k)
@@ -100,6 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"a replace without its fresh file", head + "replace UserMenuTree\nend\n", true, false, 1, 0},
         ReadCase{"an append without its state before", head + "append UserRegistry\nend\n", true, false, 1,
                  0},
+        ReadCase{"a fresh file's device that is no number", head + "replace UserMenuTree 2x 3 /am/.f\nend\n",
+                 true, false, 1, 0},
+        ReadCase{"a fresh file's device and inode without its path", head + "replace UserMenuTree 2 3\nend\n",
+                 true, false, 1, 0},
+        ReadCase{"appended bytes of no append before them",
+                 head + "replace UserRegistry /am/.f\nappended UserRegistry x\nend\n", true, false, 1, 0},
+        ReadCase{"appended bytes of another file's append",
+                 head + "append UserRegistry absent\nappended UserMenuTree x\nend\n", true, false, 1, 0},
         ReadCase{"keys it does not know", head + "colour blue\nend\n", true, true, 0, 0},
         ReadCase{"no change", "when 5\nend\n", false, false, 0, 0},
         ReadCase{"a time that is no number", "when soon\nchange add\nend\n", false, false, 0, 0},

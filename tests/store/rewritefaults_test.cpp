@@ -201,15 +201,81 @@ TEST_F(Faults, AnAppendIsTakenBackToTheFileAsItWas) {
     EXPECT_EQ(root.read("/dir/new"), "<missing>");
     safefile::FileState landed = asItWas;
     landed.size = 13;
+    const std::string second = "second\n";
     root.write("/dir/file", "first\nsec");
-    EXPECT_TRUE(
-        safefile::takeBackAppend(root.at("/dir/file"), safefile::stateOf(root.at("/dir/file")), asItWas));
+    EXPECT_TRUE(safefile::takeBackAppend(root.at("/dir/file"), landed, asItWas, &second));
     EXPECT_EQ(root.read("/dir/file"), "first\n");
     root.write("/dir/file", "first\nsecond\nthird\n");
-    EXPECT_FALSE(safefile::takeBackAppend(root.at("/dir/file"), landed, asItWas))
+    EXPECT_FALSE(safefile::takeBackAppend(root.at("/dir/file"), landed, asItWas, &second))
         << "more than the append left";
     EXPECT_EQ(root.read("/dir/file"), "first\nsecond\nthird\n");
 }
+
+struct TakeBackCase {
+    const char* what;
+    bool existed;         // the file held "first\n" before the append; else the append made it
+    long long sizeBefore; // as the record says
+    std::string appended; // the append's bytes as recorded; "-" for a record without them
+    std::string copy;     // the folder's copy of the file before; "-" for none
+    bool renamed;         // another file has the name now
+    std::string now;      // the file as the next writer finds it
+    bool taken;
+    std::string after;
+};
+
+void PrintTo(const TakeBackCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class TakeBackAppend : public StoreTest, public ::testing::WithParamInterface<TakeBackCase> {};
+
+// A killed writer's append is taken back only when the bytes are shown to be the append's, so that a
+// record that lies cannot cut a file below what it held before.
+TEST_P(TakeBackAppend, CutsOnlyTheAppendsOwnBytes) {
+    const TakeBackCase& c = GetParam();
+    const std::string file = root.at("/dir/file");
+    root.write("/dir/file", c.existed ? "first\n" : "");
+    safefile::FileState was = safefile::stateOf(file);
+    was.size = static_cast<off_t>(c.sizeBefore);
+    was.exists = c.existed;
+    safefile::FileState landed = safefile::stateOf(file);
+    landed.size = static_cast<off_t>((c.existed ? 6 : 0) + (c.appended == "-" ? 7 : c.appended.size()));
+    landed.modified = safefile::FileState::kUnknownTime;
+    if (c.renamed) {
+        root.write("/dir/other", c.now);
+        ASSERT_EQ(std::rename(root.at("/dir/other").c_str(), file.c_str()), 0);
+    } else {
+        root.write("/dir/file", c.now);
+    }
+    if (c.copy != "-")
+        root.write("/dir/copy", c.copy);
+    EXPECT_EQ(safefile::takeBackAppend(file, landed, was, c.appended == "-" ? nullptr : &c.appended,
+                                       c.copy == "-" ? std::string() : root.at("/dir/copy")),
+              c.taken);
+    EXPECT_EQ(root.read("/dir/file"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, TakeBackAppend,
+    ::testing::Values(
+        TakeBackCase{"the whole append", true, 6, "second\n", "-", false, "first\nsecond\n", true, "first\n"},
+        TakeBackCase{"half of it", true, 6, "second\n", "-", false, "first\nsec", true, "first\n"},
+        TakeBackCase{"bytes that are not the append's", true, 6, "second\n", "-", false, "first\nSECOND\n",
+                     false, "first\nSECOND\n"},
+        TakeBackCase{"a size before that does not add up with the bytes", true, 0, "second\n", "-", false,
+                     "first\nsecond\n", false, "first\nsecond\n"},
+        TakeBackCase{"shorter than before", true, 6, "second\n", "-", false, "fir", false, "fir"},
+        TakeBackCase{"another file of the name", true, 6, "second\n", "-", true, "first\nsecond\n", false,
+                     "first\nsecond\n"},
+        TakeBackCase{"no bytes, the folder's copy of the file before", true, 6, "-", "first\n", false,
+                     "first\nsecond\n", true, "first\n"},
+        TakeBackCase{"no bytes, a copy that differs", true, 6, "-", "FIRST\n", false, "first\nsecond\n",
+                     false, "first\nsecond\n"},
+        TakeBackCase{"no bytes and no copy", true, 6, "-", "-", false, "first\nsecond\n", false,
+                     "first\nsecond\n"},
+        TakeBackCase{"made by the append", false, 0, "second\n", "-", false, "second\n", true, "<missing>"},
+        TakeBackCase{"made by the append, holding other bytes", false, 0, "second\n", "-", false, "other\n",
+                     false, "other\n"}));
 
 // A rename that must not replace anything: what is there stays, a file or a folder, empty or not.
 TEST_F(Faults, RenameNoReplaceLeavesWhatIsThere) {
