@@ -296,13 +296,17 @@ std::string unreadReason(const ReadResult& read) {
 
 ReadResult readFileAt(int dirFd, const std::string& name, const std::function<void(std::istream&)>& read) {
     UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid() || !isRegular(fd.get()))
-        return ReadResult::Missing;
+    if (!fd.valid())
+        return {ReadResult::Missing, errno};
+    if (!isRegular(fd.get()))
+        return {ReadResult::Missing, 0};
     fcntl(fd.get(), F_SETFL, 0);
     FdReadBuf buffer(fd.get());
     std::istream in(&buffer);
     read(in);
-    return buffer.failed() ? ReadResult::Failed : ReadResult::Read;
+    if (buffer.failed())
+        return {ReadResult::Failed, buffer.error()};
+    return {ReadResult::Read, 0};
 }
 
 std::string openFailure(const std::string& path) {
