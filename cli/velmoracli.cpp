@@ -1,5 +1,6 @@
 #include "velmoracli.h"
 
+#include "clicommands.h"
 #include "durable/safefile.h"
 #include "format/treesections.h"
 #include "menustore.h"
@@ -16,6 +17,12 @@ int VelmoraCli::run(const CliArguments& args) {
     const PhoneLayout phone = PhoneLayout::current();
     store_ = std::make_unique<MenuStore>(phone.menuTree.path, phone);
     raw_ = args.raw;
+    logShown_ = args.verbose;
+    store_->onLockWait = [this](const std::string& folder) {
+        err_ << "velmora-cli: waiting for another program changing the menu (" << folder << " is locked)\n";
+    };
+    if (args.dryRun && !dryRunShown(args.command))
+        return dryRunRefused(args.command);
     using Command = CliArguments::Command;
     switch (args.command) {
     case Command::Folders:
@@ -67,7 +74,17 @@ std::function<std::string(std::string_view)> VelmoraCli::fieldText() const {
 }
 
 int VelmoraCli::usage(const std::string& error) {
-    err_ << "velmora-cli: " << error << '\n' << cliUsage();
+    err_ << cliUsageError(error);
+    return 2;
+}
+
+bool VelmoraCli::dryRunShown(CliArguments::Command command) {
+    return command == CliArguments::Command::Repair || command == CliArguments::Command::Import;
+}
+
+int VelmoraCli::dryRunRefused(CliArguments::Command command) {
+    err_ << "velmora-cli: " << cliCommandOf(command).name
+         << " --dry-run is not offered yet (repair and import have it), nothing changed\n";
     return 2;
 }
 
@@ -106,5 +123,12 @@ int VelmoraCli::positionsMissing(const std::string& folder, const std::vector<in
 }
 
 int VelmoraCli::written(bool ok) {
-    return ok ? 0 : failed(store_->lastError);
+    return ok ? 0 : refused();
+}
+
+int VelmoraCli::refused() {
+    // The store logs every refusal: with its log shown, the line is on standard error already.
+    if (!logShown_)
+        err_ << "velmora-cli: " << store_->lastError << '\n';
+    return 1;
 }

@@ -76,6 +76,12 @@ private:
     int positionsMissing(const std::string& folder, const std::vector<int>& positions);
     // The exit status of a writing operation that returned ok, with the store's reason when it failed.
     int written(bool ok);
+    // Says the store's reason for its last refusal, unless its log said it already; 1.
+    int refused();
+    // Whether the command's --dry-run is offered: it shows the change and makes none.
+    static bool dryRunShown(CliArguments::Command command);
+    // Says that the command's --dry-run is not offered; 2.
+    int dryRunRefused(CliArguments::Command command);
     int usage(const std::string& error);
     // Says why the command failed; 1.
     int failed(const std::string& why);
@@ -84,4 +90,5 @@ private:
     std::ostream& err_;
     std::unique_ptr<MenuStore> store_;
     bool raw_ = false;
+    bool logShown_ = false; // the store's log goes to err_
 };
