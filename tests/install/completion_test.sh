@@ -63,12 +63,14 @@ offers() {
 failed=0
 # The commands the program's usage lists, the completion offers and the manual page describes are
 # one list; a new command missing from one of them fails here.
-usage_commands=$("$CLI" --help | awk '/^  [a-z]/ { print $1 }' | sort)
-page_commands=$(sed -n '/^# COMMANDS/,/^# /p' "$PAGE" | sed -n 's/^\*\([a-z]*\)\*.*/\1/p' | grep -vx help | sort -u)
-completion_commands=$(printf '%s\n' "${!_velmora_cli_arguments[@]}" | sort)
-if [[ $usage_commands != "$page_commands" || $usage_commands != "$completion_commands" ]]; then
-    printf 'FAIL the commands differ\n  usage: %s\n  page: %s\n  completion: %s\n' "$(echo $usage_commands)" \
-        "$(echo $page_commands)" "$(echo $completion_commands)"
+usage_commands=$("$CLI" --help | awk '/^  [a-z]/ { print $1 }' | sort | tr '\n' ' ')
+page_commands=$(sed -n '/^# COMMANDS/,/^# /p' "$PAGE" | sed -n 's/^\*\([a-z]*\)\*.*/\1/p' | grep -vx help |
+    sort -u | tr '\n' ' ')
+# shellcheck disable=SC2154 # the completion script defines it
+completion_commands=$(printf '%s\n' "${!_velmora_cli_arguments[@]}" | sort | tr '\n' ' ')
+if [[ $usage_commands != "$page_commands" ]] || [[ $usage_commands != "$completion_commands" ]]; then
+    printf 'FAIL the commands differ\n  usage: %s\n  page: %s\n  completion: %s\n' "$usage_commands" \
+        "$page_commands" "$completion_commands"
     failed=$((failed + 1))
 fi
 
