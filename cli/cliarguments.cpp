@@ -1,58 +1,12 @@
 #include "cliarguments.h"
 
+#include "clicommands.h"
 #include "format/identifier.h"
 #include "format/sectionline.h"
 #include "menustore.h"
 
 #include <algorithm>
 #include <climits>
-
-const char* cliUsage() {
-    return "usage: velmora-cli [--root DIR] [--quiet] COMMAND [ARGS]\n"
-           "       velmora-cli --help | --version\n"
-           "  folders [FOLDER]                 sub-folders, one line each: uuid TAB name\n"
-           "  ls [FOLDER]                      items, one line each: position TAB uuid TAB type TAB name\n"
-           "  apps sys|phone|card|user         catalogue records, one line each: uuid TAB type TAB name\n"
-           "  tree                             the menu from the root, two blanks more per level\n"
-           "  add FOLDER UUID...               append the identifiers to FOLDER's items\n"
-           "  rm FOLDER POSITION... [--expect ITEM...]\n"
-           "                                   remove the items at these positions of FOLDER\n"
-           "  mv SOURCE POSITION... [--expect ITEM...] --to DEST [--at POSITION]\n"
-           "                                   move these items of SOURCE to the end of DEST, or to\n"
-           "                                   POSITION of it (counted after they left SOURCE)\n"
-           "  mkdir FOLDER NAME                create a folder NAME inside FOLDER; prints the new uuid\n"
-           "  check                            report what a person would want mended, one finding a line:\n"
-           "                                   kind TAB details; exit 1 when one is a fault (entries in\n"
-           "                                   several folders alone, as the phone writes them, are none)\n"
-           "  repair [--dry-run] [--into FOLDER]\n"
-           "                                   mend what check finds, one line a mend: action TAB kind TAB\n"
-           "                                   details; what is found outside the tree goes to FOLDER "
-           "(root)\n"
-           "  history                          the versions kept before each change, newest first:\n"
-           "                                   number TAB time TAB change; show NUMBER says what one did\n"
-           "  undo [--force] [NUMBER]          take the last change back, or bring back version NUMBER;\n"
-           "                                   --force even when another program changed the files since\n"
-           "  show [NUMBER]                    what the change of version NUMBER (the newest) did: each\n"
-           "                                   item moved, added or removed, each folder made or renamed\n"
-           "  backup FILE                      write the menu tree and the four catalogues into a tar file\n"
-           "  restore FILE                     bring back the menu tree and UserRegistry of a backup\n"
-           "  paths                            the files and folders in use, one line each:\n"
-           "                                   name TAB path TAB exists|missing\n"
-           "  export [FILE]                    the menu as an outline to edit as text, into FILE or on\n"
-           "                                   standard output\n"
-           "  import [--dry-run] [--force] FILE\n"
-           "                                   make the menu match an edited outline (FILE - for standard\n"
-           "                                   input) in one change; prints what it does, one line each\n"
-           "  edit [--force]                   export into a temporary file, open it in $VISUAL, $EDITOR\n"
-           "                                   or vi, and import what is saved\n"
-           "FOLDER is a uuid or \"root\"; positions count from 0 as ls shows them. With --expect, rm and mv\n"
-           "act only when each position still holds the item given for it (as ls prints it), in the same\n"
-           "order; without it, only when each position still holds an item.\n"
-           "Names are printed as text (UTF-8, or decoded from GBK); --raw prints their bytes as the files\n"
-           "hold them (folders, ls, apps, tree, check, history, show, repair).\n"
-           "--json prints one JSON document (folders, ls, apps, tree, check, history, show, repair, paths).\n"
-           "--root DIR works on a copy of a phone's files (and wins over VELMORA_ROOT).\n";
-}
 
 namespace {
 
@@ -96,26 +50,6 @@ bool countIs(const std::vector<std::string>& args, std::size_t low, std::size_t 
 
 using Command = CliArguments::Command;
 
-bool commandNamed(const std::string& word, Command& command) {
-    static const struct {
-        const char* word;
-        Command command;
-    } commands[] = {{"folders", Command::Folders}, {"ls", Command::Ls},           {"apps", Command::Apps},
-                    {"tree", Command::Tree},       {"add", Command::Add},         {"rm", Command::Rm},
-                    {"mv", Command::Mv},           {"mkdir", Command::Mkdir},     {"check", Command::Check},
-                    {"repair", Command::Repair},   {"history", Command::History}, {"undo", Command::Undo},
-                    {"backup", Command::Backup},   {"restore", Command::Restore}, {"paths", Command::Paths},
-                    {"export", Command::Export},   {"import", Command::Import},   {"edit", Command::Edit},
-                    {"show", Command::Show}};
-    for (const auto& entry : commands) {
-        if (word == entry.word) {
-            command = entry.command;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The commands whose answer shows names from the phone's files.
 bool showsNames(Command command) {
     switch (command) {
@@ -156,6 +90,45 @@ bool isItemText(const std::string& text) {
     });
 }
 
+// Whether arg is meant as an option: it starts with "-" and is no negative number, which is a wrong
+// position rather than an unknown option, nor "-" alone, which names standard input.
+bool isOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
+}
+
+bool hasDryRun(Command command) {
+    switch (command) {
+    case Command::Repair:
+    case Command::Import:
+    case Command::Add:
+    case Command::Rm:
+    case Command::Mv:
+    case Command::Mkdir:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasForce(Command command) {
+    switch (command) {
+    case Command::Import:
+    case Command::Edit:
+    case Command::Undo:
+    case Command::Add:
+    case Command::Repair:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string unknownCommand(const std::string& word) {
+    // A word after "--" that looks like an option was no slip of a command's name.
+    std::string nearest = word.rfind('-', 0) == 0 ? "" : nearestCommand(word);
+    return "unknown command '" + word + "'" + (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)");
+}
+
 bool versionArgument(const std::string& text, long& version, std::string& error) {
     std::vector<int> number;
     if (!positionArgument(text, number, error) || number[0] == 0) {
@@ -168,149 +141,174 @@ bool versionArgument(const std::string& text, long& version, std::string& error)
 
 } // namespace
 
+bool CliArguments::globalOption(const std::vector<std::string>& args, std::size_t& i, std::string& error) {
+    const std::string& arg = args[i];
+    if (arg == "--quiet") {
+        verbose = false;
+    } else if (arg == "--verbose" || arg == "-v") {
+        verbose = true;
+    } else if (arg == "--json") {
+        json = true;
+    } else if (arg == "--raw") {
+        raw = true;
+    } else if (arg == "--help" || arg == "-h") {
+        help = true;
+    } else if (arg == "--version") {
+        showVersion = true;
+    } else if (arg == "--root" || arg.rfind("--root=", 0) == 0) {
+        bool joined = arg != "--root";
+        if (!joined && i + 1 >= args.size()) {
+            error = "--root needs a directory";
+            return true;
+        }
+        root = joined ? arg.substr(7) : args[++i];
+        if (root.empty())
+            error = "--root needs a directory";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CliArguments::commandWord(const std::string& word, std::string& error) {
+    if (word == "help") {
+        helpCommand_ = true;
+        return true;
+    }
+    const CliCommand* named = cliCommandNamed(word);
+    if (!named) {
+        error = unknownCommand(word);
+        return false;
+    }
+    command = named->command;
+    return true;
+}
+
+bool CliArguments::parse(int argc, char** argv, std::string& error) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    bool ended = false, named = false;
+    std::string word;
+    std::vector<Word> words;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!ended && arg == "--") {
+            ended = true;
+        } else if (!ended && globalOption(args, i, error)) {
+            if (!error.empty())
+                return false;
+            // Before a command, help and version are asked of the program, and answered at once.
+            if (!named && (help || showVersion))
+                return true;
+        } else if (named) {
+            words.push_back({arg, ended || !isOption(arg)});
+        } else if (!ended && isOption(arg)) {
+            error = "unknown option " + arg;
+            return false;
+        } else if (!commandWord(arg, error)) {
+            return false;
+        } else {
+            named = true;
+            word = arg;
+        }
+    }
+    if (showVersion)
+        return true;
+    if (!named) {
+        error = "no command";
+        return false;
+    }
+    if (helpCommand_)
+        return helpOperands(words, error);
+    if (help) {
+        helpTopic = word;
+        return true;
+    }
+    std::vector<std::string> operands;
+    return optionsFit(*this, word, error) && commandOptions(words, operands, error) &&
+           parseOperands(operands, error);
+}
+
+bool CliArguments::helpOperands(const std::vector<Word>& words, std::string& error) {
+    help = true;
+    if (words.size() > 1) {
+        error = "help takes one command";
+        return false;
+    }
+    if (words.empty())
+        return true;
+    if (!words[0].operand) {
+        error = "help has no option " + words[0].text;
+        return false;
+    }
+    if (!cliCommandNamed(words[0].text)) {
+        error = unknownCommand(words[0].text);
+        return false;
+    }
+    helpTopic = words[0].text;
+    return true;
+}
+
+bool CliArguments::commandOptions(const std::vector<Word>& words, std::vector<std::string>& operands,
+                                  std::string& error) {
+    const std::string commandName = cliCommandOf(command).name;
+    if (command == Command::Repair)
+        into = rootFolder;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const std::string& text = words[k].text;
+        bool valued = text == "--into" || text == "--to" || text == "--at";
+        if (words[k].operand) {
+            operands.push_back(text);
+        } else if (text == "--dry-run" && hasDryRun(command)) {
+            dryRun = true;
+        } else if (text == "--force" && hasForce(command)) {
+            force = true;
+        } else if (text == "--expect" && (command == Command::Rm || command == Command::Mv)) {
+            expectGiven_ = true;
+            for (; k + 1 < words.size() && words[k + 1].operand; ++k) {
+                if (!isItemText(words[k + 1].text)) {
+                    error = "not an item: " + words[k + 1].text;
+                    return false;
+                }
+                expected.push_back(words[k + 1].text);
+            }
+        } else if (valued && (command == (text == "--into" ? Command::Repair : Command::Mv))) {
+            if (k + 1 >= words.size()) {
+                error = text + (text == "--at" ? " needs a position" : " needs a folder");
+                return false;
+            }
+            const std::string& value = words[++k].text;
+            std::vector<int> at;
+            if (text == "--into" && !folderArgument(value, into, error))
+                return false;
+            if (text == "--to" && !folderArgument(value, destination, error))
+                return false;
+            if (text == "--at" && !positionArgument(value, at, error))
+                return false;
+            if (text == "--at")
+                position = at[0];
+            destinationGiven_ = destinationGiven_ || text == "--to";
+        } else {
+            error = commandName + " has no option " + text;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CliArguments::positionsAndExpected(const std::vector<std::string>& args, std::size_t from,
-                                        std::size_t end, std::string& error) {
-    std::size_t k = from;
-    for (; k < end && args[k] != "--expect"; ++k) {
+                                        std::string& error) {
+    for (std::size_t k = from; k < args.size(); ++k) {
         if (!positionArgument(args[k], positions, error))
             return false;
     }
-    if (positions.empty()) {
-        error = "no POSITION before --expect";
-        return false;
-    }
-    if (k == end)
-        return true;
-    for (++k; k < end; ++k) {
-        if (!isItemText(args[k])) {
-            error = "not an item: " + args[k];
-            return false;
-        }
-        expected.push_back(args[k]);
-    }
-    if (expected.size() == positions.size())
+    if (!expectGiven_ || expected.size() == positions.size())
         return true;
     error = "--expect needs one item per position (" + std::to_string(positions.size()) + " positions, " +
             std::to_string(expected.size()) + " items)";
     return false;
 }
 
-bool CliArguments::parse(int argc, char** argv, std::string& error) {
-    int i = 1;
-    for (; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--quiet") {
-            quiet = true;
-        } else if (arg == "--json") {
-            json = true;
-        } else if (arg == "--raw") {
-            raw = true;
-        } else if (arg == "--help" || arg == "-h") {
-            help = true;
-            return true;
-        } else if (arg == "--version") {
-            showVersion = true;
-            return true;
-        } else if (arg == "--root" || arg.rfind("--root=", 0) == 0) {
-            if (arg == "--root" && i + 1 >= argc) {
-                error = "--root needs a directory";
-                return false;
-            }
-            root = arg == "--root" ? argv[++i] : arg.substr(7);
-            if (root.empty()) {
-                error = "--root needs a directory";
-                return false;
-            }
-        } else if (arg.rfind("--", 0) == 0) {
-            error = "unknown option " + arg;
-            return false;
-        } else {
-            break;
-        }
-    }
-    if (i >= argc) {
-        error = "no command";
-        return false;
-    }
-    std::string word = argv[i++];
-    if (!commandNamed(word, command)) {
-        error = "unknown command " + word;
-        return false;
-    }
-    std::vector<std::string> args;
-    for (; i < argc; ++i) {
-        if (std::string(argv[i]) == "--json")
-            json = true;
-        else if (std::string(argv[i]) == "--raw")
-            raw = true;
-        else
-            args.emplace_back(argv[i]);
-    }
-    return optionsFit(*this, word, error) && parseCommand(std::move(args), error);
-}
-
-bool CliArguments::repairOptions(std::vector<std::string>& args, std::string& error) {
-    into = rootFolder;
-    std::vector<std::string> rest;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        if (args[k] == "--dry-run") {
-            dryRun = true;
-        } else if (args[k] == "--into") {
-            if (k + 1 >= args.size()) {
-                error = "--into needs a folder";
-                return false;
-            }
-            if (!folderArgument(args[++k], into, error))
-                return false;
-        } else {
-            rest.push_back(args[k]);
-        }
-    }
-    args.swap(rest);
-    return true;
-}
-
-void CliArguments::undoOptions(std::vector<std::string>& args) {
-    std::vector<std::string> rest;
-    for (const std::string& arg : args) {
-        if (arg == "--force")
-            force = true;
-        else
-            rest.push_back(arg);
-    }
-    args.swap(rest);
-}
-
-bool CliArguments::outlineOptions(std::vector<std::string>& args, std::string& error) {
-    std::vector<std::string> rest;
-    for (const std::string& arg : args) {
-        if (arg == "--force")
-            force = true;
-        else if (arg == "--dry-run" && command == Command::Import)
-            dryRun = true;
-        else if (arg.rfind("--", 0) != 0)
-            rest.push_back(arg);
-        else {
-            error = "unknown option " + arg + " of " + (command == Command::Import ? "import" : "edit");
-            return false;
-        }
-    }
-    args.swap(rest);
-    return true;
-}
-
-bool CliArguments::moveOptions(std::vector<std::string>& args, std::string& error) {
-    if (args.size() < 2 || args[args.size() - 2] != "--at")
-        return true;
-    std::vector<int> at;
-    if (!positionArgument(args.back(), at, error))
-        return false;
-    position = at[0];
-    args.resize(args.size() - 2);
-    return true;
-}
-
-bool CliArguments::parseCommand(std::vector<std::string> args, std::string& error) {
+bool CliArguments::parseOperands(const std::vector<std::string>& args, std::string& error) {
     switch (command) {
     case Command::Folders:
     case Command::Ls:
@@ -320,16 +318,15 @@ bool CliArguments::parseCommand(std::vector<std::string> args, std::string& erro
     case Command::Check:
     case Command::History:
     case Command::Paths:
-        return countIs(args, 0, 0, error);
     case Command::Repair:
-        return repairOptions(args, error) && countIs(args, 0, 0, error);
+    case Command::Edit:
+        return countIs(args, 0, 0, error);
     case Command::Show:
-        return countIs(args, 0, 1, error) && (args.empty() || versionArgument(args[0], version, error));
     case Command::Undo:
-        undoOptions(args);
         return countIs(args, 0, 1, error) && (args.empty() || versionArgument(args[0], version, error));
     case Command::Backup:
     case Command::Restore:
+    case Command::Import:
         if (!countIs(args, 1, 1, error))
             return false;
         file = args[0];
@@ -339,13 +336,6 @@ bool CliArguments::parseCommand(std::vector<std::string> args, std::string& erro
             return false;
         file = args.empty() ? "" : args[0];
         return true;
-    case Command::Import:
-        if (!outlineOptions(args, error) || !countIs(args, 1, 1, error))
-            return false;
-        file = args[0];
-        return true;
-    case Command::Edit:
-        return outlineOptions(args, error) && countIs(args, 0, 0, error);
     case Command::Apps:
         if (!countIs(args, 1, 1, error))
             return false;
@@ -366,21 +356,14 @@ bool CliArguments::parseCommand(std::vector<std::string> args, std::string& erro
         }
         return true;
     case Command::Rm:
-        // rm FOLDER POSITION... [--expect UUID...]
-        if (!countIs(args, 2, anyNumber, error) || !folderArgument(args[0], folder, error))
-            return false;
-        return positionsAndExpected(args, 1, args.size(), error);
+        return countIs(args, 2, anyNumber, error) && folderArgument(args[0], folder, error) &&
+               positionsAndExpected(args, 1, error);
     case Command::Mv:
-        // mv SOURCE POSITION... [--expect UUID...] --to DEST [--at POSITION]
-        if (!moveOptions(args, error))
-            return false;
-        if (args.size() < 4 || args[args.size() - 2] != "--to" || args[1] == "--expect") {
+        if (args.size() < 2 || !destinationGiven_) {
             error = "mv needs SOURCE POSITION... --to DEST";
             return false;
         }
-        if (!folderArgument(args[0], folder, error) || !folderArgument(args.back(), destination, error))
-            return false;
-        return positionsAndExpected(args, 1, args.size() - 2, error);
+        return folderArgument(args[0], folder, error) && positionsAndExpected(args, 1, error);
     case Command::Mkdir:
         if (!countIs(args, 2, 2, error) || !folderArgument(args[0], folder, error))
             return false;

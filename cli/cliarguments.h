@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,10 @@ struct CliArguments {
         Show
     };
 
-    std::string root; // --root DIR, empty when not given
-    bool quiet = false;
-    bool help = false;
+    std::string root;         // --root DIR, empty when not given
+    bool verbose = false;     // -v, --verbose: the store's log on standard error; --quiet turns it off again
+    bool help = false;        // --help, -h, or the command help
+    std::string helpTopic;    // the command whose help is asked for; empty for the whole usage
     bool showVersion = false; // --version
     bool json = false;        // --json: one JSON document instead of lines
     bool raw = false;         // --raw: names as the phone's files hold their bytes, not as text
@@ -47,30 +49,39 @@ struct CliArguments {
     std::string catalogue;             // apps
     std::string name;                  // mkdir
     std::string into;                  // repair --into, the root when not given
-    bool dryRun = false;               // repair and import --dry-run
+    bool dryRun = false;               // --dry-run of repair, import, add, rm, mv and mkdir
     long version = 0;                  // undo NUMBER, 0 for the last change; show NUMBER, 0 for the newest
-    bool force = false;                // import, edit and undo --force; undo's: even when another program
-                                       // changed the files since the last change
+    bool force = false;                // --force of import, edit, undo, add and repair; undo's: even when
+                                       // another program changed the files since the last change
     std::string file;                  // backup, restore, import; export, empty for standard output
 
-    // Fills the fields from argv; false with error set when the command line is not of the form.
+    // Fills the fields from argv; false with error set when the command line is not of the form. The
+    // options go before or after the command, each command's own after it; "--" ends them.
     bool parse(int argc, char** argv, std::string& error);
 
 private:
-    // The arguments of the command after its name.
-    bool parseCommand(std::vector<std::string> args, std::string& error);
-    // Takes the options of repair out of args.
-    bool repairOptions(std::vector<std::string>& args, std::string& error);
-    // Takes the options of undo out of args.
-    void undoOptions(std::vector<std::string>& args);
-    // Takes the options of import and edit out of args.
-    bool outlineOptions(std::vector<std::string>& args, std::string& error);
-    // Takes "--at POSITION" off the end of mv's args.
-    bool moveOptions(std::vector<std::string>& args, std::string& error);
-    // Positions in args[from, end), then, after "--expect", one item for each.
-    bool positionsAndExpected(const std::vector<std::string>& args, std::size_t from, std::size_t end,
-                              std::string& error);
-};
+    // An argument after the command: an option of the command, or after "--" or not starting with
+    // "-", an operand.
+    struct Word {
+        std::string text;
+        bool operand;
+    };
+    // Takes the global option at args[i] (and its value, stepping i over it); false when args[i] is
+    // none. error is set when it is one without its value.
+    bool globalOption(const std::vector<std::string>& args, std::size_t& i, std::string& error);
+    // The command named word, or the help it asks for; false with error when there is no such command.
+    bool commandWord(const std::string& word, std::string& error);
+    // Takes the command's own options out of words, leaving the operands in order.
+    bool commandOptions(const std::vector<Word>& words, std::vector<std::string>& operands,
+                        std::string& error);
+    // The operands of the command after its name.
+    bool parseOperands(const std::vector<std::string>& args, std::string& error);
+    // rm and mv: positions in args from from on, with --expect's items checked against them.
+    bool positionsAndExpected(const std::vector<std::string>& args, std::size_t from, std::string& error);
+    // The operands of "help", for the help of one command.
+    bool helpOperands(const std::vector<Word>& words, std::string& error);
 
-// The usage text, ending with a line feed.
-const char* cliUsage();
+    bool helpCommand_ = false;      // the command word was "help"
+    bool expectGiven_ = false;      // --expect was given, even with no items after it
+    bool destinationGiven_ = false; // mv's --to was given
+};

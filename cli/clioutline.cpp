@@ -32,7 +32,7 @@ int VelmoraCli::exportOutline(const CliArguments& args) {
         },
         true, why);
     if (!made && !store_->lastError.empty())
-        return failed(store_->lastError);
+        return refused();
     if (!made || !file.commit(why))
         return failed(why);
     return 0;
@@ -65,7 +65,7 @@ bool VelmoraCli::imported(const std::string& outline, OutlineImport& import) {
     if (!store_->importOutline(in, import)) {
         for (const std::string& problem : import.problems)
             err_ << "velmora-cli: " << problem << '\n';
-        err_ << "velmora-cli: " << store_->lastError << '\n';
+        refused();
         if (store_->lastRefusal == MenuStore::Refusal::Stale)
             err_ << "velmora-cli: export the menu again, or import the outline with --force to apply it "
                     "over that change\n";

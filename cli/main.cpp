@@ -1,4 +1,5 @@
 #include "cliarguments.h"
+#include "clicommands.h"
 #include "durable/storelog.h"
 #include "velmoracli.h"
 
@@ -7,6 +8,16 @@
 #include <iostream>
 #include <sys/stat.h>
 
+namespace {
+
+// What help asks for: the whole usage, or one command's.
+std::string helpText(const CliArguments& args) {
+    const CliCommand* command = cliCommandNamed(args.helpTopic);
+    return command ? cliCommandHelp(*command) : cliUsage();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Standard error is unbuffered; the store writes a dot per line of a rewrite, so give it a buffer
     // that is flushed at each line end. std::clog shares it and, unlike std::cerr, does not flush per write.
@@ -14,25 +25,27 @@ int main(int argc, char** argv) {
     CliArguments args;
     std::string error;
     if (!args.parse(argc, argv, error)) {
-        std::clog << "velmora-cli: " << error << '\n' << cliUsage();
+        std::clog << cliUsageError(error);
         return 2;
-    }
-    if (args.help) {
-        std::cout << cliUsage();
-        return 0;
     }
     if (args.showVersion) {
         std::cout << "velmora-cli " VELMORA_VERSION "\n";
         return 0;
     }
+    if (args.help) {
+        std::cout << helpText(args);
+        return 0;
+    }
     if (!args.root.empty()) {
         struct stat st;
         if (stat(args.root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            std::clog << "velmora-cli: --root " << args.root << " is not a directory\n" << cliUsage();
+            std::clog << cliUsageError("--root " + args.root + " is not a directory");
             return 2;
         }
         setenv("VELMORA_ROOT", args.root.c_str(), 1);
     }
-    setStoreLog(args.quiet ? nullptr : &std::clog);
+    // Silent unless asked: the answer goes to standard output, and standard error holds only what
+    // went wrong.
+    setStoreLog(args.verbose ? &std::clog : nullptr);
     return VelmoraCli(std::cout, std::clog).run(args);
 }

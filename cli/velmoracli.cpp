@@ -1,5 +1,6 @@
 #include "velmoracli.h"
 
+#include "clicommands.h"
 #include "durable/safefile.h"
 #include "format/treesections.h"
 #include "menustore.h"
@@ -16,6 +17,14 @@ int VelmoraCli::run(const CliArguments& args) {
     const PhoneLayout phone = PhoneLayout::current();
     store_ = std::make_unique<MenuStore>(phone.menuTree.path, phone);
     raw_ = args.raw;
+    logShown_ = args.verbose;
+    store_->onLockWait = [this](const std::string& folder) {
+        err_ << "velmora-cli: waiting for another program changing the menu (" << folder << " is locked)\n";
+    };
+    if (args.dryRun && !dryRunShown(args.command))
+        return dryRunRefused(args.command);
+    if (changesTheMenu(args.command))
+        warnOfDistrustedChanges();
     using Command = CliArguments::Command;
     switch (args.command) {
     case Command::Folders:
@@ -68,13 +77,53 @@ std::function<std::string(std::string_view)> VelmoraCli::fieldText() const {
     return [this](std::string_view bytes) { return shown(bytes); };
 }
 
+bool VelmoraCli::changesTheMenu(CliArguments::Command command) {
+    using Command = CliArguments::Command;
+    switch (command) {
+    case Command::Add:
+    case Command::Rm:
+    case Command::Mv:
+    case Command::Mkdir:
+    case Command::Repair:
+    case Command::Undo:
+    case Command::Restore:
+    case Command::Import:
+    case Command::Edit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VelmoraCli::warnOfDistrustedChanges() {
+    // A change's recovery logs each record it leaves alone; with the log shown that line says it already.
+    if (logShown_)
+        return;
+    for (const std::string& line : store_->distrustedChanges())
+        err_ << "velmora-cli: " << line << '\n';
+}
+
 int VelmoraCli::usage(const std::string& error) {
-    err_ << "velmora-cli: " << error << '\n' << cliUsage();
+    err_ << cliUsageError(error);
+    return 2;
+}
+
+bool VelmoraCli::dryRunShown(CliArguments::Command command) {
+    return command == CliArguments::Command::Repair || command == CliArguments::Command::Import;
+}
+
+int VelmoraCli::dryRunRefused(CliArguments::Command command) {
+    err_ << "velmora-cli: " << cliCommandOf(command).name
+         << " --dry-run is not offered yet (repair and import have it), nothing changed\n";
     return 2;
 }
 
 int VelmoraCli::failed(const std::string& why) {
     err_ << "velmora-cli: " << why << '\n';
+    return hinted();
+}
+
+int VelmoraCli::hinted() {
     // The layout takes a tree from any place it looks, so none at its own means none anywhere: most
     // likely no phone's files at all, and then the one thing to do is to point at a copy of them.
     if (!PhoneLayout::fileIsThere(store_->layout.menuTree.path))
@@ -127,5 +176,12 @@ int VelmoraCli::positionsMissing(const std::string& folder, const std::vector<in
 }
 
 int VelmoraCli::written(bool ok) {
-    return ok ? 0 : failed(store_->lastError);
+    return ok ? 0 : refused();
+}
+
+int VelmoraCli::refused() {
+    // The store logs every refusal: with its log shown, the line is on standard error already.
+    if (!logShown_)
+        err_ << "velmora-cli: " << store_->lastError << '\n';
+    return hinted();
 }

@@ -86,10 +86,22 @@ private:
     int positionsMissing(const std::string& folder, const std::vector<int>& positions);
     // The exit status of a writing operation that returned ok, with the store's reason when it failed.
     int written(bool ok);
+    // Says the store's reason for its last refusal, unless its log said it already; 1.
+    int refused();
+    // Whether the command's --dry-run is offered: it shows the change and makes none.
+    static bool dryRunShown(CliArguments::Command command);
+    // Says that the command's --dry-run is not offered; 2.
+    int dryRunRefused(CliArguments::Command command);
     int usage(const std::string& error);
+    // Whether the command writes the menu files (and so finishes what killed writers left first).
+    static bool changesTheMenu(CliArguments::Command command);
+    // Says on standard error which records in the history are no change of ours and are left alone.
+    void warnOfDistrustedChanges();
     // Says why the command failed, and with no menu tree where the phone's layout looks, noPhoneFiles;
     // 1.
     int failed(const std::string& why);
+    // Says, when no phone's files were found, where they were looked for and how to point at a copy; 1.
+    int hinted();
     // Where the menu tree was looked for and how to point velmora-cli at a copy of a phone's files:
     // lines to print.
     static std::string noPhoneFiles(const PhoneLayout& phone);
@@ -98,4 +110,5 @@ private:
     std::ostream& err_;
     std::unique_ptr<MenuStore> store_;
     bool raw_ = false;
+    bool logShown_ = false; // the store's log goes to err_
 };

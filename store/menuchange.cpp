@@ -20,7 +20,10 @@ MenuChange::MenuChange(MenuStore& store) : store_(store) {
         store_.refuse(why + ", nothing changed.");
         return;
     }
-    switch (lock_.acquire(store_.menuTreePath, wait)) {
+    std::function<void()> longWait;
+    if (store_.onLockWait)
+        longWait = [this] { store_.onLockWait(lock_.folder()); };
+    switch (lock_.acquire(store_.menuTreePath, wait, longWait)) {
     case WriterLock::Result::Busy:
         store_.refuse("Another program is changing the menu (" + lock_.folder() +
                           " is locked), nothing changed.",

@@ -173,6 +173,10 @@ public:
     std::unique_ptr<AppRegistry> sysRegistry;
     std::unique_ptr<AppRegistry> userRegistry;
 
+    // Called once when a change has waited about a second for another program's change to end, with
+    // the folder whose lock it waits for; the change goes on waiting. Unset, the wait is silent.
+    std::function<void(const std::string& folder)> onLockWait;
+
     // Why the last writing operation that returned false refused or failed; empty after a success.
     std::string lastError;
     Refusal lastRefusal = Refusal::None;

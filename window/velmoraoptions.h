@@ -2,8 +2,8 @@
 
 #include <string>
 
-// velmora's own options. Every other argument belongs to the platform (Qt's -platform NAME,
-// -style NAME, ...) and is left to it as before.
+// velmora's own options. Every other argument is left to the platform (Qt's -platform NAME,
+// -style NAME, ...); what it does not take either is refused once it has taken its own.
 struct VelmoraOptions {
     bool help = false;    // --help or -h
     bool version = false; // --version

@@ -20,6 +20,21 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A usage error on one line: the usage itself is for --help.
+void sayUsageError(const std::string& fault) {
+    std::fprintf(stderr, "velmora: %s (velmora --help lists the options)\n", fault.c_str());
+}
+
+// What the platform left of the command line once it took its own options: none of velmora's or the
+// platform's, so nothing velmora can act on.
+std::string leftOver(int argc, char** argv) {
+    if (argc < 2) {
+        return {};
+    }
+    const std::string arg = argv[1];
+    return (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg;
+}
+
 // Prints what --help, --version or a usage error ask for; false when the window is to start.
 bool answeredWithoutWindow(const VelmoraOptions& options, int& status) {
     if (options.help) {
@@ -27,11 +42,10 @@ bool answeredWithoutWindow(const VelmoraOptions& options, int& status) {
     } else if (options.version) {
         std::puts("velmora " VELMORA_VERSION);
     } else if (!options.error.empty()) {
-        std::fprintf(stderr, "velmora: %s\n%s", options.error.c_str(), velmoraUsage());
+        sayUsageError(options.error);
         status = 2;
     } else if (!options.root.empty() && !isDirectory(options.root)) {
-        std::fprintf(stderr, "velmora: --root %s is not a directory\n%s", options.root.c_str(),
-                     velmoraUsage());
+        sayUsageError("--root " + options.root + " is not a directory");
         status = 2;
     } else {
         return false;
@@ -55,6 +69,16 @@ VelmoraStart startVelmora(int& argc, char** argv) {
     }
     appendProgramDirToPath();
     start.app = new ZApplication(argc, argv, ZApplication::GuiClient);
+    // Refused only now: which arguments are the platform's (-platform, -display, ...) only its
+    // application object knows, and it has taken them out of argv.
+    const std::string fault = leftOver(argc, argv);
+    if (!fault.empty()) {
+        sayUsageError(fault);
+        delete start.app;
+        start.app = nullptr;
+        start.status = 2;
+        return start;
+    }
     start.window =
         new MyMenu(iconsDir(argc > 0 ? argv[0] : "", runningProgramDir(), VELMORA_INSTALLED_ICONS));
     start.app->setMainWidget(start.window);

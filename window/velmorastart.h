@@ -14,8 +14,9 @@ struct VelmoraStart {
 
 // Reads velmora's own options; --help, --version and a usage error are answered here without a
 // window (app stays null). Otherwise makes the log line-buffered, takes --root as VELMORA_ROOT,
-// puts the program's own folder at the end of PATH, and creates the application object, the
-// window with its icons, and the notice when there is no menu tree to show.
+// puts the program's own folder at the end of PATH, and creates the application object; an
+// argument that neither velmora nor the platform takes is a usage error then (app null again).
+// Else it creates the window with its icons, and the notice when there is no menu tree to show.
 VelmoraStart startVelmora(int& argc, char** argv);
 
 // Shows the window, and the notice above it when there is one.

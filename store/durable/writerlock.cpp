@@ -7,13 +7,23 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
 constexpr std::chrono::milliseconds kWait{5000};
 constexpr int kLongestWait = 3600; // seconds
 
+WriterLock::Clock systemClock() {
+    return {[] { return std::chrono::steady_clock::now(); },
+            [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }};
+}
+
 } // namespace
+
+WriterLock::WriterLock() : clock_(systemClock()) {}
+
+WriterLock::WriterLock(Clock clock) : clock_(std::move(clock)) {}
 
 bool WriterLock::defaultWait(std::chrono::milliseconds& wait, std::string& error) {
     wait = kWait;
@@ -31,7 +41,8 @@ bool WriterLock::defaultWait(std::chrono::milliseconds& wait, std::string& error
     return true;
 }
 
-WriterLock::Result WriterLock::acquire(const std::string& treePath, std::chrono::milliseconds wait) {
+WriterLock::Result WriterLock::acquire(const std::string& treePath, std::chrono::milliseconds wait,
+                                       const std::function<void()>& longWait) {
     std::string base;
     if (!safefile::realLocation(treePath, folder_, base))
         return Result::NoFolder;
@@ -40,7 +51,9 @@ WriterLock::Result WriterLock::acquire(const std::string& treePath, std::chrono:
         return errno == ENOENT ? Result::NoFolder : Result::Failed;
     // Polled rather than blocking, so the wait has an end; the pauses grow from a millisecond, so a
     // lock that is free again soon is taken soon.
-    auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto started = clock_.now();
+    const auto deadline = started + wait;
+    bool noticed = !longWait;
     std::chrono::milliseconds pause{1};
     for (;;) {
         if (flock(fd_.get(), LOCK_EX | LOCK_NB) == 0)
@@ -49,11 +62,16 @@ WriterLock::Result WriterLock::acquire(const std::string& treePath, std::chrono:
             fd_.reset();
             return Result::Failed;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto now = clock_.now();
+        if (now >= deadline) {
             fd_.reset();
             return Result::Busy;
         }
-        std::this_thread::sleep_for(pause);
+        if (!noticed && now - started >= noticeAfter) {
+            noticed = true;
+            longWait();
+        }
+        clock_.sleep(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds{20});
     }
 }

@@ -3,6 +3,7 @@
 #include "uniquefd.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 // The lock that every writer of one phone's menu files holds from the read that decides its change to
@@ -20,8 +21,23 @@ public:
         Failed,   // the folder could not be locked at all
     };
 
+    // What the wait reads the time from and pauses with: the steady clock and a real sleep, unless a
+    // test hands its own.
+    struct Clock {
+        std::function<std::chrono::steady_clock::time_point()> now;
+        std::function<void(std::chrono::milliseconds)> sleep;
+    };
+    // How long a writer waits before it says that it waits.
+    static constexpr std::chrono::milliseconds noticeAfter{1000};
+
+    WriterLock();
+    explicit WriterLock(Clock clock);
+
     // Takes the lock for the menu tree at treePath, waiting at most wait for a writer that holds it.
-    Result acquire(const std::string& treePath, std::chrono::milliseconds wait);
+    // longWait, when given, is called once if the lock is still taken after noticeAfter, and the wait
+    // goes on.
+    Result acquire(const std::string& treePath, std::chrono::milliseconds wait,
+                   const std::function<void()>& longWait = {});
 
     // The folder whose lock was asked for, for messages.
     const std::string& folder() const { return folder_; }
@@ -32,6 +48,7 @@ public:
     static bool defaultWait(std::chrono::milliseconds& wait, std::string& error);
 
 private:
+    Clock clock_;
     UniqueFd fd_; // the lock goes with the descriptor
     std::string folder_;
 };

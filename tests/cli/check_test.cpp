@@ -142,8 +142,7 @@ TEST_F(Check, ExtraArgumentsAreAUsageError) {
     CliRun run = runCli({"check", "root"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("velmora-cli: too many arguments\nusage: velmora-cli"), std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.err, "velmora-cli: too many arguments\nTry 'velmora-cli --help'.\n");
 }
 
 TEST_F(Check, UnreadableTreeIsAFailureWithNoFindings) {

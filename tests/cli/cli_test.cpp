@@ -3,8 +3,13 @@
 #include "phonepaths.h"
 #include "phoneroot.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,11 +90,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "above)\n"
                    "  Música/ (shown above)\n"}));
 
-TEST_F(Cli, LogGoesToStandardError) {
-    CliRun run = runCli({"ls", F});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err,
-              startup() + "Reading " + root.at(kMenuTreePath) + "..ok\nInitialize application list..ok\n");
+// Silent unless asked: the answer alone on standard output; --verbose, before or after the command,
+// shows the store's log on standard error, and --quiet turns it off again.
+TEST_F(Cli, TheLogIsShownOnlyWhenAskedFor) {
+    const std::string log =
+        startup() + "Reading " + root.at(kMenuTreePath) + "..ok\nInitialize application list..ok\n";
+    struct {
+        std::vector<std::string> args;
+        bool logged;
+    } cases[] = {{{"ls", F}, false},
+                 {{"--verbose", "ls", F}, true},
+                 {{"ls", F, "-v"}, true},
+                 {{"-v", "ls", F, "--quiet"}, false},
+                 {{"--quiet", "ls", F}, false}};
+    for (const auto& c : cases) {
+        CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "0\t" + V + "\t3\tNotes\n1\t" + G + "\t1\tMúsica\n");
+        EXPECT_EQ(run.err, c.logged ? log : "") << c.args[0] << " " << c.args.back();
+    }
 }
 
 TEST_F(Cli, RootOptionWinsOverTheEnvironment) {
@@ -102,7 +121,7 @@ TEST_F(Cli, RootOptionWinsOverTheEnvironment) {
 }
 
 TEST_F(Cli, AddAppendsAndLogs) {
-    CliRun run = runCli({"add", "root", H, V});
+    CliRun run = runCli({"add", "root", H, V, "--verbose"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, startup() + "Adding 2 items...." + std::string(8, '.') + "ok\n");
@@ -177,21 +196,24 @@ void PrintTo(const RefusalCase& c, std::ostream* out) {
 
 class CliRefusals : public Cli, public ::testing::WithParamInterface<RefusalCase> {};
 
+// The refusal is said once: as the program's message, or with the log shown, as the log's line.
 TEST_P(CliRefusals, ExitOneAndChangeNothing) {
     std::string registry = root.read(kUserRegistryPath);
-    for (bool quiet : {false, true}) {
+    const std::string message = root.expand(GetParam().message);
+    for (bool verbose : {false, true}) {
         std::vector<std::string> args;
-        if (quiet)
-            args.push_back("--quiet");
+        if (verbose)
+            args.push_back("--verbose");
         args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
         CliRun run = runCli(args);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(run.out, "");
-        std::string last = "velmora-cli: " + root.expand(GetParam().message) + "\n";
-        ASSERT_GE(run.err.size(), last.size());
-        EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last);
-        if (quiet) {
-            EXPECT_EQ(run.err, last) << "only the program's own message with --quiet";
+        if (verbose) {
+            std::size_t first = run.err.find(message);
+            EXPECT_NE(first, std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find(message, first + 1), std::string::npos) << "said twice:\n" << run.err;
+        } else {
+            EXPECT_EQ(run.err, "velmora-cli: " + message + "\n");
         }
         EXPECT_EQ(tree(), fixtureTree);
         EXPECT_EQ(root.read(kUserRegistryPath), registry);
@@ -232,6 +254,28 @@ TEST_F(Cli, ALockWaitThatIsNoNumberOfSecondsRefusesTheChange) {
     }
 }
 
+// A change that waits for another program's says so once on standard error, and then makes its change.
+TEST_F(Cli, AWriterThatWaitsSaysSo) {
+    const std::string am = root.at("/ezx_user/download/appwrite/am");
+    int held = open(am.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); // the lock stays with the test
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    CliProcess add = startCli({"add", "root", H}, {"VELMORA_LOCK_WAIT=30"});
+    const std::string notice =
+        "velmora-cli: waiting for another program changing the menu (" + am + " is locked)\n";
+    auto said = [&] {
+        std::ifstream in(add.dir + "/err");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    waitUntil([&] { return said() == notice || cliEnded(add); });
+    close(held);
+    CliRun run = finishCli(add);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, notice);
+    EXPECT_NE(tree().find(G + ";" + H), std::string::npos) << tree();
+}
+
 TEST_F(Cli, MissingTreeIsAFailure) {
     unlink(root.at(kMenuTreePath).c_str());
     for (const char* command : {"ls", "folders", "tree"}) {
@@ -254,7 +298,12 @@ TEST_F(Cli, UnwritableTemporaryDirectoryIsAFailure) {
     root.write("/tmp", "a file");
     CliRun run = runCli({"add", "root", H});
     EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("velmora-cli: Open " + root.at("/tmp/velmora_"), 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    run = runCli({"--verbose", "add", "root", H});
+    EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Adding 1 itemsOpen " + root.at("/tmp/velmora_")), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("velmora-cli: Open"), std::string::npos) << "said twice:\n" << run.err;
     EXPECT_EQ(tree(), fixtureTree);
 }
 
@@ -270,20 +319,15 @@ void PrintTo(const UsageCase& c, std::ostream* out) {
 
 class CliUsage : public Cli, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(CliUsage, ExitTwoWithTheUsageAndChangeNothing) {
+// The fault on one line, then where the usage is: a screenful of usage would bury the fault.
+TEST_P(CliUsage, ExitTwoWithTheFaultAndChangeNothing) {
     std::vector<std::string> args;
     for (const std::string& arg : GetParam().args)
         args.push_back(root.expand(arg));
     CliRun run = runCli(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    // The message, then the usage text, which is the last thing printed.
-    std::string message = "velmora-cli: " + root.expand(GetParam().message) + "\n";
-    EXPECT_NE(run.err.find(message + "usage: velmora-cli [--root DIR] [--quiet] COMMAND [ARGS]\n"),
-              std::string::npos)
-        << run.err;
-    std::string last = "(and wins over VELMORA_ROOT).\n";
-    EXPECT_EQ(run.err.compare(run.err.size() - last.size(), last.size(), last), 0) << run.err;
+    EXPECT_EQ(run.err, "velmora-cli: " + root.expand(GetParam().message) + "\nTry 'velmora-cli --help'.\n");
     EXPECT_EQ(tree(), fixtureTree);
 }
 
@@ -293,8 +337,23 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, CliUsage,
     ::testing::Values(
         UsageCase{"no command", {}, "no command"}, UsageCase{"only options", {"--quiet"}, "no command"},
-        UsageCase{"unknown command", {"list"}, "unknown command list"},
+        UsageCase{"unknown command", {"xyzzy"}, "unknown command 'xyzzy'"},
+        UsageCase{"a command mistyped", {"lss", "root"}, "unknown command 'lss' (did you mean 'ls'?)"},
+        UsageCase{"a command's start", {"hist"}, "unknown command 'hist' (did you mean 'history'?)"},
+        UsageCase{
+            "two letters off", {"mkdri", "root", "x"}, "unknown command 'mkdri' (did you mean 'mkdir'?)"},
+        UsageCase{"help of no command", {"help", "lss"}, "unknown command 'lss' (did you mean 'ls'?)"},
+        UsageCase{"help of two commands", {"help", "ls", "mv"}, "help takes one command"},
+        UsageCase{"the command after --", {"--", "-v"}, "unknown command '-v'"},
         UsageCase{"unknown option", {"--loud", "ls"}, "unknown option --loud"},
+        UsageCase{"unknown option after the command", {"ls", "--loud"}, "ls has no option --loud"},
+        UsageCase{"another command's option", {"ls", "--dry-run"}, "ls has no option --dry-run"},
+        UsageCase{"an option after -- is an argument",
+                  {"ls", "--", "--json"},
+                  "not a folder (a uuid or \"root\"): --json"},
+        UsageCase{
+            "--at without its position", {"mv", "root", "0", "--to", F, "--at"}, "--at needs a position"},
+        UsageCase{"--to without its folder", {"mv", "root", "0", "--to"}, "--to needs a folder"},
         UsageCase{"root without a directory", {"--root"}, "--root needs a directory"},
         UsageCase{"root that is no directory",
                   {"--root", "$ROOT/nowhere", "ls"},
@@ -336,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"rm --expect an item with a blank",
                   {"rm", "root", "0", "--expect", "Alarm Clock"},
                   "not an item: Alarm Clock"},
-        UsageCase{"rm --expect without positions", {"rm", "root", "--expect"}, "no POSITION before --expect"},
+        UsageCase{"rm --expect without positions", {"rm", "root", "--expect"}, "missing arguments"},
         UsageCase{"mv --expect without positions",
                   {"mv", "root", "--expect", U, "--to", F},
                   "mv needs SOURCE POSITION... --to DEST"},
@@ -344,11 +403,75 @@ INSTANTIATE_TEST_SUITE_P(
                   {"mv", "root", "0", "--expect", U, F, "--to", F},
                   "--expect needs one item per position (1 positions, 2 items)"}));
 
+// help alone gives the whole usage; of a command, by "help COMMAND" or COMMAND --help (which wins
+// over what else the line holds), that command's synopsis, arguments and an example.
 TEST_F(Cli, HelpGoesToStandardOutput) {
-    CliRun run = runCli({"--help"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: velmora-cli", 0), 0u);
-    EXPECT_EQ(run.err, "");
+    const std::string
+        whole = "usage: velmora-cli [--root DIR] [--verbose|--quiet]",
+        mv = "usage: velmora-cli mv SOURCE POSITION... [--expect ITEM...] --to DEST [--at POSITION]\n";
+    struct {
+        std::vector<std::string> args;
+        std::string start;
+    } cases[] = {{{"--help"}, whole},           {{"-h", "ls"}, whole},  {{"help"}, whole},
+                 {{"help", "mv"}, mv},          {{"mv", "--help"}, mv}, {{"mv", "root", "--bogus", "-h"}, mv},
+                 {{"--json", "help", "mv"}, mv}};
+    for (const auto& c : cases) {
+        CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, 0) << c.args.back();
+        EXPECT_EQ(run.out.rfind(c.start, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    CliRun run = runCli({"help", "mv"});
+    EXPECT_NE(run.out.find("\n  --at POSITION "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nexample: velmora-cli mv root "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("  rm "), std::string::npos) << "mv's help alone:\n" << run.out;
+}
+
+// Global options go before or after the command, a command's own anywhere after it, and "--" ends
+// them: what follows is an argument even when it starts with "-".
+TEST_F(Cli, OptionsGoAnywhereAfterTheirCommandAndDashDashEndsThem) {
+    const std::string rootJson = runCli({"--json", "ls", "root"}).out;
+    ASSERT_EQ(rootJson.rfind("[", 0), 0u) << rootJson;
+    struct {
+        std::vector<std::string> args;
+        std::string out;
+    } reads[] = {{{"ls", "root", "--json"}, rootJson},
+                 {{"ls", "--json", "--", "root"}, rootJson},
+                 {{"ls", "--root=$ROOT", "root", "--json"}, rootJson},
+                 {{"ls", "--", "root"}, runCli({"ls", "root"}).out},
+                 {{"--", "folders", F}, G + "\tMúsica\n"}};
+    for (const auto& r : reads) {
+        std::vector<std::string> args;
+        for (const std::string& arg : r.args)
+            args.push_back(root.expand(arg));
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, r.out) << r.args[0] << " " << r.args[1];
+    }
+    // --at before --to, --expect after both.
+    CliRun run = runCli({"mv", "root", "2", "--at", "0", "--to", "root", "--expect", G});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(runCli({"ls", "root"}).out.substr(0, 2 + G.size()), "0\t" + G);
+    run = runCli({"mkdir", "root", "--", "-v"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(runCli({"folders"}).out.find("\t-v\n"), std::string::npos) << "a folder named -v";
+}
+
+// The changes whose --dry-run is not offered yet refuse it rather than make the change.
+TEST_F(Cli, ADryRunNotOfferedYetChangesNothing) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"add", "root", H, "--dry-run"},
+                                               {"rm", "--dry-run", "root", "0"},
+                                               {"mv", "root", "0", "--to", F, "--dry-run"},
+                                               {"mkdir", "root", "Puzzles", "--dry-run"}}) {
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.err,
+                  "velmora-cli: " + args[0] +
+                      " --dry-run is not offered yet (repair and import have it), nothing changed\n");
+        EXPECT_EQ(tree(), fixtureTree);
+    }
+    EXPECT_EQ(runCli({"history"}).out, "");
 }
 
 // The version is answered before any command is looked for, and reads no phone file.

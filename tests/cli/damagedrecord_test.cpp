@@ -197,14 +197,18 @@ TEST(DamagedRecords, AreLeftWhereTheyAreAndSaid) {
                       linked = history + "/.new-LINKED is no change of ours (it is no folder), left alone";
     CliRun change = cli(phone, {"add", "root", V});
     EXPECT_EQ(change.status, 0) << change.err;
-    EXPECT_NE(change.err.find(record + ".\n"), std::string::npos) << change.err;
-    EXPECT_NE(change.err.find(linked + ".\n"), std::string::npos) << change.err;
+    EXPECT_NE(change.err.find("velmora-cli: " + record + "\n"), std::string::npos) << change.err;
+    EXPECT_NE(change.err.find("velmora-cli: " + linked + "\n"), std::string::npos) << change.err;
+    CliRun logged = cli(phone, {"--verbose", "add", "root", V});
+    EXPECT_EQ(logged.status, 0) << logged.err;
+    EXPECT_NE(logged.err.find(record + ".\n"), std::string::npos) << logged.err;
+    EXPECT_EQ(logged.err.find("velmora-cli: " + record), std::string::npos) << logged.err;
     for (const char* command : {"history", "check"}) {
         CliRun run = cli(phone, {"--quiet", command});
         EXPECT_EQ(run.err, "velmora-cli: " + record + "\nvelmora-cli: " + linked + "\n") << command;
     }
     EXPECT_TRUE(fs::exists(phone.at(kHistory + "/.new-AAAAAA/about")));
-    EXPECT_EQ(linesIn(cli(phone, {"--quiet", "history"}).out), 2u) << "both changes are versions";
+    EXPECT_EQ(linesIn(cli(phone, {"--quiet", "history"}).out), 3u) << "each change is a version";
 }
 
 struct OlderRecordCase {

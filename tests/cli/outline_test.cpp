@@ -433,30 +433,29 @@ TEST_P(OutlineUsage, ExitTwoAndChangeNothing) {
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     CliRun run = runCli(args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err.rfind("velmora-cli: " + GetParam().message + "\nusage: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err, "velmora-cli: " + GetParam().message + "\nTry 'velmora-cli --help'.\n");
     EXPECT_EQ(files(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, OutlineUsage,
-    ::testing::Values(UsageCase{"import without a file", {"import"}, "missing arguments"},
-                      UsageCase{"import of two files", {"import", "a", "b"}, "too many arguments"},
-                      UsageCase{"an option import does not know",
-                                {"import", "--frob", "a"},
-                                "unknown option --frob of import"},
-                      UsageCase{"edit with an argument", {"edit", "a"}, "too many arguments"},
-                      UsageCase{"edit --dry-run", {"edit", "--dry-run"}, "unknown option --dry-run of edit"},
-                      UsageCase{"export into two files", {"export", "a", "b"}, "too many arguments"},
-                      UsageCase{"--json with export", {"--json", "export"}, "--json does not go with export"},
-                      UsageCase{"mv to a place that is no number",
-                                {"mv", "root", "0", "--to", F, "--at", "x"},
-                                "not a position: x"},
-                      UsageCase{"mv past the destination's end",
-                                {"mv", "root", "0", "--to", F, "--at", "3"},
-                                "no position 3 of " + F + " to move to (it will hold 2)"},
-                      UsageCase{"mv within a folder past its end",
-                                {"mv", "root", "0", "--to", "root", "--at", "3"},
-                                "no position 3 of " + rootFolder + " to move to (it will hold 2)"}));
+    ::testing::Values(
+        UsageCase{"import without a file", {"import"}, "missing arguments"},
+        UsageCase{"import of two files", {"import", "a", "b"}, "too many arguments"},
+        UsageCase{"an option import does not know", {"import", "--frob", "a"}, "import has no option --frob"},
+        UsageCase{"edit with an argument", {"edit", "a"}, "too many arguments"},
+        UsageCase{"edit --dry-run", {"edit", "--dry-run"}, "edit has no option --dry-run"},
+        UsageCase{"export into two files", {"export", "a", "b"}, "too many arguments"},
+        UsageCase{"--json with export", {"--json", "export"}, "--json does not go with export"},
+        UsageCase{"mv to a place that is no number",
+                  {"mv", "root", "0", "--to", F, "--at", "x"},
+                  "not a position: x"},
+        UsageCase{"mv past the destination's end",
+                  {"mv", "root", "0", "--to", F, "--at", "3"},
+                  "no position 3 of " + F + " to move to (it will hold 2)"},
+        UsageCase{"mv within a folder past its end",
+                  {"mv", "root", "0", "--to", "root", "--at", "3"},
+                  "no position 3 of " + rootFolder + " to move to (it will hold 2)"}));
 
 TEST_F(Outline, MvAtPutsTheItemsAtThatPlace) {
     CliRun run = runCli({"--quiet", "mv", "root", "2", "--to", "root", "--at", "0"});

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs velmora-cli's bash completion function on typed lines, as bash would on Tab, and checks
 # what it offers. The phone is a copy of the demo phone in a folder whose name has a blank.
-# Usage: completion_test.sh VELMORA_CLI DEMO_DIR COMPLETION_SCRIPT
+# Usage: completion_test.sh VELMORA_CLI DEMO_DIR COMPLETION_SCRIPT MANUAL_PAGE_SOURCE
 set -uo pipefail
 
 CLI=$1
 DEMO=$2
 SCRIPT=$3
+PAGE=$4
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 PHONE="$WORK/my phone"
@@ -60,6 +61,19 @@ offers() {
 }
 
 failed=0
+# The commands the program's usage lists, the completion offers and the manual page describes are
+# one list; a new command missing from one of them fails here.
+usage_commands=$("$CLI" --help | awk '/^  [a-z]/ { print $1 }' | sort | tr '\n' ' ')
+page_commands=$(sed -n '/^# COMMANDS/,/^# /p' "$PAGE" | sed -n 's/^\*\([a-z]*\)\*.*/\1/p' | grep -vx help |
+    sort -u | tr '\n' ' ')
+# shellcheck disable=SC2154 # the completion script defines it
+completion_commands=$(printf '%s\n' "${!_velmora_cli_arguments[@]}" | sort | tr '\n' ' ')
+if [[ $usage_commands != "$page_commands" ]] || [[ $usage_commands != "$completion_commands" ]]; then
+    printf 'FAIL the commands differ\n  usage: %s\n  page: %s\n  completion: %s\n' "$usage_commands" \
+        "$page_commands" "$completion_commands"
+    failed=$((failed + 1))
+fi
+
 check() {
     local name=$1 expected=$2 line=$3 got
     got=$(offers "$line")
@@ -91,10 +105,15 @@ TOOLS=723c2b15-29a7-4a43-8c7d-4635f204f1f9
 Q="'$PHONE'"                     # the phone's folder quoted as one would type it
 E=${PHONE// /\\ }                # the same with its blank escaped
 
-COMMANDS=$(lines folders ls apps tree add rm mv mkdir check repair history undo show backup restore paths export import edit)
+COMMANDS=$(lines folders ls apps tree add rm mv mkdir check repair history undo show backup restore paths export import edit help)
 check "commands" "$COMMANDS" "$CLI "
 check "commands after options" "$COMMANDS" "$CLI --quiet --root $Q "
-check "options" "$(lines --root --quiet --json --raw --help --version)" "$CLI --"
+check "options" "$(lines --root --quiet --verbose --json --raw --help --version)" "$CLI --"
+check "help's command" "mkdir" "$CLI help mk"
+check "options after the command" "$(lines --dry-run --expect)" "$CLI rm root --"
+check "global options after the command" "$FOLDERS" "$CLI ls --json --root $Q "
+check "the positions after a flag" "$TOOLS_ITEMS" "$CLI --root $Q rm --dry-run $TOOLS "
+check "after --, an argument" "$FOLDERS" "$CLI --root $Q ls -- "
 check "a command by its start" "mkdir" "$CLI mk"
 check "catalogues of apps" "$(lines sys phone card user)" "$CLI apps "
 check "a catalogue by its start" "card" "$CLI apps c"

@@ -1,5 +1,6 @@
 #include "durable/tempnames.h"
 #include "durable/uniquefd.h"
+#include "durable/writerlock.h"
 #include "storetest.h"
 
 #include <chrono>
@@ -156,6 +157,62 @@ TEST_F(Locking, TheNextWriterClearsWhatDeadWritersLeftAndNothingElse) {
     std::vector<std::string> tmp = root.list("/tmp");
     EXPECT_EQ(std::count(tmp.begin(), tmp.end(), "velmora_1700000001.temp"), 1) << "the link stays";
     EXPECT_EQ(std::count(tmp.begin(), tmp.end(), "velmora_1700000002.temp"), 1) << "the folder stays";
+}
+
+// A writer that waits says so once, after about a second, and goes on waiting; one that gets the
+// lock sooner, or gives up sooner, says nothing. The wait runs on a clock of the test's own, which
+// each pause moves on, so no case depends on the machine's speed.
+TEST_F(Locking, AWriterThatWaitsLongSaysSoOnce) {
+    using std::chrono::milliseconds;
+    struct {
+        const char* what;
+        milliseconds wait;
+        milliseconds releasedAt; // when the other writer lets go; negative: never
+        WriterLock::Result result;
+        bool said;
+    } cases[] = {
+        {"given up before a second", milliseconds(900), milliseconds(-1), WriterLock::Result::Busy, false},
+        {"given up after five seconds", milliseconds(5000), milliseconds(-1), WriterLock::Result::Busy, true},
+        {"let go before a second", milliseconds(5000), milliseconds(500), WriterLock::Result::Held, false},
+        {"let go after three seconds", milliseconds(5000), milliseconds(3000), WriterLock::Result::Held,
+         true},
+    };
+    for (const auto& c : cases) {
+        UniqueFd other = holdLock();
+        std::chrono::steady_clock::time_point now{};
+        const auto start = now;
+        std::vector<milliseconds> saidAt;
+        WriterLock lock({[&] { return now; },
+                         [&](milliseconds pause) {
+                             now += pause;
+                             if (c.releasedAt.count() >= 0 && now - start >= c.releasedAt)
+                                 other.reset();
+                         }});
+        WriterLock::Result result = lock.acquire(phonePath(kMenuTreePath), c.wait, [&] {
+            saidAt.push_back(std::chrono::duration_cast<milliseconds>(now - start));
+        });
+        EXPECT_EQ(result, c.result) << c.what;
+        ASSERT_EQ(saidAt.size(), c.said ? 1u : 0u) << c.what;
+        if (c.said) {
+            EXPECT_GE(saidAt[0], WriterLock::noticeAfter) << c.what;
+            EXPECT_LT(saidAt[0], WriterLock::noticeAfter + milliseconds(100)) << c.what;
+        }
+    }
+}
+
+// The store hands the wait to whoever listens, naming the folder that is locked.
+TEST_F(Locking, TheStoreSaysWhoseLockItWaitsFor) {
+    setenv("VELMORA_LOCK_WAIT", "10", 1); // more than enough to say it; bounded, should it never be said
+    UniqueFd other = holdLock();
+    auto store = storeAtF();
+    std::vector<std::string> folders;
+    store->onLockWait = [&](const std::string& folder) {
+        folders.push_back(folder);
+        other.reset(); // the other writer ends as soon as the wait is said
+    };
+    EXPECT_TRUE(store->addItem(V)) << store->lastError;
+    EXPECT_EQ(folders, std::vector<std::string>{root.at(kAm)});
+    EXPECT_EQ(tree(), afterAdd);
 }
 
 TEST(TempNames, TellTheStoresOwnNamesApart) {

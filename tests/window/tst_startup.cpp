@@ -160,10 +160,12 @@ private slots:
         QTest::newRow("--help") << QStringList{"--root", "/nonexistent", "--help"} << 0 << usage
                                 << QByteArray();
         QTest::newRow("--root without a directory")
-            << QStringList{"--root"} << 2 << QByteArray() << "velmora: --root needs a directory\n" + usage;
+            << QStringList{"--root"} << 2 << QByteArray()
+            << QByteArray("velmora: --root needs a directory (velmora --help lists the options)\n");
         QTest::newRow("--root that is no directory")
             << QStringList{"--root", "/nonexistent"} << 2 << QByteArray()
-            << "velmora: --root /nonexistent is not a directory\n" + usage;
+            << QByteArray(
+                   "velmora: --root /nonexistent is not a directory (velmora --help lists the options)\n");
     }
 
     void helpVersionAndUsageErrorsNeedNoDisplay() {
@@ -172,6 +174,41 @@ private slots:
         QTEST(run.status, "status");
         QTEST(run.out, "out");
         QTEST(run.err, "err");
+    }
+
+    // What neither velmora nor the platform takes is refused once the platform has taken its own, on
+    // one line and before any window or log; the platform's own options start the window as before.
+    void argumentsNobodyTakesAreRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("err");
+        const QByteArray tail = " (velmora --help lists the options)\n";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << "velmora: unknown option --bogus" + tail;
+        QTest::newRow("after the platform's and velmora's own")
+            << QStringList{"-platform", "offscreen", "--root", "/tmp", "-x"}
+            << "velmora: unknown option -x" + tail;
+        QTest::newRow("a word") << QStringList{"menu"} << "velmora: unexpected argument menu" + tail;
+    }
+
+    void argumentsNobodyTakesAreRefused() {
+        QFETCH(QStringList, args);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess velmora;
+        velmora.setProcessEnvironment(env);
+        velmora.start(QString::fromLatin1(VELMORA_PROGRAM), args);
+        // A window would wait for its keys: the test's own limit catches that.
+        QVERIFY(velmora.waitForFinished(-1));
+        QCOMPARE(velmora.exitCode(), 2);
+        QCOMPARE(velmora.readAllStandardOutput(), QByteArray());
+        QTEST(velmora.readAllStandardError(), "err");
+    }
+
+    void thePlatformsOwnOptionsStartTheWindow() {
+        PhoneFixture phone;
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QByteArray log = logUntilListed(
+            {"-platform", "offscreen", "-reverse", "--root", QString::fromStdString(phone.dir())}, env);
+        QVERIFY2(log.contains("Inserting items to applist box"), log.constData());
     }
 
     void rootWinsOverTheEnvironment() {
