@@ -100,8 +100,8 @@ int VelmoraCli::editOutline(const CliArguments& args) {
                                       : "ended with status " + std::to_string(status)) +
                           "; the menu is as it was");
         std::string text;
-        if (!file.read(text))
-            return failed("cannot read the outline back from " + file.path() + "; the menu is as it was");
+        if (!file.read(text, why))
+            return failed("cannot read the outline back: " + why + "; the menu is as it was");
         if (text == made.str()) {
             err_ << "velmora-cli: the outline was saved unchanged; the menu is as it was\n";
             return 0;

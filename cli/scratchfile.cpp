@@ -1,11 +1,15 @@
 #include "scratchfile.h"
 
+#include "durable/safefile.h"
 #include "durable/uniquefd.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <istream>
+#include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 ScratchFile::~ScratchFile() {
@@ -42,20 +46,21 @@ bool ScratchFile::create(const std::string& suffix, const std::string& text, std
     return true;
 }
 
-bool ScratchFile::read(std::string& text) const {
-    UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return false;
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(n));
+bool ScratchFile::read(std::string& text, std::string& error) const {
+    std::ostringstream all;
+    safefile::ReadResult result = safefile::readFile(path_, [&all](std::istream& in) { all << in.rdbuf(); });
+    if (result == safefile::ReadResult::Read) {
+        text = all.str();
+        return true;
     }
+    struct stat st;
+    if (result == safefile::ReadResult::Failed)
+        error = path_ + " could not be read to its end";
+    else if (::stat(path_.c_str(), &st) != 0)
+        error = path_ + " is gone: " + std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        error = path_ + " is not a regular file";
+    else
+        error = path_ + " cannot be opened";
+    return false;
 }
