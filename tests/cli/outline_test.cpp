@@ -505,6 +505,38 @@ TEST_F(Outline, MvAtPutsTheItemsAtThatPlace) {
     EXPECT_EQ(lastChange(), "move 1 item from Main Menu to Games, position 1");
 }
 
+// The end of the destination, counted once the items left the source, is a place to move to too.
+TEST_F(Outline, MvAtTheDestinationsCountAfterTheMovePutsTheItemsAtItsEnd) {
+    struct AtEnd {
+        const char* what;
+        std::vector<std::string> args;
+        std::string folder;
+        std::vector<std::string> names;
+        std::string change;
+    };
+    const std::vector<AtEnd> cases = {
+        {"into another folder",
+         {"mv", "root", "0", "--to", F, "--at", "2"},
+         F,
+         {"Radio", "Puzzles", "Clock"},
+         "move 1 item from Main Menu to Games, position 2"},
+        {"within one folder",
+         {"mv", "root", "0", "--to", "root", "--at", "2"},
+         "root",
+         {"Games", "Notes", "Clock"},
+         "move 1 item from Main Menu to Main Menu, position 2"},
+    };
+    for (const AtEnd& c : cases) {
+        root.write(kMenuTreePath, fixtureTree);
+        std::vector<std::string> args{"--quiet"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(names(c.folder), c.names) << c.what;
+        EXPECT_EQ(lastChange(), c.change) << c.what;
+    }
+}
+
 // The demo phone, edited as the README shows it.
 TEST(DemoPhoneOutline, AnUneditedOutlineChangesNothingAndTheReadmesEditDoesWhatItSays) {
     PhoneRoot root;
