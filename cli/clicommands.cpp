@@ -68,8 +68,7 @@ const std::vector<CliCommand>& table() {
         {"show", Command::Show, "[NUMBER]",
          "what the change of version NUMBER (the newest) did: each\n"
          "item moved, added or removed, each folder made or renamed\n",
-         "  NUMBER            a version as history numbers it; the newest when not given\n",
-         "show 3"},
+         "  NUMBER            a version as history numbers it; the newest when not given\n", "show 3"},
         {"backup", Command::Backup, "FILE", "write the menu tree and the four catalogues into a tar file\n",
          "  FILE              the tar archive to write, replaced whole\n", "backup menu.tar"},
         {"restore", Command::Restore, "FILE", "bring back the menu tree and UserRegistry of a backup\n",

@@ -104,8 +104,7 @@ int VelmoraCli::editOutline(const CliArguments& args) {
                           "; the menu is as it was");
         std::string text;
         if (!file.read(text, why))
-            return failed("cannot read the outline back from " + file.path() + ": " + why +
-                          "; the menu is as it was");
+            return failed("cannot read the outline back: " + why + "; the menu is as it was");
         if (text == made.str()) {
             err_ << "velmora-cli: the outline was saved unchanged; the menu is as it was\n";
             return 0;

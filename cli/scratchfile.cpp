@@ -1,11 +1,15 @@
 #include "scratchfile.h"
 
+#include "durable/safefile.h"
 #include "durable/uniquefd.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <istream>
+#include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 ScratchFile::~ScratchFile() {
@@ -43,23 +47,16 @@ bool ScratchFile::create(const std::string& suffix, const std::string& text, std
 }
 
 bool ScratchFile::read(std::string& text, std::string& error) const {
-    UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        error = std::strerror(errno);
-        return false;
+    std::ostringstream all;
+    safefile::ReadResult result = safefile::readFile(path_, [&all](std::istream& in) { all << in.rdbuf(); });
+    if (result == safefile::ReadResult::Read) {
+        text = all.str();
+        return true;
     }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = std::strerror(errno);
-            return false;
-        }
-        if (n == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
+    // openForReading gives no errno for what opened but is no regular file.
+    if (result == safefile::ReadResult::Missing && result.error == 0)
+        error = path_ + " is not a regular file";
+    else
+        error = path_ + " cannot be read" + safefile::unreadReason(result);
+    return false;
 }

@@ -1,7 +1,8 @@
 // The repair on arbitrary trees. Byte 0 chooses the tree: even, a broken one built from the bytes that
 // follow (repairproperty::randomTree); odd, the bytes after it as they stand. The tree is repaired twice
 // against fixed catalogues, and the property must hold (tests/support/repairproperty.h): the second
-// repair changes nothing, and check then finds exactly what the first one kept.
+// repair changes nothing, check then finds exactly what the first one kept, and no other folder reads
+// the item line of a section the first one added.
 #include "menustore.h"
 #include "phonepaths.h"
 #include "repairproperty.h"

@@ -20,32 +20,37 @@ void writeLine(std::ostream& out, const std::string& line) {
 }
 
 // The lines from the first header after the tree's last item line on, held back while a pass copies
-// the tree, so that lines the pass adds at the end can go in front of them: a header there that still
-// waits for its item line would take an added item line for its own. Only headers of another folder than
-// the one the pass adds to move the added lines up; with none, they follow the held lines, as they
-// always have. In a tree that ends with an item line nothing is held.
+// the tree, so that the sections a pass adds at the end can go in front of them: a header there that
+// still waits for its item line would take an added item line for its own. Only headers of other folders
+// than those the pass adds to move the added lines up; with none, they follow the held lines, as they
+// always have. In a tree that ends with an item line nothing is held. Every writer that adds sections
+// places them through this, so each folder reads the item line it was given.
 class TrailingRun {
 public:
-    explicit TrailingRun(std::string folder) : folder_(std::move(folder)) {}
-
-    // Writes line, or holds it back.
+    // Writes line, or holds it back. A header that a repair gives an item line of its own comes as one
+    // piece of two lines; what it ends with counts, as that item line answers the headers before it.
     void take(std::ostream& out, const std::string& line) {
-        sectionline::Kind kind = sectionline::classify(line);
+        sectionline::Kind kind = sectionline::classify(std::string_view(line).substr(line.rfind('\n') + 1));
         if (kind == sectionline::Kind::Items) {
             release(out);
             writeLine(out, line);
         } else if (kind == sectionline::Kind::Header || !held_.empty()) {
-            othersHeaded_ = othersHeaded_ ||
-                            (kind == sectionline::Kind::Header && sectionline::headerId(line) != folder_);
+            if (kind == sectionline::Kind::Header)
+                heldHeaders_.emplace_back(sectionline::headerId(line));
             held_.push_back(line);
         } else {
             writeLine(out, line);
         }
     }
 
-    // Ends the tree with added and the held lines, added first when another folder's header is held.
-    void finish(std::ostream& out, const std::vector<std::string>& added) {
-        if (!othersHeaded_)
+    // Ends the tree with added and the held lines, added first when a header of a folder other than
+    // those in addedTo is held.
+    void finish(std::ostream& out, const std::vector<std::string>& added,
+                const std::vector<std::string>& addedTo) {
+        bool othersHeaded = std::any_of(heldHeaders_.begin(), heldHeaders_.end(), [&](const std::string& id) {
+            return std::find(addedTo.begin(), addedTo.end(), id) == addedTo.end();
+        });
+        if (!othersHeaded)
             release(out);
         for (const std::string& line : added)
             writeLine(out, line);
@@ -57,12 +62,11 @@ private:
         for (const std::string& line : held_)
             writeLine(out, line);
         held_.clear();
-        othersHeaded_ = false;
+        heldHeaders_.clear();
     }
 
-    std::string folder_;
     std::vector<std::string> held_;
-    bool othersHeaded_ = false;
+    std::vector<std::string> heldHeaders_; // the folders of the held headers
 };
 
 // Copies in to out through edit (which may change a line); returns the number of lines read and sets
@@ -176,7 +180,7 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
                       const std::vector<std::string>& ids, const std::vector<std::string>& trailer,
                       std::ostream& log, PassRefusal& refusal) {
     ItemLineFinder finder(folder);
-    TrailingRun run(folder);
+    TrailingRun run;
     bool endedWithFeed = true;
     std::uint64_t lines = copyLines(
         in, out,
@@ -198,7 +202,7 @@ std::uint64_t addPass(std::istream& in, std::ostream& out, const std::string& fo
     std::vector<std::string> tail = finder.headerSeen() ? section : trailer;
     const std::vector<std::string>& rest = finder.headerSeen() ? trailer : section;
     tail.insert(tail.end(), rest.begin(), rest.end());
-    run.finish(out, tail);
+    run.finish(out, tail, {folder});
     return lines + tail.size();
 }
 
@@ -206,7 +210,7 @@ std::uint64_t insertPass(std::istream& in, std::ostream& out, const std::string&
                          const std::vector<std::string>& ids, std::size_t position, std::ostream& log,
                          PassRefusal& refusal) {
     ItemLineFinder finder(folder);
-    TrailingRun run(folder);
+    TrailingRun run;
     std::uint64_t lines = streamLines(
         in, out,
         [&](std::string& line) {
@@ -226,14 +230,14 @@ std::uint64_t insertPass(std::istream& in, std::ostream& out, const std::string&
         },
         &run);
     if (finder.found()) {
-        run.finish(out, {});
+        run.finish(out, {}, {folder});
         return lines;
     }
     if (position != 0) {
         refusal = {folder, "has no position " + std::to_string(position) + " (it holds no item)"};
         return lines;
     }
-    run.finish(out, {sectionline::headerLine(folder), sectionline::itemLine(ids)});
+    run.finish(out, {sectionline::headerLine(folder), sectionline::itemLine(ids)}, {folder});
     return lines + 2;
 }
 
@@ -252,6 +256,7 @@ std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& e
     ItemLineWalk walk;
     bool intoHasLine = edits.ownLines.count(edits.into) > 0;
     std::unordered_set<std::string> ownLinesWritten;
+    TrailingRun run;
     bool endedWithFeed = true;
     std::uint64_t lines = copyLines(
         in, out,
@@ -286,7 +291,7 @@ std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& e
                 refusal = noValue(edits.into);
             intoHasLine = intoHasLine || appendHere;
         },
-        endedWithFeed);
+        endedWithFeed, &run);
     if (endedWithFeed)
         ++lines;
     lines += ownLinesWritten.size();
@@ -299,10 +304,13 @@ std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& e
         else
             own->second.insert(own->second.end(), edits.appended.begin(), edits.appended.end());
     }
+    std::vector<std::string> added;
+    std::vector<std::string> addedTo;
     for (const auto& [folder, ids] : sections) {
-        writeLine(out, sectionline::headerLine(folder));
-        writeLine(out, sectionline::itemLine(ids));
-        lines += 2;
+        added.push_back(sectionline::headerLine(folder));
+        added.push_back(sectionline::itemLine(ids));
+        addedTo.push_back(folder);
     }
-    return lines;
+    run.finish(out, added, addedTo);
+    return lines + added.size();
 }

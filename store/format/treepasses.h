@@ -61,8 +61,9 @@ struct TreeEdits {
 
 // Makes edits while copying the tree from in to out, as the other passes do: on each item line first the
 // rewrites, then the removals, then the append, all by the positions of the line as it was; after each
-// folder's first header the line of its own, when it gets one. Sets refusal when a rewrite cannot be
-// made or into's item line takes no items; the output then means nothing.
+// folder's first header the line of its own, when it gets one. The sections go at the end as addPass puts
+// its own: in front of headers there still waiting for an item line. Sets refusal when a rewrite cannot
+// be made or into's item line takes no items; the output then means nothing.
 std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& edits, PassRefusal& refusal);
 
 // positions without repeats, in the order of first appearance.

@@ -214,4 +214,24 @@ TEST(CheckDemo, FindsThePlantedFaults) {
     EXPECT_EQ(root.menuFiles(), before);
 }
 
+// The demo's tree without its last line ends with All's header waiting for an item line. The section
+// the repair adds for Downloads goes in front of it, so what is added to Downloads later is not All's.
+TEST(RepairDemo, ASectionAddedAfterAHeaderWaitingAtTheEndIsTheNewFoldersAlone) {
+    PhoneRoot root;
+    std::filesystem::copy(VELMORA_DEMO_DIR, root.dir(), std::filesystem::copy_options::recursive);
+    std::string tree = root.read(kMenuTreePath);
+    tree.erase(tree.rfind('\n', tree.size() - 2) + 1);
+    root.write(kMenuTreePath, tree);
+    const std::string all = "cb839c8f-72c3-42ac-bf17-b01080cb5705",
+                      downloads = "e13bec3f-0271-43c5-8692-59acb3c8f9d2",
+                      weather = "07fbd5c6-3c25-4f8d-8617-55d60e98f317";
+    CliRun repair = runCli({"--quiet", "repair"});
+    ASSERT_EQ(repair.status, 0) << repair.err;
+    ASSERT_NE(repair.out.find("added\tno-section\t" + downloads), std::string::npos) << repair.out;
+    CliRun add = runCli({"--quiet", "add", downloads, weather});
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_NE(runCli({"--quiet", "ls", downloads}).out.find(weather), std::string::npos);
+    EXPECT_EQ(runCli({"--quiet", "ls", all}).out, "");
+}
+
 } // namespace

@@ -212,6 +212,12 @@ TEST(Concurrency, ParallelWritersLoseNoChange) {
     for (std::size_t w = 0; w < writers; ++w) {
         const Done& d = done[w];
         EXPECT_EQ(d.failed, 0) << "writer " << w;
+        // An add carries no --expect, so nothing can make it stale: each one is made, the others waiting
+        // their turn. Its own folder no one else changes, so its removals there are made too.
+        EXPECT_EQ(d.ownAdded.size(), rounds) << "writer " << w << "'s adds to its folder";
+        EXPECT_EQ(d.shared.size(), rounds) << "writer " << w << "'s adds to the shared folder";
+        EXPECT_FALSE(d.created.empty()) << "writer " << w << " made no folder";
+        EXPECT_FALSE(d.ownGone.empty()) << "writer " << w << " removed nothing from its folder";
         refused += d.refused;
         expectRoot.insert(expectRoot.end(), d.root.begin(), d.root.end());
         expectRoot.insert(expectRoot.end(), d.created.begin(), d.created.end());
@@ -259,7 +265,9 @@ TEST(Concurrency, AKilledRewriteLeavesTheOldOrTheNewTreeAndNoLeftovers) {
     ASSERT_EQ(runCli({"--quiet", "add", "root", app(2)}).status, 0);
     auto oneWrite =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_EQ(itemsOf("root"), Ids{app(2)});
     ASSERT_EQ(runCli({"--quiet", "rm", "root", "0"}).status, 0);
+    ASSERT_EQ(root.read(kMenuTreePath), tree);
 
     std::mt19937 random(7);
     const std::string added = section(rootFolder, {app(3)}) + tree.substr(section(rootFolder, {}).size());
@@ -283,6 +291,8 @@ TEST(Concurrency, AKilledRewriteLeavesTheOldOrTheNewTreeAndNoLeftovers) {
         ASSERT_EQ(runCli({"--quiet", "add", "root", app(4)}).status, 0);
         EXPECT_TRUE(leftovers(root).empty()) << "kill " << k;
         Ids items = itemsOf("root");
+        const Ids expected = now == added ? Ids{app(3), app(4)} : Ids{app(4)};
+        ASSERT_EQ(items, expected) << "kill " << k;
         for (std::size_t p = items.size(); p-- > 0;)
             ASSERT_EQ(runCli({"--quiet", "rm", "root", std::to_string(p), "--expect", items[p]}).status, 0);
     }

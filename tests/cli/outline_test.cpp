@@ -231,6 +231,44 @@ TEST_F(Outline, ARefusedOutlineWithNoTerminalToAskLeavesTheMenuAndExitsOne) {
     EXPECT_TRUE(scratch().empty());
 }
 
+// An editor may leave something else in the scratch file's place, and import may be given it: each is
+// refused at once, without waiting for a writer to a FIFO or reading a device without end.
+TEST_F(Outline, EditAndImportRefuseWhatIsNoRegularFileAtOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves more address space than the limit allows: the same runs, unlimited.
+    const std::string littleMemory = "true";
+#else
+    const std::string littleMemory = "ulimit -v 262144";
+#endif
+    const std::string fifo = root.at("/fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::string>> leftInPlace = {
+        {"a FIFO", "mkfifo \"$file\""},
+        {"a link to a device", "ln -s /dev/zero \"$file\""},
+        {"a link to a FIFO", "ln -s '" + fifo + "' \"$file\""},
+    };
+    std::vector<std::string> before = files();
+    for (const auto& [what, make] : leftInPlace) {
+        std::string script = editor("", "rm -f \"$file\"; " + make + "; exit 0");
+        CliRun run =
+            runCliUnder(littleMemory + " && export VISUAL= EDITOR='" + script + "' TMPDIR='" + tmp_ + "'",
+                        {"--quiet", "edit"});
+        EXPECT_EQ(run.status, 1) << what;
+        EXPECT_NE(run.err.find("is not a regular file; the menu is as it was"), std::string::npos)
+            << what << ": " << run.err;
+        EXPECT_EQ(files(), before) << what;
+        EXPECT_TRUE(scratch().empty()) << what;
+    }
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        CliRun run = runCliUnder(littleMemory, {"--quiet", "import", path});
+        EXPECT_EQ(run.status, 1) << path;
+        EXPECT_EQ(run.err,
+                  "velmora-cli: cannot read the outline " + path + ": not a regular file, nothing changed\n");
+        EXPECT_EQ(files(), before) << path;
+    }
+    EXPECT_EQ(historyOf(), "");
+}
+
 // A pseudo-terminal for a velmora-cli to ask on: the test types the answers ahead, and reads what it
 // was asked.
 class Terminal {
@@ -465,6 +503,38 @@ TEST_F(Outline, MvAtPutsTheItemsAtThatPlace) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(names(F), (std::vector<std::string>{"Radio", "Clock", "Puzzles"}));
     EXPECT_EQ(lastChange(), "move 1 item from Main Menu to Games, position 1");
+}
+
+// The end of the destination, counted once the items left the source, is a place to move to too.
+TEST_F(Outline, MvAtTheDestinationsCountAfterTheMovePutsTheItemsAtItsEnd) {
+    struct AtEnd {
+        const char* what;
+        std::vector<std::string> args;
+        std::string folder;
+        std::vector<std::string> names;
+        std::string change;
+    };
+    const std::vector<AtEnd> cases = {
+        {"into another folder",
+         {"mv", "root", "0", "--to", F, "--at", "2"},
+         F,
+         {"Radio", "Puzzles", "Clock"},
+         "move 1 item from Main Menu to Games, position 2"},
+        {"within one folder",
+         {"mv", "root", "0", "--to", "root", "--at", "2"},
+         "root",
+         {"Games", "Notes", "Clock"},
+         "move 1 item from Main Menu to Main Menu, position 2"},
+    };
+    for (const AtEnd& c : cases) {
+        root.write(kMenuTreePath, fixtureTree);
+        std::vector<std::string> args{"--quiet"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(names(c.folder), c.names) << c.what;
+        EXPECT_EQ(lastChange(), c.change) << c.what;
+    }
 }
 
 // The demo phone, edited as the README shows it.

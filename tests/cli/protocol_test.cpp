@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -489,6 +490,18 @@ TEST(Versions, APhantomIsNeitherListedNorUndone) {
     EXPECT_EQ(phone.read(kMenuTreePath), folder(rootFolder, {U, F, G}) + folder(F, {V}) + folder(G, {X}));
 }
 
+// The tree with one identifier put in another's place: an edit that keeps the file's size.
+std::string sameSizeEdit(const PhoneRoot& p) {
+    std::string tree = p.read(kMenuTreePath);
+    return tree.replace(tree.find(U), U.size(), X);
+}
+
+// Gives the file a time of its own, long before any change of the test: a new time that no clock decides.
+void setOwnTime(const std::string& path) {
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
 // Another program's edit since the last change would be lost by an undo: it is refused, naming the file,
 // until --force says to go on.
 TEST(Versions, UndoAfterAnotherProgramsEditRefusesUnlessForced) {
@@ -504,6 +517,19 @@ TEST(Versions, UndoAfterAnotherProgramsEditRefusesUnlessForced) {
                       ASSERT_EQ(
                           std::system(("sed -i 's/Items = /Items =/' '" + p.at(kMenuTreePath) + "'").c_str()),
                           0);
+                  },
+                  "UserMenuTree was"},
+                 {"the tree written in place at the same size, with a new time",
+                  [](const PhoneRoot& p) {
+                      p.write(kMenuTreePath, sameSizeEdit(p));
+                      setOwnTime(p.at(kMenuTreePath));
+                  },
+                  "UserMenuTree was"},
+                 {"a tree of the same size renamed in, with a new time",
+                  [](const PhoneRoot& p) {
+                      p.write("/fresh-tree", sameSizeEdit(p));
+                      setOwnTime(p.at("/fresh-tree"));
+                      ASSERT_EQ(std::rename(p.at("/fresh-tree").c_str(), p.at(kMenuTreePath).c_str()), 0);
                   },
                   "UserMenuTree was"},
                  {"UserRegistry written in place",

@@ -199,6 +199,9 @@ TEST(Stress, EveryChangeThatSaidItWasMadeIsInTheHistory) {
 
     std::vector<std::vector<Success>> done(writers);
     std::vector<int> refused(writers, 0), failed(writers, 0);
+    // The adds and folders made each writer asked for: nothing can refuse them (no --expect, no undo of
+    // another's change), so each must be made, whatever the others do meanwhile.
+    std::vector<std::size_t> sure(writers, 0);
     std::vector<std::thread> threads;
     for (std::size_t w = 0; w < writers; ++w) {
         threads.emplace_back([&, w] {
@@ -208,6 +211,7 @@ TEST(Stress, EveryChangeThatSaidItWasMadeIsInTheHistory) {
                 std::vector<std::string> quiet{"--root", phone.dir(), "--quiet"};
                 quiet.insert(quiet.end(), args.begin(), args.end());
                 CliRun r = runCli(quiet, env);
+                sure[w] += args[0] == "add" || args[0] == "mkdir";
                 if (r.status == 0)
                     done[w].push_back({args, r.out});
                 refused[w] += r.status == 1;
@@ -274,8 +278,13 @@ TEST(Stress, EveryChangeThatSaidItWasMadeIsInTheHistory) {
     EXPECT_TRUE(accounted) << "no order of the writers' changes makes the history; the furthest it goes is "
                            << account.deepest << " of " << versions.size() << " versions, then "
                            << (account.deepest < versions.size() ? versions[account.deepest].change : "");
-    for (std::size_t w = 0; w < writers; ++w)
+    for (std::size_t w = 0; w < writers; ++w) {
         EXPECT_EQ(failed[w], 0) << "writer " << w;
+        auto made = std::count_if(done[w].begin(), done[w].end(),
+                                  [](const Success& s) { return s.kind() == "add" || s.kind() == "mkdir"; });
+        EXPECT_GT(sure[w], 0u) << "writer " << w << " asked for no add and no folder";
+        EXPECT_EQ(static_cast<std::size_t>(made), sure[w]) << "writer " << w << "'s adds and folders";
+    }
     std::size_t successes = 0;
     for (const auto& list : done)
         for (const Success& s : list)

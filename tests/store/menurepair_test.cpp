@@ -146,11 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "\nadded\tno-section\t" + tools + "\n",
                    head(R) + "Items = " + F + ";" + G + ";" + U + ";" + V + "\n" + head(F) + "Items = \n" +
                        head(G) + "Items = \n"},
-        RepairCase{"a folder without an item line may read the empty one of a section the repair adds",
+        RepairCase{"a section the repair adds goes in front of a header waiting at the end, as an add's does",
                    head(R) + "Items = " + U + ";" + V + ";" + F + ";" + G + "\n" + head(F),
                    "added\tno-section\t" + tools + "\n",
-                   head(R) + "Items = " + U + ";" + V + ";" + F + ";" + G + "\n" + head(F) + head(G) +
-                       "Items = \n"},
+                   head(R) + "Items = " + U + ";" + V + ";" + F + ";" + G + "\n" + head(G) + "Items = \n" +
+                       head(F)},
         RepairCase{"a folder without an item line before a section that gets items gets an empty one",
                    head(F),
                    "added\tunlisted\t" + mainMenu + "\t" + clock_ + "\nadded\tunlisted\t" + mainMenu + "\t" +

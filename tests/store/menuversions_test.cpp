@@ -2,8 +2,10 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +88,19 @@ TEST_F(Versions, OnlyTheNewestAreKeptAndAnUnchangedFileCostsNoRoom) {
     std::string first;
     std::getline(version, first);
     EXPECT_EQ(first, "[" + rootFolder + "]");
+}
+
+// A replaced file is kept by a link to it only when nothing else can write it. A tree with a second name
+// can be written through that name after the change: its version is a copy, which that leaves alone.
+TEST_F(Versions, ATreeWithASecondNameKeepsAVersionThatWritingThroughThatNameLeavesAlone) {
+    ASSERT_EQ(link(root.at(kMenuTreePath).c_str(), root.at("/second-name").c_str()), 0);
+    auto store = openStore();
+    ASSERT_TRUE(store->addItem(W)) << store->lastError;
+    std::ofstream(root.at("/second-name"), std::ios::trunc) << "written through the second name\n";
+    std::ifstream version(store->versions.fileOf(1, "UserMenuTree"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(version), {}), tree0);
+    ASSERT_TRUE(store->undo()) << store->lastError;
+    EXPECT_EQ(tree(), tree0);
 }
 
 TEST_F(Versions, AChangeWhoseVersionCannotBeKeptIsRefused) {

@@ -1,5 +1,6 @@
 #include "repairproperty.h"
 
+#include "format/itemlinewalk.h"
 #include "format/sectionline.h"
 #include "format/treesections.h"
 #include "menustore.h"
@@ -87,6 +88,7 @@ struct Repaired {
     std::string error;
     std::string tree;
     std::set<std::string> kept;
+    std::set<std::string> sectioned; // the folders a section was added for
     bool changed = false;
 };
 
@@ -102,6 +104,8 @@ Repaired repairOnce(MenuStore& store, const PhoneRoot& phone) {
             result.kept.insert(key(planned->graph(), mend));
         else
             result.changed = true;
+        if (mend.action == "added" && mend.kind == findingkind::kNoSection)
+            result.sectioned.emplace(planned->graph().nodes()[mend.folder].id);
     }
     return result;
 }
@@ -114,6 +118,20 @@ std::set<std::string> checked(MenuStore& store, const std::string& tree) {
     for (const CheckFinding& finding : check.findings())
         found.insert(key(check.graph(), finding));
     return found;
+}
+
+// A folder of folders that reads an item line another folder reads too, in the tree.
+std::string sharing(const std::string& tree, const std::set<std::string>& folders) {
+    ItemLineWalk walk;
+    std::istringstream in(tree);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string>& readers = walk.take(line, sectionline::classify(line));
+        for (const std::string& folder : readers) {
+            if (readers.size() > 1 && folders.count(folder) > 0)
+                return folder;
+        }
+    }
+    return {};
 }
 
 std::string listed(const std::set<std::string>& keys) {
@@ -183,6 +201,10 @@ std::string check(MenuStore& store, const PhoneRoot& phone) {
     if (second.changed || second.tree != first.tree)
         return "a second repair changed the tree again:\n" + before + "\n-- after the first:\n" + first.tree +
                "\n-- after the second:\n" + second.tree;
+    // A section added for a folder is that folder's alone: no header waiting at the end reads it too.
+    if (std::string folder = sharing(first.tree, first.sectioned); !folder.empty())
+        return "the section added for " + folder + " is read by another folder too:\n" + before +
+               "\n-- repaired:\n" + first.tree;
     std::set<std::string> found = checked(store, first.tree);
     if (found != first.kept)
         return "after a repair, check finds" + listed(found) + "\nbut the repair kept" + listed(first.kept) +
