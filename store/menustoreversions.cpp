@@ -47,6 +47,13 @@ std::string changedSince(const std::vector<MenuVersion>& versions,
 
 bool MenuStore::bringBackVersion(MenuChange& change, const std::vector<MenuVersion>& listed, long number,
                                  const std::string& what, long undoes, bool force) {
+    // A version keeps a file the change made as absent; anything else in a file's place was put there
+    // by hand, and bringing it back as absent would remove the live file.
+    for (const MenuVersions::File& file : menuFiles()) {
+        if (versions.holdsOtherThanAFile(number, file.name))
+            return refuse("Version " + std::to_string(number) + "'s " + file.name +
+                          " is not a regular file, nothing changed.");
+    }
     std::string tree = versions.fileOf(number, "UserMenuTree");
     if (tree.empty())
         return refuse("Version " + std::to_string(number) + " holds no menu tree, nothing changed.");

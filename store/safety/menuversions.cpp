@@ -150,6 +150,12 @@ std::string MenuVersions::fileOf(long number, const std::string& name) const {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
 }
 
+bool MenuVersions::holdsOtherThanAFile(long number, const std::string& name) const {
+    std::string path = dir_ + "/" + std::to_string(number) + "/" + name;
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 std::set<long> MenuVersions::takenBack(const std::vector<MenuVersion>& versions) {
     std::set<long> undone;
     for (const MenuVersion& version : versions) {

@@ -54,6 +54,9 @@ public:
     // The path of name in version number (no description is read); empty when that version did not hold
     // the file as a regular file.
     std::string fileOf(long number, const std::string& name) const;
+    // Whether version number holds something called name that is no regular file (a link, a folder):
+    // no copy of the file, and no sign that it was absent either.
+    bool holdsOtherThanAFile(long number, const std::string& name) const;
     // The versions an undo took back, among versions (a list's).
     static std::set<long> takenBack(const std::vector<MenuVersion>& versions);
     // The version an undo brings back, among versions: the newest change that is neither an undo nor

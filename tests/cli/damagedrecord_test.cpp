@@ -265,3 +265,29 @@ INSTANTIATE_TEST_SUITE_P(Kept, OlderRecord,
                          ::testing::Values(OlderRecordCase{"20", true}, OlderRecordCase{"0", false}));
 
 } // namespace
+
+// A version whose copy of a menu file is something other than a regular file (a link planted in its
+// place) holds no copy to bring back: taking it for a file the change made would remove the live one.
+TEST(DamagedVersions, AVersionsFileThatIsNoRegularFileIsNotBroughtBack) {
+    for (const char* name : {"UserRegistry", "UserMenuTree"}) {
+        PhoneRoot phone;
+        layPhone(phone);
+        phone.write(kOutside + "/secret", "the outside file\n");
+        ASSERT_EQ(cli(phone, {"add", F, W}).status, 0);
+        const std::string kept = kHistory + "/1/" + name;
+        ASSERT_TRUE(fs::exists(phone.at(kept))) << name;
+        fs::remove(phone.at(kept));
+        fs::create_symlink(phone.at(kOutside + "/secret"), phone.at(kept));
+        const std::string tree = phone.read(kMenuTreePath), registry = phone.read(kUserRegistryPath);
+        for (const std::vector<std::string>& undo :
+             std::vector<std::vector<std::string>>{{"undo"}, {"undo", "1"}, {"undo", "--force"}}) {
+            CliRun run = cli(phone, undo);
+            EXPECT_EQ(run.status, 1) << name << ": " << run.err;
+            EXPECT_NE(run.err.find(std::string(name) + " is not a regular file"), std::string::npos)
+                << name << ": " << run.err;
+            EXPECT_EQ(phone.read(kMenuTreePath), tree) << name;
+            EXPECT_EQ(phone.read(kUserRegistryPath), registry) << name;
+        }
+        EXPECT_EQ(phone.read(kOutside + "/secret"), "the outside file\n");
+    }
+}
