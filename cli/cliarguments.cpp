@@ -14,7 +14,8 @@ const char* cliUsage() {
            "  ls [FOLDER]                      items, one line each: position TAB uuid TAB type TAB name\n"
            "  apps sys|phone|card|user         catalogue records, one line each: uuid TAB type TAB name\n"
            "  tree                             the menu from the root, two blanks more per level\n"
-           "  add FOLDER UUID...               append the identifiers to FOLDER's items\n"
+           "  add [--force] FOLDER UUID...     append the identifiers to FOLDER's items; --force even\n"
+           "                                   those no catalogue knows\n"
            "  rm FOLDER POSITION... [--expect ITEM...]\n"
            "                                   remove the items at these positions of FOLDER\n"
            "  mv SOURCE POSITION... [--expect ITEM...] --to DEST [--at POSITION]\n"
@@ -24,10 +25,11 @@ const char* cliUsage() {
            "  check                            report what a person would want mended, one finding a line:\n"
            "                                   kind TAB details; exit 1 when one is a fault (entries in\n"
            "                                   several folders alone, as the phone writes them, are none)\n"
-           "  repair [--dry-run] [--into FOLDER]\n"
+           "  repair [--dry-run] [--force] [--into FOLDER]\n"
            "                                   mend what check finds, one line a mend: action TAB kind TAB\n"
            "                                   details; what is found outside the tree goes to FOLDER "
-           "(root)\n"
+           "(root);\n"
+           "                                   refused while a catalogue cannot be read, unless --force\n"
            "  history                          the versions kept before each change, newest first:\n"
            "                                   number TAB time TAB change\n"
            "  undo [--force] [NUMBER]          take the last change back, or bring back version NUMBER;\n"
@@ -251,6 +253,8 @@ bool CliArguments::repairOptions(std::vector<std::string>& args, std::string& er
     for (std::size_t k = 0; k < args.size(); ++k) {
         if (args[k] == "--dry-run") {
             dryRun = true;
+        } else if (args[k] == "--force") {
+            force = true;
         } else if (args[k] == "--into") {
             if (k + 1 >= args.size()) {
                 error = "--into needs a folder";
@@ -266,7 +270,7 @@ bool CliArguments::repairOptions(std::vector<std::string>& args, std::string& er
     return true;
 }
 
-void CliArguments::undoOptions(std::vector<std::string>& args) {
+void CliArguments::forceOption(std::vector<std::string>& args) {
     std::vector<std::string> rest;
     for (const std::string& arg : args) {
         if (arg == "--force")
@@ -320,7 +324,7 @@ bool CliArguments::parseCommand(std::vector<std::string> args, std::string& erro
     case Command::Repair:
         return repairOptions(args, error) && countIs(args, 0, 0, error);
     case Command::Undo:
-        undoOptions(args);
+        forceOption(args);
         return countIs(args, 0, 1, error) && (args.empty() || versionArgument(args[0], version, error));
     case Command::Backup:
     case Command::Restore:
@@ -349,6 +353,7 @@ bool CliArguments::parseCommand(std::vector<std::string> args, std::string& erro
         error = "no catalogue " + catalogue + " (sys, phone, card or user)";
         return false;
     case Command::Add:
+        forceOption(args);
         if (!countIs(args, 2, anyNumber, error) || !folderArgument(args[0], folder, error))
             return false;
         for (std::size_t k = 1; k < args.size(); ++k) {

@@ -48,8 +48,9 @@ struct CliArguments {
     std::string into;                  // repair --into, the root when not given
     bool dryRun = false;               // repair and import --dry-run
     long version = 0;                  // undo NUMBER, 0 for the last change
-    bool force = false;                // import, edit and undo --force; undo's: even when another program
-                                       // changed the files since the last change
+    bool force = false;                // import, edit, undo, add and repair --force; undo's: even when
+                                       // another program changed the files since the last change; add's:
+                                       // identifiers no catalogue knows; repair's: with a catalogue unread
     std::string file;                  // backup, restore, import; export, empty for standard output
 
     // Fills the fields from argv; false with error set when the command line is not of the form.
@@ -60,8 +61,8 @@ private:
     bool parseCommand(std::vector<std::string> args, std::string& error);
     // Takes the options of repair out of args.
     bool repairOptions(std::vector<std::string>& args, std::string& error);
-    // Takes the options of undo out of args.
-    void undoOptions(std::vector<std::string>& args);
+    // Takes --force (undo's, add's) out of args.
+    void forceOption(std::vector<std::string>& args);
     // Takes the options of import and edit out of args.
     bool outlineOptions(std::vector<std::string>& args, std::string& error);
     // Takes "--at POSITION" off the end of mv's args.

@@ -16,6 +16,10 @@ int VelmoraCli::run(const CliArguments& args) {
     const PhoneLayout phone = PhoneLayout::current();
     store_ = std::make_unique<MenuStore>(phone.menuTree.path, phone);
     raw_ = args.raw;
+    // Whatever the command, an answer made without a catalogue is not the whole answer; --quiet
+    // silences the log, not this.
+    for (const CatalogueProblem& problem : store_->catalogueProblems())
+        err_ << "velmora-cli: " << problem.warning() << '\n';
     using Command = CliArguments::Command;
     switch (args.command) {
     case Command::Folders:
@@ -107,4 +111,9 @@ int VelmoraCli::positionsMissing(const std::string& folder, const std::vector<in
 
 int VelmoraCli::written(bool ok) {
     return ok ? 0 : failed(store_->lastError);
+}
+
+int VelmoraCli::notAFolder(const std::string& folder) {
+    std::string why;
+    return store_->isFolder(folder, why) ? 0 : failed(why);
 }
