@@ -52,7 +52,8 @@ struct CliArguments {
     bool dryRun = false;               // --dry-run of repair, import, add, rm, mv and mkdir
     long version = 0;                  // undo NUMBER, 0 for the last change; show NUMBER, 0 for the newest
     bool force = false;                // --force of import, edit, undo, add and repair; undo's: even when
-                                       // another program changed the files since the last change
+                                       // another program changed the files since the last change; add's:
+                                       // identifiers no catalogue knows; repair's: with a catalogue unread
     std::string file;                  // backup, restore, import; export, empty for standard output
 
     // Fills the fields from argv; false with error set when the command line is not of the form. The

@@ -8,7 +8,12 @@
 
 int VelmoraCli::add(const CliArguments& args) {
     store_->currentFolder = args.folder;
-    return written(store_->addItems(args.ids));
+    if (store_->addItems(args.ids, args.force ? MenuStore::Identifiers::Any : MenuStore::Identifiers::Known))
+        return 0;
+    written(false);
+    if (store_->lastRefusal == MenuStore::Refusal::Unknown)
+        err_ << "velmora-cli: add --force adds an identifier no catalogue knows\n";
+    return 1;
 }
 
 int VelmoraCli::remove(const CliArguments& args) {
@@ -74,8 +79,13 @@ int VelmoraCli::makeFolder(const CliArguments& args) {
 int VelmoraCli::repair(const CliArguments& args) {
     std::unique_ptr<MenuRepair> planned;
     std::vector<RepairMend> mends;
-    if (!store_->repair(args.into, args.dryRun, mends, &planned))
-        return written(false);
+    if (!store_->repair(args.into, args.dryRun, mends, &planned, args.force)) {
+        written(false);
+        if (store_->lastRefusal == MenuStore::Refusal::Unreadable)
+            err_ << "velmora-cli: 'velmora-cli paths' shows where each file goes; repair --force mends "
+                    "without it\n";
+        return 1;
+    }
     const MenuRepair& repair = *planned;
     nlohmann::json list = nlohmann::json::array();
     for (const RepairMend& mend : mends) {

@@ -20,9 +20,12 @@ const std::vector<CliCommand>& table() {
          "  sys|phone|card|user  the catalogue: SysRegistry, InstalledDB, CardRegistry or UserRegistry\n",
          "apps phone"},
         {"tree", Command::Tree, "", "the menu from the root, two blanks more per level\n", "", "tree"},
-        {"add", Command::Add, "FOLDER UUID...", "append the identifiers to FOLDER's items\n",
+        {"add", Command::Add, "[--force] FOLDER UUID...",
+         "append the identifiers to FOLDER's items; --force even\n"
+         "those no catalogue knows\n",
          "  FOLDER            a folder's uuid, or \"root\"\n"
-         "  UUID...           the identifiers to append, as apps prints them\n",
+         "  UUID...           the identifiers to append, as apps prints them\n"
+         "  --force           also identifiers no catalogue knows (they show as \"<<< No data >>>\")\n",
          "add root 07fbd5c6-3c25-4f8d-8617-55d60e98f317"},
         {"rm", Command::Rm, "FOLDER POSITION... [--expect ITEM...]",
          "remove the items at these positions of FOLDER\n",
@@ -49,10 +52,12 @@ const std::vector<CliCommand>& table() {
          "kind TAB details; exit 1 when one is a fault (entries in\n"
          "several folders alone, as the phone writes them, are none)\n",
          "", "check || echo 'something to mend'"},
-        {"repair", Command::Repair, "[--dry-run] [--into FOLDER]",
+        {"repair", Command::Repair, "[--dry-run] [--force] [--into FOLDER]",
          "mend what check finds, one line a mend: action TAB kind TAB\n"
-         "details; what is found outside the tree goes to FOLDER (root)\n",
+         "details; what is found outside the tree goes to FOLDER (root);\n"
+         "refused while a catalogue cannot be read, unless --force\n",
          "  --dry-run         print the mends and change nothing\n"
+         "  --force           even while a catalogue cannot be read (what it names looks unknown)\n"
          "  --into FOLDER     where applications no folder shows go (the root when not given)\n",
          "repair --dry-run"},
         {"history", Command::History, "",

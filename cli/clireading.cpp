@@ -69,6 +69,8 @@ std::string timeText(std::time_t when, bool utc, const char* format) {
 int VelmoraCli::folders(const CliArguments& args) {
     if (int status = treeUnreadable())
         return status;
+    if (int status = notAFolder(args.folder))
+        return status;
     store_->currentFolder = args.folder;
     std::vector<RegistryEntry> found;
     int count = 0;
@@ -87,6 +89,8 @@ int VelmoraCli::folders(const CliArguments& args) {
 
 int VelmoraCli::items(const CliArguments& args) {
     if (int status = treeUnreadable())
+        return status;
+    if (int status = notAFolder(args.folder))
         return status;
     store_->currentFolder = args.folder;
     std::vector<RegistryEntry> entries;
@@ -161,6 +165,8 @@ int VelmoraCli::check(const CliArguments& args) {
         err_ << "velmora-cli: " << line << '\n';
     // The tree goes into the check folder by folder, so only the identifiers are kept, once each.
     MenuCheck check(store_->catalogues());
+    for (const CatalogueProblem& problem : store_->catalogueProblems())
+        check.addUnreadable(problem);
     if (int status = readSections([&check](const TreeSection& section) { check.addSection(section); }))
         return status;
     std::vector<CheckFinding> found = check.findings();

@@ -17,6 +17,13 @@ int VelmoraCli::run(const CliArguments& args) {
     const PhoneLayout phone = PhoneLayout::current();
     store_ = std::make_unique<MenuStore>(phone.menuTree.path, phone);
     raw_ = args.raw;
+    // Whatever the command, an answer made without a catalogue is not the whole answer; --quiet
+    // silences the log, not this. With no menu tree either there is no phone here at all, which the
+    // command's failure says once instead of a line for every file.
+    if (PhoneLayout::fileIsThere(store_->layout.menuTree.path)) {
+        for (const CatalogueProblem& problem : store_->catalogueProblems())
+            err_ << "velmora-cli: " << problem.warning() << '\n';
+    }
     logShown_ = args.verbose;
     store_->onLockWait = [this](const std::string& folder) {
         err_ << "velmora-cli: waiting for another program changing the menu (" << folder << " is locked)\n";
@@ -184,4 +191,9 @@ int VelmoraCli::refused() {
     if (!logShown_)
         err_ << "velmora-cli: " << store_->lastError << '\n';
     return hinted();
+}
+
+int VelmoraCli::notAFolder(const std::string& folder) {
+    std::string why;
+    return store_->isFolder(folder, why) ? 0 : failed(why);
 }

@@ -84,6 +84,8 @@ private:
     int placeMissing(const CliArguments& args);
     // 2 with a usage message when a position is not an item of folder, else 0.
     int positionsMissing(const std::string& folder, const std::vector<int>& positions);
+    // 1 with a message when folder is no folder to list (MenuStore::isFolder), else 0.
+    int notAFolder(const std::string& folder);
     // The exit status of a writing operation that returned ok, with the store's reason when it failed.
     int written(bool ok);
     // Says the store's reason for its last refusal, unless its log said it already; 1.

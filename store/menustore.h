@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/appregistry.h"
+#include "format/catalogueproblem.h"
 #include "format/menucatalogues.h"
 #include "format/registryentry.h"
 #include "phonelayout.h"
@@ -27,10 +28,12 @@ class MenuStore {
 public:
     // Why the last writing operation that returned false did not make its change.
     enum class Refusal {
-        None,  // it did
-        Busy,  // another program held the writers' lock for the whole wait
-        Stale, // a position no longer held the identifier the caller saw there
-        Other, // any other refusal or failure
+        None,       // it did
+        Busy,       // another program held the writers' lock for the whole wait
+        Stale,      // a position no longer held the identifier the caller saw there
+        Unreadable, // a catalogue the change needs could not be read (catalogueProblems)
+        Unknown,    // an identifier to add that no catalogue knows
+        Other,      // any other refusal or failure
     };
 
     // Loads installedDB, cardRegistry, sysRegistry and userRegistry (in that order) from where
@@ -59,6 +62,15 @@ public:
     bool resolveListing(const std::string& id, RegistryEntry& entry) const;
     // The four catalogues as one view, for the readers that ask them as the store does.
     MenuCatalogues catalogues() const;
+    // The catalogues that could not be read when they were last loaded, in listing order. CardRegistry
+    // is none of them on a phone without a memory card (neither the file nor the card's folder is
+    // there): that phone has no card applications.
+    std::vector<CatalogueProblem> catalogueProblems() const;
+    // Whether id is a folder that can hold items: the root, a folder with a section in the menu tree,
+    // or a record of type 1; an identifier a catalogue knows as something else is none. When it is
+    // not, why says so, naming id (and saying when it is an application). Reads the tree without
+    // logging; one that cannot be opened rules nothing out (whatever needs it says why it failed).
+    bool isFolder(const std::string& id, std::string& why) const;
 
     // --- writing: each returns true when the menu tree now holds the change. On false nothing
     // changed on disk, lastError says why (the same text the log got) and lastRefusal what kind of
@@ -68,20 +80,27 @@ public:
     // the identifier the caller saw at each position, in the same order ("" for any item); if any
     // position holds something else now, or nothing, nothing changes (Refusal::Stale). ---
 
+    // Which identifiers an add takes: only those a catalogue knows (a typo would stand in the menu as
+    // "<<< No data >>>"), or any, for a caller that means to add one no catalogue knows yet.
+    enum class Identifiers { Known, Any };
     // Appends the identifiers to the current folder's item line (a new section when it has none).
-    bool addItems(const std::vector<std::string>& ids);
-    bool addItem(const std::string& id);
+    // Refused when the current folder is no folder (isFolder), and with Identifiers::Known when an
+    // identifier is one that no catalogue knows (Refusal::Unknown).
+    bool addItems(const std::vector<std::string>& ids, Identifiers taken = Identifiers::Known);
+    bool addItem(const std::string& id, Identifiers taken = Identifiers::Known);
     // Erases the items at these positions of the current folder's item line.
     bool removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected = {});
     bool removeItem(int position);
     // Moves the items at these positions of folder sourceId to the current folder: to its end, or with
     // at to that position of it, counted after the removal (so with sourceId current it is a reorder).
-    // A position the current folder will not have is refused.
+    // A position the current folder will not have is refused, and so is a current folder that is no
+    // folder (isFolder).
     static constexpr int atEnd = -1;
     bool moveItems(const std::vector<int>& positions, const std::string& sourceId,
                    const std::vector<std::string>& expected = {}, int at = atEnd);
     bool moveItem(int position, const std::string& sourceId);
-    // Creates an empty folder called name inside the current folder; its identifier comes from uuidgen.
+    // Creates an empty folder called name inside the current folder (refused when that is no folder,
+    // isFolder); its identifier comes from uuidgen.
     // createdId, when given, receives the new identifier.
     bool newFolder(const std::string& name, std::string* createdId = nullptr);
 
@@ -90,9 +109,10 @@ public:
     // and, unless dryRun, makes the mends as one change. planned, when given, receives the repair
     // that was planned, for its graph; it reads the store's catalogues, so it is used before any other
     // operation of the store. False when the tree cannot be read, the plan cannot be made or the
-    // change not written.
+    // change not written, and unless force when a catalogue cannot be read (Refusal::Unreadable): the
+    // folders and applications only it knows would look lost, and be put back a second time.
     bool repair(const std::string& into, bool dryRun, std::vector<RepairMend>& mends,
-                std::unique_ptr<MenuRepair>* planned = nullptr);
+                std::unique_ptr<MenuRepair>* planned = nullptr, bool force = false);
 
     // --- the menu as an outline to edit as text (MenuOutline) ---
 
@@ -195,6 +215,11 @@ private:
     // Whether folder's items at positions are still expected, read without logging; refuses when not.
     bool stillExpected(const std::string& folder, const std::vector<std::string>& ids,
                        const std::vector<int>& positions, const std::vector<std::string>& expected);
+    // Whether every catalogue could be read; when not, refuses naming the first that could not and
+    // where to get it, saying what was not done ("nothing repaired").
+    bool cataloguesRead(const std::string& what);
+    // Whether folder can take items as the target of a change (isFolder); refuses when not.
+    bool targetTakesItems(const std::string& folder);
     // The name a folder is known by, for messages.
     std::string folderName(const std::string& folder) const;
     // The identifiers on folder's item line as the file holds them now, read without logging.

@@ -31,7 +31,7 @@ bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
         return refuse("uuidgen gave no identifier, no folder created.");
 
     MenuChange change(*this);
-    if (!change.held())
+    if (!change.held() || !targetTakesItems(currentFolder))
         return false;
     std::string what = "create folder " + name + " in " + changeName(currentFolder);
     if (!writeFolder(change, id, name) || !change.commit(what))

@@ -12,7 +12,7 @@
 #include <optional>
 
 bool MenuStore::repair(const std::string& into, bool dryRun, std::vector<RepairMend>& mends,
-                       std::unique_ptr<MenuRepair>* planned) {
+                       std::unique_ptr<MenuRepair>* planned, bool force) {
     clearRefusal();
     // A dry run changes nothing, so it needs no lock; its plan is made on the files as they are now all
     // the same.
@@ -20,6 +20,10 @@ bool MenuStore::repair(const std::string& into, bool dryRun, std::vector<RepairM
     if (dryRun)
         refreshCatalogues();
     else if (!change.emplace(*this).held())
+        return false;
+    // Without a catalogue its folders look unknown and its applications lost: the mends would put
+    // them back a second time.
+    if (!force && !cataloguesRead("nothing repaired"))
         return false;
     // The graph is made only now, from the catalogues as they are under the lock: one made before the
     // wait would not know a folder another writer made meanwhile, and would take it for unknown.

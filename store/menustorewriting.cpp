@@ -146,13 +146,18 @@ RewriteStep MenuStore::insertStep(const std::string& folder, const std::vector<s
         });
 }
 
-bool MenuStore::addItems(const std::vector<std::string>& ids) {
+bool MenuStore::addItems(const std::vector<std::string>& ids, Identifiers taken) {
     clearRefusal();
     if (ids.empty())
         return true;
     MenuChange change(*this);
-    if (!change.held())
+    if (!change.held() || !targetTakesItems(currentFolder))
         return false;
+    RegistryEntry entry;
+    for (const std::string& id : ids) {
+        if (taken == Identifiers::Known && !catalogues().namedEntry(id, entry))
+            return refuse("No catalogue knows " + id + ", nothing changed.", Refusal::Unknown);
+    }
     std::string nested = nestingFolder(ids);
     if (!nested.empty())
         return refuse(nestingRefusal(folderName(nested), nested));
@@ -160,8 +165,8 @@ bool MenuStore::addItems(const std::vector<std::string>& ids) {
     return change.rewriteTree({addStep(currentFolder, ids, {})}) && change.commit(what);
 }
 
-bool MenuStore::addItem(const std::string& id) {
-    return addItems({id});
+bool MenuStore::addItem(const std::string& id, Identifiers taken) {
+    return addItems({id}, taken);
 }
 
 bool MenuStore::removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected) {
@@ -188,7 +193,7 @@ bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& 
     if (at < atEnd)
         return refuse("No position " + std::to_string(at) + " to move to, nothing moved.");
     MenuChange change(*this);
-    if (!change.held())
+    if (!change.held() || !targetTakesItems(currentFolder))
         return false;
     std::string destination = currentFolder;
     currentFolder = sourceId;

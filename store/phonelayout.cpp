@@ -54,6 +54,7 @@ PhoneLayout PhoneLayout::under(const std::string& root) {
                          PhoneLayout::fileIsThere(root + kPreloadedSysRegistryPath);
     layout.sysRegistry = place(preloadedOnly ? kPreloadedSysRegistryPath : kSysRegistryPath);
     layout.cardRegistry = place(kCardRegistryPath);
+    layout.cardFolder = place(kCardFolder);
     layout.tempDir = place(kTempDir);
     return layout;
 }

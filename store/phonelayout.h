@@ -20,7 +20,8 @@
 //                   nothing is ever made under /ezx_user on a phone that keeps its files elsewhere;
 //   SysRegistry     /usr/SYSqtapp/am/SysRegistry when it is there, else
 //                   /usr/data_resource/preloadapps/SysRegistry when that is, else the first;
-//   CardRegistry    /mmc/mmca1/.system/java/CardRegistry on every model;
+//   CardRegistry    /mmc/mmca1/.system/java/CardRegistry on every model, on the memory card, whose
+//                   folder is /mmc/mmca1 (absent on a phone without a card);
 //   temporary files /tmp.
 struct PhoneLayout {
     // One file or folder: where it is on the phone, and the path this process opens it by.
@@ -35,6 +36,7 @@ struct PhoneLayout {
     Place installedDB;
     Place sysRegistry;
     Place cardRegistry;
+    Place cardFolder; // where the memory card is mounted; not there on a phone without one
     Place tempDir;
     Place historyDir; // where versions live unless VELMORA_HISTORY names another folder
     // Every place the menu tree was looked for, in the order of looking; menuTree is one of them.

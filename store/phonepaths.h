@@ -8,6 +8,8 @@ inline constexpr const char* kMenuTreePath = "/ezx_user/download/appwrite/am/Use
 inline constexpr const char* kSysRegistryPath = "/usr/SYSqtapp/am/SysRegistry";
 inline constexpr const char* kUserRegistryPath = "/ezx_user/download/appwrite/am/UserRegistry";
 inline constexpr const char* kCardRegistryPath = "/mmc/mmca1/.system/java/CardRegistry";
+// The memory card's folder: a phone without a card has none, and so no CardRegistry either.
+inline constexpr const char* kCardFolder = "/mmc/mmca1";
 inline constexpr const char* kInstalledDBPath = "/ezx_user/download/appwrite/am/InstalledDB";
 inline constexpr const char* kTempDir = "/tmp";
 

@@ -1,5 +1,6 @@
 #include "velmorastart.h"
 
+#include "cataloguenotice.h"
 #include "menustore.h"
 #include "menutreenotice.h"
 #include "mymenu.h"
@@ -83,6 +84,9 @@ VelmoraStart startVelmora(int& argc, char** argv) {
         new MyMenu(iconsDir(argc > 0 ? argv[0] : "", runningProgramDir(), VELMORA_INSTALLED_ICONS));
     start.app->setMainWidget(start.window);
     start.notice = missingMenuTreeNotice(start.window, start.window->store->layout);
+    if (!start.notice) {
+        start.catalogueNotice = unreadableCataloguesNotice(start.window, *start.window->store);
+    }
     return start;
 }
 
@@ -90,5 +94,8 @@ void showVelmora(const VelmoraStart& start) {
     start.window->show();
     if (start.notice) {
         start.notice->show();
+    }
+    if (start.catalogueNotice) {
+        start.catalogueNotice->show();
     }
 }

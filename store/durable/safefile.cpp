@@ -316,6 +316,16 @@ std::string openFailure(const std::string& path) {
     return "Open " + path + " failed.";
 }
 
+std::string openProblem(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return "not a regular file";
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return fd.valid() ? std::string() : std::strerror(errno);
+}
+
 bool createTemp(const std::string& dir, std::time_t now, UniqueFd& fd, std::string& path) {
     path = dir + "/" + tempnames::tempName(now, 0);
     if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)

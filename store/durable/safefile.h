@@ -86,6 +86,9 @@ ReadResult readFileAt(int dirFd, const std::string& name, const std::function<vo
 // The line that says why path could not be opened for reading: "Open <path> failed.", or that it is
 // not a regular file.
 std::string openFailure(const std::string& path);
+// Why path cannot be opened for reading as a regular file, in a few words for a message: the system's
+// reason ("No such file or directory", "Permission denied") or "not a regular file"; empty when it can.
+std::string openProblem(const std::string& path);
 
 // Creates a new temporary file in dir named after the time now (tempnames::tempName), with the next
 // attempt's name when one is already taken. Nothing that already exists is ever opened, followed or

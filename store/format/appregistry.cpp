@@ -28,6 +28,14 @@ void AppRegistry::load() {
     if (read == safefile::ReadResult::Missing)
         log << "Open " << path << " failed.\n";
     readable = read == safefile::ReadResult::Read;
+    problem.clear();
+    if (read == safefile::ReadResult::Missing)
+        problem = safefile::openProblem(path);
+    else if (read == safefile::ReadResult::Failed)
+        problem = "a read error cut it short";
+    // The file may have come or gone between the open and the question; it still was not read.
+    if (!readable && problem.empty())
+        problem = "it could not be opened";
     count = static_cast<int>(entries.size());
     empty = count == 0 ? 1 : 0;
     // emplace keeps an existing key, so a repeated identifier keeps pointing at its first record.

@@ -26,6 +26,9 @@ public:
     int count = 0;
     int empty = 1;         // 1 when the last load stored no record
     bool readable = false; // true when the last load read the whole file (an empty file counts)
+    // Why the last load could not read the whole file (safefile::openProblem's words, or that a read
+    // error cut it short); empty when it could.
+    std::string problem;
     std::vector<RegistryEntry> entries;
     std::string path;
     // The applications of the file's "[AutoRun]" section (SysRegistry's): the phone starts them itself,

@@ -9,6 +9,7 @@
 // the one order both print them.
 namespace findingkind {
 
+inline constexpr std::string_view kUnreadableCatalogue = "unreadable-catalogue";
 inline constexpr std::string_view kUnlisted = "unlisted";
 inline constexpr std::string_view kTwiceInFolder = "twice-in-folder";
 inline constexpr std::string_view kInSeveralFolders = "in-several-folders";
@@ -19,10 +20,11 @@ inline constexpr std::string_view kUnreachable = "unreachable";
 inline constexpr std::string_view kContainsItself = "contains-itself";
 inline constexpr std::string_view kNoSection = "no-section";
 
-// The order of the check's findings and of the repair's lines.
-inline constexpr std::array<std::string_view, 9> kOrder = {kUnlisted,    kTwiceInFolder,   kInSeveralFolders,
-                                                           kUnknown,     kNotAnIdentifier, kUnreadableLine,
-                                                           kUnreachable, kContainsItself,  kNoSection};
+// The order of the check's findings and of the repair's lines. A catalogue that cannot be read comes
+// first: it is the likely cause of the unknown and unlisted entries after it.
+inline constexpr std::array<std::string_view, 10> kOrder = {
+    kUnreadableCatalogue, kUnlisted,       kTwiceInFolder, kInSeveralFolders, kUnknown,
+    kNotAnIdentifier,     kUnreadableLine, kUnreachable,   kContainsItself,   kNoSection};
 
 // Where kind stands in kOrder; past its end for a word that is no kind.
 constexpr std::size_t rank(std::string_view kind) {

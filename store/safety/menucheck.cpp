@@ -10,6 +10,10 @@ void MenuCheck::addSection(const TreeSection& section) {
     graph_.addSection(section);
 }
 
+void MenuCheck::addUnreadable(const CatalogueProblem& problem) {
+    unreadable_.push_back(problem);
+}
+
 template <typename Keep> MenuCheck::Groups MenuCheck::groupsOf(std::size_t k, Keep keep) {
     Groups groups;
     std::size_t stamp = stamps_++;
@@ -33,6 +37,13 @@ std::vector<CheckFinding> MenuCheck::findings() {
     stamp_.assign(graph_.nodes().size(), npos);
     slot_.assign(graph_.nodes().size(), 0);
     reached_ = graph_.reachedFrom(graph_.root(), graph_.holdings());
+    for (const CatalogueProblem& problem : unreadable_) {
+        CheckFinding finding;
+        finding.kind = findingkind::kUnreadableCatalogue;
+        finding.catalogue = problem;
+        finding.details = fieldsOf(graph_, finding);
+        findings_.push_back(std::move(finding));
+    }
     findUnlisted();
     findTwiceInFolder();
     findInSeveralFolders();

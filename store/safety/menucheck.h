@@ -20,6 +20,8 @@ public:
 
     // Takes in one folder of the tree; folders come in the order of the file.
     void addSection(const TreeSection& section);
+    // Takes in a catalogue that could not be read, a finding of its own.
+    void addUnreadable(const CatalogueProblem& problem);
 
     // Every finding: the kinds in the order of findingkind::kOrder; within a kind in the order of the
     // tree file (unlisted: in the order of the catalogues).
@@ -55,4 +57,5 @@ private:
     std::vector<std::size_t> slot_;
     std::size_t stamps_ = 0;
     std::vector<CheckFinding> findings_;
+    std::vector<CatalogueProblem> unreadable_;
 };

@@ -142,6 +142,9 @@ std::string MenuGraph::named(std::size_t node, const FieldText& text) const {
 
 std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const FieldText& text) {
     std::vector<std::string> fields;
+    if (finding.kind == findingkind::kUnreadableCatalogue)
+        fields = {finding.catalogue.file, findingField(finding.catalogue.path, text),
+                  finding.catalogue.reason};
     if (finding.folder != MenuGraph::npos)
         fields.push_back(graph.named(finding.folder, text));
     if (finding.item != MenuGraph::npos)

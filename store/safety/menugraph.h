@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/catalogueproblem.h"
 #include "format/menucatalogues.h"
 #include "format/treesections.h"
 
@@ -106,6 +107,7 @@ struct MenuFinding {
     std::size_t item = MenuGraph::npos;   // the item in it, or the item alone
     std::vector<std::size_t> folders;     // in-several-folders: every folder holding item
     std::vector<std::size_t> positions;   // of item on folder's item line
+    CatalogueProblem catalogue;           // unreadable-catalogue: the file that could not be read
     std::string details;
 };
 
@@ -113,8 +115,9 @@ struct MenuFinding {
 MenuFinding makeFinding(const MenuGraph& graph, std::string_view kind, std::size_t folder, std::size_t item,
                         std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
 
-// The fields of a finding's line: the folder, the item (one without a record by its text alone), the
-// folders, the positions; each as far as the finding has it. Names and identifiers go through text
+// The fields of a finding's line: the catalogue's name, path and reason for an unreadable-catalogue;
+// else the folder, the item (one without a record by its text alone), the folders, the positions; each
+// as far as the finding has it. Names and identifiers go through text
 // first (details holds them as they are).
 std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const FieldText& text = {});
 

@@ -79,7 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "0\t" + U + "\t2\tClock\n1\t" + F + "\t1\tGames\n2\t" + G + "\t1\tMúsica\n"},
         AnswerCase{
             "items with an unknown one", {"ls", G}, "0\t" + W + "\t5\tSudoku\n1\t" + F + "\t1\tGames\n"},
-        AnswerCase{"a folder without a section is empty", {"ls", H}, ""},
         AnswerCase{"system catalogue", {"apps", "sys"}, U + "\t2\tClock\n" + F + "\t1\tGames\n"},
         AnswerCase{"phone catalogue", {"apps", "phone"}, V + "\t3\tNotes\n" + H + "\t3\tWeather\n"},
         AnswerCase{"card catalogue", {"apps", "card"}, W + "\t5\tSudoku\n"},

@@ -288,7 +288,7 @@ TEST(Concurrency, AKilledRewriteLeavesTheOldOrTheNewTreeAndNoLeftovers) {
         if (!leftovers(root).empty())
             ++leftBehind;
         // The next write clears what the killed one left; then the tree goes back to how it was.
-        ASSERT_EQ(runCli({"--quiet", "add", "root", app(4)}).status, 0);
+        ASSERT_EQ(runCli({"--quiet", "add", "--force", "root", app(4)}).status, 0);
         EXPECT_TRUE(leftovers(root).empty()) << "kill " << k;
         Ids items = itemsOf("root");
         const Ids expected = now == added ? Ids{app(3), app(4)} : Ids{app(4)};

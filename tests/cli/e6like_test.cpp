@@ -128,7 +128,7 @@ TEST_F(E6Like, EveryChangeLeavesEveryOtherPieceAsItWas) {
         std::function<std::string(const std::string& printed)> expected;
     } changes[] = {
         {"add",
-         {"add", "root", fresh},
+         {"add", "--force", "root", fresh},
          [&](const std::string&) {
              return withItems(original, root_, [&](std::vector<std::string>& p) { p.push_back(fresh); });
          }},

@@ -38,7 +38,16 @@ const FailureCase kFailures[] = {
      {"rm", "root", "0"},
      "cannot read the menu tree " + kTree + kNoSuchFile,
      true},
-    {"add with no phone", false, {"add", "root", U}, "Open " + kTree + " failed" + kNoSuchFile + ".", true},
+    {"add with no phone",
+     false,
+     {"add", "--force", "root", U},
+     "Open " + kTree + " failed" + kNoSuchFile + ".",
+     true},
+    {"add of an unknown item with no phone",
+     false,
+     {"add", "root", U},
+     "No catalogue knows " + U + ", nothing changed.",
+     true},
     {"export with no phone",
      false,
      {"export"},
@@ -89,6 +98,7 @@ protected:
             return;
         root.write(kSysRegistryPath, registryRecord(U, "Clock", 2));
         root.write(kUserRegistryPath, "");
+        root.write(kInstalledDBPath, "");
         root.write(kMenuTreePath, menuSection(rootFolder, {U}));
     }
 

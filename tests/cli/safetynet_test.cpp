@@ -292,7 +292,7 @@ TEST_F(SafetyNet, HistoryThatCannotBeReadIsAnError) {
 // Every --json answer is one JSON document, whatever bytes the names hold.
 TEST_F(SafetyNet, EveryJsonAnswerParses) {
     std::filesystem::copy(VELMORA_DEMO_DIR, root.dir(), std::filesystem::copy_options::recursive);
-    ASSERT_EQ(runCli({"--quiet", "add", "root", U}).status, 0); // a history to list
+    ASSERT_EQ(runCli({"--quiet", "add", "--force", "root", U}).status, 0); // a history to list
     std::mt19937 random(3);
     for (int round = 0; round < 2; ++round) {
         std::vector<std::vector<std::string>> commands = {

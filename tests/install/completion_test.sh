@@ -141,7 +141,7 @@ check "a file for export" "$WORK/my phone" "$CLI --root $Q export $WORK/my"
 check "the folder of mkdir, then no name" "" "$CLI --root $Q mkdir root "
 check "nothing for tree" "" "$CLI --root $Q tree "
 check "nothing for paths" "" "$CLI --root $Q paths "
-check "the options of repair" "$(lines --dry-run --into --json)" "$CLI --root $Q repair "
+check "the options of repair" "$(lines --dry-run --force --into --json)" "$CLI --root $Q repair "
 check "the folder of repair --into" "$FOLDERS" "$CLI --root $Q repair --dry-run --into "
 "$CLI" --root "$PHONE" --quiet add root 07fbd5c6-3c25-4f8d-8617-55d60e98f317 || failed=$((failed + 1))
 check "the one version undo can bring back" "1" "$CLI --root $Q undo "

@@ -190,7 +190,8 @@ TEST_P(Nesting, AddRefusesAFolderIntoItself) {
     root.write(kMenuTreePath, nestedTree());
     auto store = openStore();
     store->currentFolder = c.destination;
-    bool ok = store->addItems(c.ids);
+    // X is known to no catalogue; the nesting check is the same for it.
+    bool ok = store->addItems(c.ids, MenuStore::Identifiers::Any);
     if (c.refused.empty()) {
         EXPECT_TRUE(ok) << store->lastError;
         EXPECT_NE(tree(), nestedTree());

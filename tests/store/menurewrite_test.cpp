@@ -20,6 +20,7 @@ class Rewrite : public StoreTest, public ::testing::WithParamInterface<RewriteCa
 TEST_P(Rewrite, ChangesTheOneItemLine) {
     const RewriteCase& c = GetParam();
     root.write(kMenuTreePath, c.before);
+    layCatalogues();
     auto store = openStore();
     store->currentFolder = F;
     bool ok = c.add.empty() ? store->removeItems(c.remove) : store->addItems(c.add);
@@ -271,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Adding 1 items.." + dots(4) + "ok\n"}));
 
 TEST_F(StoreTest, AnAddIntoAnItemLineWithoutEqualsSignIsRefused) {
-    root.write(kSysRegistryPath, section(F, "Games", 1));
+    layCatalogues();
     std::string before = f + "Items: " + U + "\n";
     root.write(kMenuTreePath, before);
     auto store = openStore();
@@ -291,6 +292,7 @@ TEST_F(StoreTest, AnAddIntoAnItemLineWithoutEqualsSignIsRefused) {
 }
 
 TEST_F(StoreTest, OneItemOperationsAreTheListOnes) {
+    layCatalogues();
     root.write(kMenuTreePath, f + "Items = " + U + "\n");
     auto store = openStore();
     store->currentFolder = F;
@@ -301,6 +303,7 @@ TEST_F(StoreTest, OneItemOperationsAreTheListOnes) {
 }
 
 TEST_F(StoreTest, MissingTreeIsReportedAndLeavesNothing) {
+    layCatalogues();
     auto store = openStore();
     EXPECT_FALSE(store->addItem(U));
     EXPECT_EQ(takeLog(), "Adding 1 items" +

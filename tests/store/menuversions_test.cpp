@@ -18,7 +18,7 @@ protected:
     Versions() {
         root.write(kMenuTreePath, tree0);
         root.write(kUserRegistryPath, registry0);
-        root.write(kSysRegistryPath, section(U, "Clock", 2));
+        root.write(kSysRegistryPath, section(U, "Clock", 2) + section(W, "Sudoku", 2));
     }
     std::vector<std::string> changes(const MenuStore& store) const {
         std::vector<std::string> listed;

@@ -94,6 +94,7 @@ class NewFolderTree : public NewFolder, public ::testing::WithParamInterface<Tre
 TEST_P(NewFolderTree, NewSectionAndItemWhereTheListingsLook) {
     const TreeShapeCase& c = GetParam();
     root.write(kMenuTreePath, c.tree);
+    layCatalogues();
     auto store = openStore();
     store->currentFolder = F;
     std::string id;

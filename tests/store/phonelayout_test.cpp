@@ -102,7 +102,7 @@ TEST_P(Layouts, TheStoreReadsAndChangesThePhonesOwnFiles) {
         EXPECT_EQ(entries[0].name, c.sys.empty() ? noDataName : "Clock in " + c.sysRegistry);
         EXPECT_EQ(entries[1].name, "Notes in " + c.am);
     }
-    EXPECT_EQ(store.addItem(W), hasTree) << store.lastError;
+    EXPECT_EQ(store.addItem(W, MenuStore::Identifiers::Any), hasTree) << store.lastError;
     if (hasTree) {
         EXPECT_EQ(root.read(c.am + "/UserMenuTree"), menuSection(rootFolder, {U, V, W}));
         EXPECT_EQ(root.list(flashOf(c.am) + "/.velmora/history"), std::vector<std::string>{"1"});

@@ -20,7 +20,9 @@ const std::string afterAdd = "[" + F + "]\nItems = " + U + ";" + V + "\n";
 
 class Faults : public StoreTest {
 protected:
+    // V is an application the phone knows, so that an add of it is made.
     std::unique_ptr<MenuStore> storeAtF() {
+        root.write(kInstalledDBPath, section(V, "Notes", 2));
         auto store = openStore();
         store->currentFolder = F;
         return store;

@@ -31,6 +31,13 @@ protected:
         return store;
     }
     std::string tree() const { return root.read(kMenuTreePath); }
+    // Catalogues that know U, V and W as applications (InstalledDB) and F and G as folders
+    // (SysRegistry), for tests of what a change writes rather than of what the phone knows.
+    void layCatalogues() const {
+        root.write(kInstalledDBPath, registryRecord(U, "Clock", 2) + registryRecord(V, "Notes", 2) +
+                                         registryRecord(W, "Sudoku", 2));
+        root.write(kSysRegistryPath, registryRecord(F, "Games", 1) + registryRecord(G, "Tools", 1));
+    }
 
     PhoneRoot root;
 

@@ -24,6 +24,7 @@ protected:
     }
     ~Locking() override { unsetenv("VELMORA_LOCK_WAIT"); }
     std::unique_ptr<MenuStore> storeAtF() {
+        root.write(kInstalledDBPath, section(V, "Notes", 2));
         auto store = openStore();
         store->currentFolder = F;
         return store;

@@ -96,7 +96,8 @@ Repaired repairOnce(MenuStore& store, const PhoneRoot& phone) {
     Repaired result;
     std::unique_ptr<MenuRepair> planned;
     std::vector<RepairMend> mends;
-    result.ok = store.repair(rootFolder, false, mends, &planned);
+    // Forced: what a repair keeps when a catalogue is missing is part of the property.
+    result.ok = store.repair(rootFolder, false, mends, &planned, true);
     result.error = store.lastError;
     result.tree = phone.read(kMenuTreePath);
     for (const RepairMend& mend : mends) {

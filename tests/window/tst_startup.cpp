@@ -1,5 +1,6 @@
 #include "windowtest.h"
 
+#include "cataloguenotice.h"
 #include "menustore.h"
 #include "menutreenotice.h"
 #include "phonepaths.h"
@@ -287,6 +288,61 @@ private slots:
         auto menu = openWindow();
         QCOMPARE(missingMenuTreeNotice(menu.get(), menu->store->layout), nullptr);
         QVERIFY(menu->findChildren<ZMessageDlg*>("nomenu").isEmpty());
+        QCOMPARE(unreadableCataloguesNotice(menu.get(), *menu->store), nullptr);
+    }
+
+    void anUnreadableCatalogueIsSaidInANoticeAboveTheWindow_data() {
+        QTest::addColumn<bool>("card");      // the phone has a memory card, and its CardRegistry
+        QTest::addColumn<QString>("sys");    // what stands in SysRegistry's place: "file", "none", "dir"
+        QTest::addColumn<QString>("reason"); // why it could not be read; empty for no notice
+        QTest::newRow("no SysRegistry") << true << "none"
+                                        << "No such file or directory";
+        QTest::newRow("a directory in its place") << true << "dir"
+                                                  << "not a regular file";
+        QTest::newRow("no memory card: no card applications") << false << "file"
+                                                              << "";
+    }
+
+    void anUnreadableCatalogueIsSaidInANoticeAboveTheWindow() {
+        QFETCH(bool, card);
+        QFETCH(QString, sys);
+        QFETCH(QString, reason);
+        PhoneFixture phone(card);
+        const QString path = QString::fromStdString(phone.path(kSysRegistryPath));
+        if (sys != "file") {
+            QVERIFY(QFile::remove(path));
+        }
+        if (sys == "dir") {
+            QVERIFY(QDir().mkpath(path));
+        }
+        auto menu = openWindow();
+        VelmoraStart start;
+        start.window = menu.get();
+        start.notice = missingMenuTreeNotice(menu.get(), menu->store->layout);
+        start.catalogueNotice = unreadableCataloguesNotice(menu.get(), *menu->store);
+        QCOMPARE(start.notice, nullptr);
+        if (reason.isEmpty()) {
+            QCOMPARE(start.catalogueNotice, nullptr);
+            return;
+        }
+        QVERIFY(start.catalogueNotice);
+        QCOMPARE(start.catalogueNotice->objectName(), QString("nocatalogue"));
+        QCOMPARE(start.catalogueNotice->title(), QString("Catalogue not read"));
+        QCOMPARE(start.catalogueNotice->text(),
+                 "SysRegistry could not be read at " + path + " (" + reason +
+                     "), so the entries only it names are shown as \"<<< No data >>>\". Copy it from the "
+                     "phone's /usr/SYSqtapp/am/SysRegistry.");
+
+        showVelmora(start);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(dialogsNamed(*menu, "nocatalogue"), QList<ZMessageDlg*>{start.catalogueNotice});
+        QVERIFY(start.catalogueNotice->isModal());
+        // Behind it the menu is there, Clock and Camera as the notice says.
+        QCOMPARE(texts(menu->gotoBox), QStringList({"[Main Menu]", "Games", "Música", "Hidden"}));
+        QCOMPARE(menu->applistBox->count(), 6);
+        QCOMPARE(menu->applistBox->text(0), QString("<<< No data >>>"));
+        start.catalogueNotice->close();
+        QCOMPARE(menu->modified, 0);
     }
 
     // A phone without /ezx_user (an E680, a MotoMAGX phone) keeps the same files on its local flash.

@@ -1,0 +1,68 @@
+#include "menustore.h"
+
+#include "durable/safefile.h"
+#include "format/treereader.h"
+
+#include <istream>
+
+std::vector<CatalogueProblem> MenuStore::catalogueProblems() const {
+    const struct {
+        const char* file;
+        const AppRegistry& registry;
+        const PhoneLayout::Place& place;
+    } catalogues[] = {{"InstalledDB", *installedDB, layout.installedDB},
+                      {"CardRegistry", *cardRegistry, layout.cardRegistry},
+                      {"SysRegistry", *sysRegistry, layout.sysRegistry},
+                      {"UserRegistry", *userRegistry, layout.userRegistry}};
+    std::vector<CatalogueProblem> problems;
+    for (const auto& catalogue : catalogues) {
+        if (catalogue.registry.readable)
+            continue;
+        bool noCard = &catalogue.registry == cardRegistry.get() &&
+                      !safefile::stateOf(catalogue.registry.path).exists &&
+                      !PhoneLayout::folderExists(layout.cardFolder.path);
+        if (!noCard)
+            problems.push_back({catalogue.file, catalogue.registry.path, catalogue.place.onPhone,
+                                catalogue.registry.problem});
+    }
+    return problems;
+}
+
+bool MenuStore::isFolder(const std::string& id, std::string& why) const {
+    if (id == rootFolder)
+        return true;
+    RegistryEntry entry;
+    if (resolveListing(id, entry)) {
+        if (entry.type == 1)
+            return true;
+        why = "'" + entry.name + "' (" + id + ") is " +
+              (entry.type == 2 ? "an application, not a folder"
+                               : "no folder (its record's type is " + std::to_string(entry.type) + ")");
+        return false;
+    }
+    // A folder the catalogues do not know may still stand in the tree, as the system's folders do on a
+    // copy that lacks SysRegistry.
+    // A tree that cannot be read says nothing either way; the change that needs it says why it failed.
+    bool inTree = false;
+    safefile::ReadResult read = safefile::readFile(
+        menuTreePath, [&](std::istream& in) { inTree = !findItemLines(in, {id}).empty(); });
+    if (inTree || read == safefile::ReadResult::Missing)
+        return true;
+    why = "No folder " + id + ": no catalogue knows it and the menu tree has no section for it";
+    return false;
+}
+
+bool MenuStore::cataloguesRead(const std::string& what) {
+    std::vector<CatalogueProblem> problems = catalogueProblems();
+    if (problems.empty())
+        return true;
+    const CatalogueProblem& first = problems.front();
+    return refuse("Cannot read " + first.file + " at " + first.path + " (" + first.reason + "), " + what +
+                      ": copy it from the phone's " + first.onPhone + ".",
+                  Refusal::Unreadable);
+}
+
+bool MenuStore::targetTakesItems(const std::string& folder) {
+    std::string why;
+    return isFolder(folder, why) || refuse(why + ", nothing changed.");
+}
