@@ -635,16 +635,25 @@ void syncFolder(const std::string& dir) {
         fsync(fd.get());
 }
 
-bool listNames(const std::string& dir, std::vector<std::string>& names) {
-    DIR* listing = opendir(dir.c_str());
-    if (!listing)
-        return false;
+namespace {
+
+// The names in an open listing but "." and "..", the listing closed.
+void takeNames(DIR* listing, std::vector<std::string>& names) {
     while (struct dirent* entry = readdir(listing)) {
         std::string name = entry->d_name;
         if (name != "." && name != "..")
             names.push_back(name);
     }
     closedir(listing);
+}
+
+} // namespace
+
+bool listNames(const std::string& dir, std::vector<std::string>& names) {
+    DIR* listing = opendir(dir.c_str());
+    if (!listing)
+        return false;
+    takeNames(listing, names);
     return true;
 }
 
@@ -663,12 +672,7 @@ std::vector<std::string> namesIn(int dirFd) {
             ::close(listed);
         return names;
     }
-    while (struct dirent* entry = readdir(listing)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(listing);
+    takeNames(listing, names);
     return names;
 }
 
