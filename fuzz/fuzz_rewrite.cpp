@@ -134,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scratchroot::write(kMenuTreePath, bytes);
     MenuStore& menu = scratchroot::store();
     menu.currentFolder = folder;
-    bool ok = add ? menu.addItems(ids) : menu.removeItems(positions);
+    // The identifiers are made up: no catalogue knows them, which an add takes only when told so.
+    bool ok = add ? menu.addItems(ids, MenuStore::Identifiers::Any) : menu.removeItems(positions);
     if (add && oldIndex >= 0 && !menumodel::takesItems(oldLine)) {
         if (ok || menu.lastError.empty() || scratchroot::read(kMenuTreePath) != bytes)
             fail("an add into a line that takes no items was not refused, or changed the tree");

@@ -44,8 +44,8 @@ bool MenuStore::isFolder(const std::string& id, std::string& why) const {
     // copy that lacks SysRegistry.
     // A tree that cannot be read says nothing either way; the change that needs it says why it failed.
     bool inTree = false;
-    safefile::ReadResult read = safefile::readFile(
-        menuTreePath, [&](std::istream& in) { inTree = !findItemLines(in, {id}).empty(); });
+    safefile::ReadResult read =
+        safefile::readFile(menuTreePath, [&](std::istream& in) { inTree = hasSection(in, id); });
     if (inTree || read == safefile::ReadResult::Missing)
         return true;
     why = "No folder " + id + ": no catalogue knows it and the menu tree has no section for it";

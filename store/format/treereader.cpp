@@ -3,6 +3,7 @@
 #include "blocklinereader.h"
 #include "itemline.h"
 #include "itemlinewalk.h"
+#include "sectionline.h"
 
 #include <istream>
 #include <string_view>
@@ -23,6 +24,16 @@ std::unordered_map<std::string, std::string> findItemLines(std::istream& in,
         return lines.size() < folders.size();
     });
     return lines;
+}
+
+bool hasSection(std::istream& in, const std::string& folder) {
+    BlockLineReader reader(*in.rdbuf());
+    std::string_view line;
+    while (reader.next(line)) {
+        if (sectionline::classify(line) == sectionline::Kind::Header && sectionline::headerId(line) == folder)
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> splitItemLine(const std::string& line) {

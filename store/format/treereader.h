@@ -13,5 +13,9 @@
 std::unordered_map<std::string, std::string> findItemLines(std::istream& in,
                                                            const std::unordered_set<std::string>& folders);
 
+// Whether the menu tree read from in has a section header for folder, with or without an item line
+// after it.
+bool hasSection(std::istream& in, const std::string& folder);
+
 // The items on an item line, in line order, as the phone reads them (ItemLine).
 std::vector<std::string> splitItemLine(const std::string& line);

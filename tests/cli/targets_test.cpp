@@ -104,3 +104,18 @@ TEST_F(Targets, AFolderWithARecordAndNoSectionIsOne) {
 }
 
 } // namespace
+
+namespace {
+
+// A folder the catalogues do not know (its record is in a catalogue this copy lacks) whose header
+// stands in the tree is one, with an item line or still waiting for one at the end.
+TEST_F(Targets, AFolderWhoseHeaderStandsInTheTreeIsOne) {
+    for (const std::string& tail : {sectionOf(X, ""), "[" + X + "]\n"}) {
+        root.write(kMenuTreePath, fixtureTree + tail);
+        CliRun added = runCli({"add", X, V});
+        EXPECT_EQ(added.status, 0) << added.err;
+        EXPECT_EQ(runCli({"ls", X}).out, "0\t" + V + "\t2\tNotes\n") << tail;
+    }
+}
+
+} // namespace
