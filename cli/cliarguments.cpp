@@ -10,19 +10,6 @@
 
 namespace {
 
-bool folderArgument(const std::string& text, std::string& folder, std::string& error) {
-    if (text == "root") {
-        folder = rootFolder;
-        return true;
-    }
-    if (!isCanonicalUuid(text)) {
-        error = "not a folder (a uuid or \"root\"): " + text;
-        return false;
-    }
-    folder = text;
-    return true;
-}
-
 bool positionArgument(const std::string& text, std::vector<int>& positions, std::string& error) {
     long long value = 0;
     bool digits = !text.empty() && text.size() <= 10;
@@ -278,10 +265,10 @@ bool CliArguments::commandOptions(const std::vector<Word>& words, std::vector<st
             }
             const std::string& value = words[++k].text;
             std::vector<int> at;
-            if (text == "--into" && !folderArgument(value, into, error))
-                return false;
-            if (text == "--to" && !folderArgument(value, destination, error))
-                return false;
+            if (text == "--into")
+                into = value;
+            if (text == "--to")
+                destination = value;
             if (text == "--at" && !positionArgument(value, at, error))
                 return false;
             if (text == "--at")
@@ -312,8 +299,8 @@ bool CliArguments::parseOperands(const std::vector<std::string>& args, std::stri
     switch (command) {
     case Command::Folders:
     case Command::Ls:
-        folder = rootFolder;
-        return countIs(args, 0, 1, error) && (args.empty() || folderArgument(args[0], folder, error));
+        folder = args.empty() ? rootFolder : args[0];
+        return countIs(args, 0, 1, error);
     case Command::Tree:
     case Command::Check:
     case Command::History:
@@ -345,8 +332,9 @@ bool CliArguments::parseOperands(const std::vector<std::string>& args, std::stri
         error = "no catalogue " + catalogue + " (sys, phone, card or user)";
         return false;
     case Command::Add:
-        if (!countIs(args, 2, anyNumber, error) || !folderArgument(args[0], folder, error))
+        if (!countIs(args, 2, anyNumber, error))
             return false;
+        folder = args[0];
         for (std::size_t k = 1; k < args.size(); ++k) {
             if (!isCanonicalUuid(args[k])) {
                 error = "not a uuid: " + args[k];
@@ -356,17 +344,21 @@ bool CliArguments::parseOperands(const std::vector<std::string>& args, std::stri
         }
         return true;
     case Command::Rm:
-        return countIs(args, 2, anyNumber, error) && folderArgument(args[0], folder, error) &&
-               positionsAndExpected(args, 1, error);
+        if (!countIs(args, 2, anyNumber, error))
+            return false;
+        folder = args[0];
+        return positionsAndExpected(args, 1, error);
     case Command::Mv:
         if (args.size() < 2 || !destinationGiven_) {
             error = "mv needs SOURCE POSITION... --to DEST";
             return false;
         }
-        return folderArgument(args[0], folder, error) && positionsAndExpected(args, 1, error);
+        folder = args[0];
+        return positionsAndExpected(args, 1, error);
     case Command::Mkdir:
-        if (!countIs(args, 2, 2, error) || !folderArgument(args[0], folder, error))
+        if (!countIs(args, 2, 2, error))
             return false;
+        folder = args[0];
         name = args[1];
         return true;
     }

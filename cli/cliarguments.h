@@ -5,9 +5,9 @@
 #include <vector>
 
 // The command line of velmora-cli, checked for form: options, a known command, the right number of
-// arguments, folders and identifiers to add in canonical form, the pieces --expect names as items,
-// positions as numbers. Whether a position
-// exists in its folder is checked later, against the menu tree.
+// arguments, identifiers to add in canonical form, the pieces --expect names as items, positions as
+// numbers. A folder is kept as it was given (a uuid, "root" or a name), to be found in the menu
+// later, as is whether a position exists in its folder.
 struct CliArguments {
     enum class Command {
         Folders,
@@ -39,8 +39,9 @@ struct CliArguments {
     bool json = false;        // --json: one JSON document instead of lines
     bool raw = false;         // --raw: names as the phone's files hold their bytes, not as text
     Command command = Command::Folders;
-    std::string folder;                // folders, ls, add, rm, mkdir; the source of mv
-    std::string destination;           // mv
+    std::string folder;                // folders, ls, add, rm, mkdir; the source of mv: as given, until
+                                       // velmora-cli resolves it to a uuid
+    std::string destination;           // mv, as given as folder is
     int position = -1;                 // mv --at POSITION, -1 for the end of DEST
     std::vector<std::string> ids;      // add
     std::vector<int> positions;        // rm, mv
@@ -48,7 +49,7 @@ struct CliArguments {
                                        // prints it
     std::string catalogue;             // apps
     std::string name;                  // mkdir
-    std::string into;                  // repair --into, the root when not given
+    std::string into;                  // repair --into, as given as folder is; the root when not given
     bool dryRun = false;               // --dry-run of repair, import, add, rm, mv and mkdir
     long version = 0;                  // undo NUMBER, 0 for the last change; show NUMBER, 0 for the newest
     bool force = false;                // --force of import, edit, undo, add and repair; undo's: even when

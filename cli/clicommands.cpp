@@ -7,14 +7,15 @@ namespace {
 
 using Command = CliArguments::Command;
 
-const char* const kFolderArgument = "  FOLDER            a folder's uuid, or \"root\" (the default)\n";
+const char* const kFolderArgument =
+    "  FOLDER            a folder's name as ls prints it, its uuid, or \"root\" (the default)\n";
 
 const std::vector<CliCommand>& table() {
     static const std::vector<CliCommand> commands = {
         {"folders", Command::Folders, "[FOLDER]", "sub-folders, one line each: uuid TAB name\n",
          kFolderArgument, "folders root"},
         {"ls", Command::Ls, "[FOLDER]", "items, one line each: position TAB uuid TAB type TAB name\n",
-         kFolderArgument, "ls root --json"},
+         kFolderArgument, "ls Games --json"},
         {"apps", Command::Apps, "sys|phone|card|user",
          "catalogue records, one line each: uuid TAB type TAB name\n",
          "  sys|phone|card|user  the catalogue: SysRegistry, InstalledDB, CardRegistry or UserRegistry\n",
@@ -23,13 +24,13 @@ const std::vector<CliCommand>& table() {
         {"add", Command::Add, "[--force] FOLDER UUID...",
          "append the identifiers to FOLDER's items; --force even\n"
          "those no catalogue knows\n",
-         "  FOLDER            a folder's uuid, or \"root\"\n"
+         "  FOLDER            a folder's name as ls prints it, its uuid, or \"root\"\n"
          "  UUID...           the identifiers to append, as apps prints them\n"
          "  --force           also identifiers no catalogue knows (they show as \"<<< No data >>>\")\n",
          "add root 07fbd5c6-3c25-4f8d-8617-55d60e98f317"},
         {"rm", Command::Rm, "FOLDER POSITION... [--expect ITEM...]",
          "remove the items at these positions of FOLDER\n",
-         "  FOLDER            a folder's uuid, or \"root\"\n"
+         "  FOLDER            a folder's name as ls prints it, its uuid, or \"root\"\n"
          "  POSITION...       positions counted from 0, as ls shows them\n"
          "  --expect ITEM...  act only while each position still holds the item given for it, as ls\n"
          "                    prints it, in the same order; without it, only while each holds an item\n",
@@ -37,14 +38,14 @@ const std::vector<CliCommand>& table() {
         {"mv", Command::Mv, "SOURCE POSITION... [--expect ITEM...] --to DEST [--at POSITION]",
          "move these items of SOURCE to the end of DEST, or to\n"
          "POSITION of it (counted after they left SOURCE)\n",
-         "  SOURCE, DEST      folders: a uuid, or \"root\"\n"
+         "  SOURCE, DEST      folders: a name as ls prints it, a uuid, or \"root\"\n"
          "  POSITION...       positions in SOURCE counted from 0, as ls shows them\n"
          "  --expect ITEM...  as for rm\n"
          "  --to DEST         the folder to move them to\n"
          "  --at POSITION     where in DEST, counted once they left SOURCE; the end when not given\n",
-         "mv root 7 --to 723c2b15-29a7-4a43-8c7d-4635f204f1f9 --at 0"},
+         "mv root 7 --to Tools --at 0"},
         {"mkdir", Command::Mkdir, "FOLDER NAME", "create a folder NAME inside FOLDER; prints the new uuid\n",
-         "  FOLDER            a folder's uuid, or \"root\"\n"
+         "  FOLDER            a folder's name as ls prints it, its uuid, or \"root\"\n"
          "  NAME              the new folder's name (after -- when it starts with -)\n",
          "mkdir root Favourites"},
         {"check", Command::Check, "",
@@ -58,7 +59,8 @@ const std::vector<CliCommand>& table() {
          "refused while a catalogue cannot be read, unless --force\n",
          "  --dry-run         print the mends and change nothing\n"
          "  --force           even while a catalogue cannot be read (what it names looks unknown)\n"
-         "  --into FOLDER     where applications no folder shows go (the root when not given)\n",
+         "  --into FOLDER     where applications no folder shows go: a folder's name, its uuid or\n"
+         "                    \"root\" (the root when not given)\n",
          "repair --dry-run"},
         {"history", Command::History, "",
          "the versions kept before each change, newest first:\n"
@@ -191,8 +193,10 @@ std::string cliUsage() {
             usage += "  " + line + '\n' + summary;
     }
     usage +=
-        "FOLDER is a uuid or \"root\"; positions count from 0 as ls shows them; -- ends the options, so\n"
-        "what follows it is an argument even when it starts with -.\n"
+        "FOLDER is a folder's name as ls prints it, when no other folder the catalogues know bears it\n"
+        "(exactly: case and blanks count; \"Main Menu\" is the root), its uuid, or \"root\"; a name that\n"
+        "has the form of a uuid is taken as one. Positions count from 0 as ls shows them. -- ends the\n"
+        "options, so what follows it is an argument even when it starts with -.\n"
         "Names are printed as text (UTF-8, or decoded from GBK); --raw prints their bytes as the files\n"
         "hold them (folders, ls, apps, tree, check, history, show, repair).\n"
         "--json prints one JSON document (folders, ls, apps, tree, check, history, show, repair, paths).\n"

@@ -13,7 +13,8 @@ VelmoraCli::VelmoraCli(std::ostream& out, std::ostream& err) : out_(out), err_(e
 
 VelmoraCli::~VelmoraCli() = default;
 
-int VelmoraCli::run(const CliArguments& args) {
+int VelmoraCli::run(const CliArguments& given) {
+    CliArguments args = given;
     const PhoneLayout phone = PhoneLayout::current();
     store_ = std::make_unique<MenuStore>(phone.menuTree.path, phone);
     raw_ = args.raw;
@@ -24,6 +25,9 @@ int VelmoraCli::run(const CliArguments& args) {
         for (const CatalogueProblem& problem : store_->catalogueProblems())
             err_ << "velmora-cli: " << problem.warning() << '\n';
     }
+    // A folder given by name is found after the warnings: a catalogue not read may be why none is.
+    if (int status = foldersResolved(args))
+        return status;
     logShown_ = args.verbose;
     store_->onLockWait = [this](const std::string& folder) {
         err_ << "velmora-cli: waiting for another program changing the menu (" << folder << " is locked)\n";

@@ -13,6 +13,7 @@
 class MenuStore;
 struct OutlineImport;
 struct PhoneLayout;
+struct RegistryEntry;
 struct TreeSection;
 struct VersionChange;
 namespace safefile {
@@ -63,6 +64,17 @@ private:
     // Asks on the terminal what to do with a refused outline: edit it again, leave the menu (also when
     // there is no terminal to ask), or with offerForce apply it over another program's change.
     std::string whatNow(bool offerForce);
+
+    // Folders by name (clifoldernames.cpp).
+    // Makes each folder of args (FOLDER, mv's DEST, repair's --into) the uuid of the folder it names
+    // (folderResolved); 1 with a message when one names no folder or several.
+    int foldersResolved(CliArguments& args);
+    // folder, as given, made a uuid: "root" the root's, a uuid itself, else the name of exactly one
+    // folder of the menu (MenuStore::entriesNamed, as ls prints names or as their bytes). 1 with a
+    // message when no folder or several bear the name, else 0.
+    int folderResolved(std::string& folder);
+    // Says that folders all bear name, with each one's uuid and the folders it stands in; 1.
+    int severalNamed(const std::string& name, const std::vector<RegistryEntry>& folders);
 
     // Bytes of a name or identifier from the phone's files as plain output prints them: as text, the
     // way the window shows them, or with --raw as they are.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class MenuChange;
@@ -71,6 +72,13 @@ public:
     // not, why says so, naming id (and saying when it is an application). Reads the tree without
     // logging; one that cannot be opened rules nothing out (whatever needs it says why it failed).
     bool isFolder(const std::string& id, std::string& why) const;
+    // The entries of the menu that bear name, each identifier once: the root by rootFolderName, and
+    // every record of the catalogues as the listings resolve its identifier (the first catalogue in
+    // listing order that knows it), folders and applications alike. A record bears name when its name
+    // is name byte for byte, or when shownAs (how a program shows a name's bytes as text) makes it
+    // name. Root first, then in listing order; reads no file.
+    std::vector<RegistryEntry>
+    entriesNamed(const std::string& name, const std::function<std::string(std::string_view)>& shownAs) const;
 
     // --- writing: each returns true when the menu tree now holds the change. On false nothing
     // changed on disk, lastError says why (the same text the log got) and lastRefusal what kind of

@@ -4,6 +4,7 @@
 #include "format/treereader.h"
 
 #include <istream>
+#include <unordered_set>
 
 std::vector<CatalogueProblem> MenuStore::catalogueProblems() const {
     const struct {
@@ -50,6 +51,29 @@ bool MenuStore::isFolder(const std::string& id, std::string& why) const {
         return true;
     why = "No folder " + id + ": no catalogue knows it and the menu tree has no section for it";
     return false;
+}
+
+std::vector<RegistryEntry>
+MenuStore::entriesNamed(const std::string& name,
+                        const std::function<std::string(std::string_view)>& shownAs) const {
+    auto bears = [&](const std::string& bytes) { return bytes == name || shownAs(bytes) == name; };
+    std::vector<RegistryEntry> named;
+    if (bears(rootFolderName))
+        named.push_back(MenuCatalogues::rootEntry());
+    // A record a catalogue earlier in listing order shadows is not what the menu shows, so each
+    // identifier is taken as the listings resolve it, and only once.
+    const MenuCatalogues menu = catalogues();
+    std::unordered_set<std::string> seen{rootFolder};
+    for (const AppRegistry* registry : menu.inListingOrder()) {
+        for (const RegistryEntry& record : registry->entries) {
+            if (!seen.insert(record.uuid).second)
+                continue;
+            RegistryEntry entry;
+            if (menu.listingEntry(record.uuid, entry) && bears(entry.name))
+                named.push_back(std::move(entry));
+        }
+    }
+    return named;
 }
 
 bool MenuStore::cataloguesRead(const std::string& what) {

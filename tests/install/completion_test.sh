@@ -98,7 +98,18 @@ FOLDERS=$(lines "root  Main Menu" \
     "8c68e332-e3b6-4c8b-a6ff-91956a00280b  Old Games" \
     "e13bec3f-0271-43c5-8692-59acb3c8f9d2  Downloads" \
     "cb839c8f-72c3-42ac-bf17-b01080cb5705  All" \
-    "0f40cd51-5730-45cd-9734-c8aaab3af208  中文") # named in GBK, offered as text
+    "0f40cd51-5730-45cd-9734-c8aaab3af208  中文" \
+    "Main\\ Menu  root" \
+    "Multimedia  1abfb7fa-93fa-4929-9fd6-37562954544f" \
+    "Tools  723c2b15-29a7-4a43-8c7d-4635f204f1f9" \
+    "Games  e5cbc939-f20a-46c9-b687-c102a012c535" \
+    "Música  98a40dcb-0ed7-4dc0-be13-edb81431646e" \
+    "Extras  f545554b-a990-405d-be9d-20ed7c000745" \
+    "Archive  3a42c015-bb2a-4f1a-a620-2e3df85c24fa" \
+    "Old\\ Games  8c68e332-e3b6-4c8b-a6ff-91956a00280b" \
+    "Downloads  e13bec3f-0271-43c5-8692-59acb3c8f9d2" \
+    "All  cb839c8f-72c3-42ac-bf17-b01080cb5705" \
+    "中文  0f40cd51-5730-45cd-9734-c8aaab3af208") # named in GBK, offered as text; names escaped
 TOOLS_ITEMS=$(lines "0  Calendar" "1  Alarm" "2  Calculator" "3  File Manager" "4  Notes" \
     "5  World Clock" "6  Extras" "7  Alarm")
 TOOLS=723c2b15-29a7-4a43-8c7d-4635f204f1f9
@@ -122,6 +133,14 @@ check "folders of the phone given by --root" "$FOLDERS" "$CLI --root $Q ls "
 check "--root=DIR with its blank escaped" "$FOLDERS" "$CLI --root=$E folders "
 check "one folder left: its uuid alone" "1abfb7fa-93fa-4929-9fd6-37562954544f" "$CLI --root $Q ls 1a"
 check "root by its start" "root" "$CLI --root $Q add r"
+check "a folder by its name" "Multimedia" "$CLI --root $Q ls Mul"
+check "a name with a blank, escaped" 'Old\ Games' "$CLI --root $Q ls Ol"
+check "a name typed with its blank escaped" 'Old\ Games' "$CLI --root $Q mv root 0 --to Old\\ G"
+check "a name typed in quotes" 'Old\ Games' "$CLI --root $Q ls 'Old G"
+check "a name kept in GBK, as text" "中文" "$CLI --root $Q ls 中"
+check "the root by its name" 'Main\ Menu' "$CLI --root $Q folders Mai"
+check "the positions of a folder given by its name" "$TOOLS_ITEMS" "$CLI --root $Q rm Tools "
+check "the positions of a name with a blank" "0" "$CLI --root $Q rm Old\\ Games "
 check "identifiers for add" "07fbd5c6-3c25-4f8d-8617-55d60e98f317" "$CLI --root $Q add root 07f"
 check "more identifiers for add" "07fbd5c6-3c25-4f8d-8617-55d60e98f317" "$CLI --root $Q add root 1abfb7fa-93fa-4929-9fd6-37562954544f 07f"
 check "positions for rm" "$TOOLS_ITEMS" "$CLI --root $Q rm $TOOLS "
@@ -153,7 +172,7 @@ check "nothing after show's version" "" "$CLI --root $Q show 1 "
 check "a file for backup" "$WORK/my phone" "$CLI --root $Q backup $WORK/my"
 check "nothing for an unknown command" "" "$CLI --root $Q frob "
 check "a folder for --root" "$WORK/my phone" "$CLI --root $WORK/my"
-check "no phone there: only root" "root" "$CLI --root /nonexistent ls "
+check "no phone there: only the root" "$(lines "root  Main Menu" "Main\\ Menu  root")" "$CLI --root /nonexistent ls "
 
 export VELMORA_ROOT=$PHONE
 check "folders of the phone VELMORA_ROOT names" "$FOLDERS" "$CLI folders "
@@ -176,6 +195,10 @@ for marker in ran1 ran2; do
         failed=$((failed + 1))
     fi
 done
+
+# A name two folders bear names neither: it is not offered, their uuids are.
+"$CLI" --root "$PHONE" mkdir root Games >/dev/null || failed=$((failed + 1))
+check "a name two folders bear is not offered" "" "$CLI --root $Q ls Gam"
 
 # bash-completion finds the script by the command's name when it is installed.
 if [[ $(basename "$SCRIPT") != velmora-cli ]]; then
