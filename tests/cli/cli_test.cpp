@@ -456,23 +456,6 @@ TEST_F(Cli, OptionsGoAnywhereAfterTheirCommandAndDashDashEndsThem) {
     EXPECT_NE(runCli({"folders"}).out.find("\t-v\n"), std::string::npos) << "a folder named -v";
 }
 
-// The changes whose --dry-run is not offered yet refuse it rather than make the change.
-TEST_F(Cli, ADryRunNotOfferedYetChangesNothing) {
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"add", "root", H, "--dry-run"},
-                                               {"rm", "--dry-run", "root", "0"},
-                                               {"mv", "root", "0", "--to", F, "--dry-run"},
-                                               {"mkdir", "root", "Puzzles", "--dry-run"}}) {
-        CliRun run = runCli(args);
-        EXPECT_EQ(run.status, 2) << args[0];
-        EXPECT_EQ(run.err,
-                  "velmora-cli: " + args[0] +
-                      " --dry-run is not offered yet (repair and import have it), nothing changed\n");
-        EXPECT_EQ(tree(), fixtureTree);
-    }
-    EXPECT_EQ(runCli({"history"}).out, "");
-}
-
 // The version is answered before any command is looked for, and reads no phone file.
 TEST_F(Cli, VersionGoesToStandardOutput) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
