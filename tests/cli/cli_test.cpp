@@ -405,9 +405,9 @@ INSTANTIATE_TEST_SUITE_P(
 // help alone gives the whole usage; of a command, by "help COMMAND" or COMMAND --help (which wins
 // over what else the line holds), that command's synopsis, arguments and an example.
 TEST_F(Cli, HelpGoesToStandardOutput) {
-    const std::string
-        whole = "usage: velmora-cli [--root DIR] [--verbose|--quiet]",
-        mv = "usage: velmora-cli mv SOURCE POSITION... [--expect ITEM...] --to DEST [--at POSITION]\n";
+    const std::string whole = "usage: velmora-cli [--root DIR] [--verbose|--quiet]",
+                      mv = "usage: velmora-cli mv [--dry-run] SOURCE POSITION... [--expect ITEM...] --to "
+                           "DEST [--at POSITION]\n";
     struct {
         std::vector<std::string> args;
         std::string start;
