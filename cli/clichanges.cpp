@@ -9,7 +9,7 @@
 int VelmoraCli::add(const CliArguments& args) {
     store_->currentFolder = args.folder;
     if (store_->addItems(args.ids, args.force ? MenuStore::Identifiers::Any : MenuStore::Identifiers::Known))
-        return 0;
+        return changed(true);
     written(false);
     if (store_->lastRefusal == MenuStore::Refusal::Unknown)
         err_ << "velmora-cli: add --force adds an identifier no catalogue knows\n";
@@ -20,7 +20,7 @@ int VelmoraCli::remove(const CliArguments& args) {
     if (int status = positionsChecked(args))
         return status;
     store_->currentFolder = args.folder;
-    return written(store_->removeItems(args.positions, expectedAt(args)));
+    return changed(store_->removeItems(args.positions, expectedAt(args)));
 }
 
 int VelmoraCli::move(const CliArguments& args) {
@@ -31,7 +31,7 @@ int VelmoraCli::move(const CliArguments& args) {
             return status;
     }
     store_->currentFolder = args.destination;
-    return written(store_->moveItems(args.positions, args.folder, expectedAt(args), args.position));
+    return changed(store_->moveItems(args.positions, args.folder, expectedAt(args), args.position));
 }
 
 std::vector<std::string> VelmoraCli::expectedAt(const CliArguments& args) {
@@ -70,8 +70,9 @@ int VelmoraCli::positionsChecked(const CliArguments& args) {
 int VelmoraCli::makeFolder(const CliArguments& args) {
     store_->currentFolder = args.folder;
     std::string id;
-    if (!store_->newFolder(args.name, &id))
-        return written(false);
+    bool made = store_->newFolder(args.name, &id);
+    if (!made || store_->dryRun)
+        return changed(made);
     out_ << id << '\n';
     return 0;
 }

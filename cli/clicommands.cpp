@@ -21,32 +21,37 @@ const std::vector<CliCommand>& table() {
          "  sys|phone|card|user  the catalogue: SysRegistry, InstalledDB, CardRegistry or UserRegistry\n",
          "apps phone"},
         {"tree", Command::Tree, "", "the menu from the root, two blanks more per level\n", "", "tree"},
-        {"add", Command::Add, "[--force] FOLDER UUID...",
+        {"add", Command::Add, "[--dry-run] [--force] FOLDER UUID...",
          "append the identifiers to FOLDER's items; --force even\n"
          "those no catalogue knows\n",
          "  FOLDER            a folder's name as ls prints it, its uuid, or \"root\"\n"
          "  UUID...           the identifiers to append, as apps prints them\n"
+         "  --dry-run         print the change (\"add 2 items to Games\") and make none\n"
          "  --force           also identifiers no catalogue knows (they show as \"<<< No data >>>\")\n",
          "add root 07fbd5c6-3c25-4f8d-8617-55d60e98f317"},
-        {"rm", Command::Rm, "FOLDER POSITION... [--expect ITEM...]",
+        {"rm", Command::Rm, "[--dry-run] FOLDER POSITION... [--expect ITEM...]",
          "remove the items at these positions of FOLDER\n",
          "  FOLDER            a folder's name as ls prints it, its uuid, or \"root\"\n"
          "  POSITION...       positions counted from 0, as ls shows them\n"
          "  --expect ITEM...  act only while each position still holds the item given for it, as ls\n"
-         "                    prints it, in the same order; without it, only while each holds an item\n",
+         "                    prints it, in the same order; without it, only while each holds an item\n"
+         "  --dry-run         print the change and make none\n",
          "rm root 3 5 --expect 07fbd5c6-3c25-4f8d-8617-55d60e98f317 c74fa2bf-7920-4d6a-aedc-9350d0167d50"},
-        {"mv", Command::Mv, "SOURCE POSITION... [--expect ITEM...] --to DEST [--at POSITION]",
+        {"mv", Command::Mv, "[--dry-run] SOURCE POSITION... [--expect ITEM...] --to DEST [--at POSITION]",
          "move these items of SOURCE to the end of DEST, or to\n"
          "POSITION of it (counted after they left SOURCE)\n",
          "  SOURCE, DEST      folders: a name as ls prints it, a uuid, or \"root\"\n"
          "  POSITION...       positions in SOURCE counted from 0, as ls shows them\n"
          "  --expect ITEM...  as for rm\n"
          "  --to DEST         the folder to move them to\n"
-         "  --at POSITION     where in DEST, counted once they left SOURCE; the end when not given\n",
+         "  --at POSITION     where in DEST, counted once they left SOURCE; the end when not given\n"
+         "  --dry-run         print the change and make none\n",
          "mv root 7 --to Tools --at 0"},
-        {"mkdir", Command::Mkdir, "FOLDER NAME", "create a folder NAME inside FOLDER; prints the new uuid\n",
+        {"mkdir", Command::Mkdir, "[--dry-run] FOLDER NAME",
+         "create a folder NAME inside FOLDER; prints the new uuid\n",
          "  FOLDER            a folder's name as ls prints it, its uuid, or \"root\"\n"
-         "  NAME              the new folder's name (after -- when it starts with -)\n",
+         "  NAME              the new folder's name (after -- when it starts with -)\n"
+         "  --dry-run         print the change (\"create folder NAME in Main Menu\") and make none\n",
          "mkdir root Favourites"},
         {"check", Command::Check, "",
          "report what a person would want mended, one finding a line:\n"

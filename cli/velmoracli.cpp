@@ -32,8 +32,7 @@ int VelmoraCli::run(const CliArguments& given) {
     store_->onLockWait = [this](const std::string& folder) {
         err_ << "velmora-cli: waiting for another program changing the menu (" << folder << " is locked)\n";
     };
-    if (args.dryRun && !dryRunShown(args.command))
-        return dryRunRefused(args.command);
+    store_->dryRun = args.dryRun;
     if (changesTheMenu(args.command))
         warnOfDistrustedChanges();
     using Command = CliArguments::Command;
@@ -119,16 +118,6 @@ int VelmoraCli::usage(const std::string& error) {
     return 2;
 }
 
-bool VelmoraCli::dryRunShown(CliArguments::Command command) {
-    return command == CliArguments::Command::Repair || command == CliArguments::Command::Import;
-}
-
-int VelmoraCli::dryRunRefused(CliArguments::Command command) {
-    err_ << "velmora-cli: " << cliCommandOf(command).name
-         << " --dry-run is not offered yet (repair and import have it), nothing changed\n";
-    return 2;
-}
-
 int VelmoraCli::failed(const std::string& why) {
     err_ << "velmora-cli: " << why << '\n';
     return hinted();
@@ -188,6 +177,15 @@ int VelmoraCli::positionsMissing(const std::string& folder, const std::vector<in
 
 int VelmoraCli::written(bool ok) {
     return ok ? 0 : refused();
+}
+
+int VelmoraCli::changed(bool ok) {
+    if (!ok)
+        return refused();
+    // A dry run's answer is the change it would make; a change itself is silent.
+    if (store_->dryRun && !store_->lastChange.empty())
+        out_ << shown(store_->lastChange) << '\n';
+    return 0;
 }
 
 int VelmoraCli::refused() {

@@ -102,10 +102,8 @@ private:
     int written(bool ok);
     // Says the store's reason for its last refusal, unless its log said it already; 1.
     int refused();
-    // Whether the command's --dry-run is offered: it shows the change and makes none.
-    static bool dryRunShown(CliArguments::Command command);
-    // Says that the command's --dry-run is not offered; 2.
-    int dryRunRefused(CliArguments::Command command);
+    // written, for add, rm, mv and mkdir: a dry run's change is printed, in the words of its version.
+    int changed(bool ok);
     int usage(const std::string& error);
     // Whether the command writes the menu files (and so finishes what killed writers left first).
     static bool changesTheMenu(CliArguments::Command command);

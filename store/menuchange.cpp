@@ -9,7 +9,7 @@
 #include <ctime>
 #include <ostream>
 
-MenuChange::MenuChange(MenuStore& store) : store_(store) {
+MenuChange::MenuChange(MenuStore& store, bool dryRun) : store_(store), dryRun_(dryRun) {
     tree_.name = "UserMenuTree";
     tree_.path = store_.menuTreePath;
     registry_.name = "UserRegistry";
@@ -33,6 +33,8 @@ MenuChange::MenuChange(MenuStore& store) : store_(store) {
         store_.refuse("Cannot lock " + lock_.folder() + " for the change, nothing changed.");
         return;
     case WriterLock::Result::Held:
+        if (dryRun_)
+            break;
         recoverChanges(store_.versions, store_.menuFiles(), keep_, storeLog());
         store_.versions.clearLeftovers();
         removeLeftovers(store_.layout.tempDir.path, {tree_.path, registry_.path});
@@ -75,6 +77,8 @@ bool MenuChange::makePending(bool versioned) {
 }
 
 bool MenuChange::rewriteTree(const std::vector<RewriteStep>& steps) {
+    if (dryRun_)
+        return tryRewrite(steps);
     // With versions kept, a history that cannot take one refuses the change before anything is written.
     if (keep_ > 0 && !makePending(true))
         return false;
@@ -88,9 +92,26 @@ bool MenuChange::rewriteTree(const std::vector<RewriteStep>& steps) {
     return true;
 }
 
+bool MenuChange::tryRewrite(const std::vector<RewriteStep>& steps) {
+    if (!::tryRewriteTree(tree_.path, steps, storeLog(), rewriteLines_, store_.lastError)) {
+        store_.lastRefusal = MenuStore::Refusal::Other;
+        return false;
+    }
+    tree_.way = Target::Way::Replaced;
+    rewrote_ = true;
+    return true;
+}
+
 bool MenuChange::replace(const std::string& name, const MenuStore::NewContent& content) {
     Target* target = targetNamed(name);
-    if (!target || (keep_ > 0 && !makePending(true)))
+    if (!target)
+        return false;
+    // No dry run writes whole files yet; a content's writer is not run for nothing.
+    if (dryRun_) {
+        target->way = Target::Way::Replaced;
+        return true;
+    }
+    if (keep_ > 0 && !makePending(true))
         return false;
     std::string why;
     bool prepared = content.absent ? target->replacement.prepareRemoval(target->path, why)
@@ -103,10 +124,12 @@ bool MenuChange::replace(const std::string& name, const MenuStore::NewContent& c
 
 bool MenuChange::append(const std::string& name, const std::string& text) {
     Target* target = targetNamed(name);
-    if (!target || (keep_ > 0 && !makePending(true)))
+    if (!target || (!dryRun_ && keep_ > 0 && !makePending(true)))
         return false;
     std::string why;
-    if (!target->appending.prepare(target->path, text, why))
+    bool prepared = dryRun_ ? safefile::Append::wouldTake(target->path, why)
+                            : target->appending.prepare(target->path, text, why);
+    if (!prepared)
         return store_.refuse(why);
     target->way = Target::Way::Appended;
     return true;
@@ -199,6 +222,12 @@ bool MenuChange::commit(const std::string& change, long undoes) {
     std::vector<Target*> targets = changed();
     if (!held_ || targets.empty())
         return held_;
+    if (dryRun_) {
+        if (rewrote_)
+            logRewriteDone(storeLog(), rewriteLines_);
+        store_.lastChange = change;
+        return true;
+    }
     const bool versioned = keep_ > 0;
     if ((versioned || targets.size() > 1) && !record(change, undoes, versioned))
         return false;
@@ -206,6 +235,7 @@ bool MenuChange::commit(const std::string& change, long undoes) {
         return false;
     flushFolders(targets);
     committed_ = true;
+    store_.lastChange = change;
     if (rewrote_)
         logRewriteDone(storeLog(), rewriteLines_);
     if (!pending_.held())

@@ -63,12 +63,19 @@
 //                record that the next writer's recovery publishes.
 // Flushes of a change of the tree alone: the fresh tree, the description, the history folder and the
 // tree's folder (two with no versions kept); a file that must be copied into the version adds one.
+//
+// A dry run goes the same way with the same refusals and stops before anything is
+// written: it takes the lock, so it reads no other writer's change half made, but finishes no killed
+// writer's change (that would write); the rewrite runs its passes in memory, an append checks that it
+// could be made, and commit makes nothing, keeping only the change's words in store.lastChange. No
+// file, temporary file, version or history folder is made, changed or removed.
 class MenuChange {
 public:
     // Takes the writers' lock for store (waiting as WriterLock::defaultWait says) and makes the files
     // whole; refused, with store's lastError and lastRefusal set, when the lock cannot be had or the
-    // environment asks for what cannot be (VELMORA_LOCK_WAIT, VELMORA_HISTORY_KEEP).
-    explicit MenuChange(MenuStore& store);
+    // environment asks for what cannot be (VELMORA_LOCK_WAIT, VELMORA_HISTORY_KEEP). With dryRun, the
+    // change is a dry run (above).
+    explicit MenuChange(MenuStore& store, bool dryRun = false);
     ~MenuChange();
     MenuChange(const MenuChange&) = delete;
     MenuChange& operator=(const MenuChange&) = delete;
@@ -83,8 +90,8 @@ public:
     // text to be appended to the menu file called name, in place, as the phone appends.
     bool append(const std::string& name, const std::string& text);
 
-    // Makes the change, kept as a version about change (undoes: see ChangeRecord). False, refused,
-    // with every target as it was, when it cannot be made.
+    // Makes the change, kept as a version about change (undoes: see ChangeRecord), and keeps change in
+    // the store's lastChange. False, refused, with every target as it was, when it cannot be made.
     bool commit(const std::string& change, long undoes = 0);
 
     // This phone's versions, newest first, read once for the change (no other writer of the phone can
@@ -103,6 +110,8 @@ private:
     };
 
     Target* targetNamed(const std::string& name);
+    // rewriteTree for a dry run: the passes run in memory, refused as they would be.
+    bool tryRewrite(const std::vector<RewriteStep>& steps);
     // The targets the change writes, in the order they land.
     std::vector<Target*> changed();
     // Makes the pending folder, when none is made yet; refused when it cannot be.
@@ -119,6 +128,7 @@ private:
     bool refuseRecord(bool versioned);
 
     MenuStore& store_;
+    const bool dryRun_;
     WriterLock lock_;
     bool held_ = false;
     std::size_t keep_ = 0;

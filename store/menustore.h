@@ -88,6 +88,12 @@ public:
     // the identifier the caller saw at each position, in the same order ("" for any item); if any
     // position holds something else now, or nothing, nothing changes (Refusal::Stale). ---
 
+    // While dryRun is set, addItems, removeItems, moveItems and newFolder are dry runs: each decides
+    // and checks its change as it would make it, under the lock, refused as it would be, and writes
+    // nothing (no file, temporary file, version or history folder; newFolder runs no uuidgen); true
+    // with lastChange saying what the change would be.
+    bool dryRun = false;
+
     // Which identifiers an add takes: only those a catalogue knows (a typo would stand in the menu as
     // "<<< No data >>>"), or any, for a caller that means to add one no catalogue knows yet.
     enum class Identifiers { Known, Any };
@@ -114,12 +120,13 @@ public:
 
     // Plans what a repair mends (MenuRepair, into the folder into) on the tree and the catalogues as
     // they are under the writers' lock (mends gets a line for each, and for each finding it keeps)
-    // and, unless dryRun, makes the mends as one change. planned, when given, receives the repair
-    // that was planned, for its graph; it reads the store's catalogues, so it is used before any other
-    // operation of the store. False when the tree cannot be read, the plan cannot be made or the
-    // change not written, and unless force when a catalogue cannot be read (Refusal::Unreadable): the
-    // folders and applications only it knows would look lost, and be put back a second time.
-    bool repair(const std::string& into, bool dryRun, std::vector<RepairMend>& mends,
+    // and makes the mends as one change, or with dry tries it as a dry run does (dryRun). planned, when
+    // given, receives the repair that was planned, for its graph; it reads the store's catalogues, so
+    // it is used before any other operation of the store. False when the tree cannot be read, the plan cannot
+    // be made or the change not written, and unless force when a catalogue cannot be read
+    // (Refusal::Unreadable): the folders and applications only it knows would look lost, and be put back a
+    // second time.
+    bool repair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
                 std::unique_ptr<MenuRepair>* planned = nullptr, bool force = false);
 
     // --- the menu as an outline to edit as text (MenuOutline) ---
@@ -131,8 +138,8 @@ public:
     // newFolder makes them. import.changes gets what the change does, one line each. The whole outline
     // is checked before anything is written: false with import.problems when it is refused, and with
     // Refusal::Stale and import.changedSince when the menu changed since it was made (unless
-    // import.force). With import.dryRun nothing is written; an outline that changes nothing writes
-    // nothing and keeps no version.
+    // import.force). With import.dryRun it is tried as a dry run does (dryRun); an outline that changes
+    // nothing writes nothing and keeps no version.
     bool importOutline(std::istream& outline, OutlineImport& import);
 
     // --- taking changes back: each is a change of its own, under the lock and kept as a version ---
@@ -207,6 +214,9 @@ public:
 
     // Why the last writing operation that returned false refused or failed; empty after a success.
     std::string lastError;
+    // What the last writing operation changed (in a dry run: would change), in the words its version
+    // is kept under ("add 2 items to Games"); empty when it changed nothing or failed.
+    std::string lastChange;
     Refusal lastRefusal = Refusal::None;
 
     // The versions of the menu tree and UserRegistry kept before each change. A change whose version

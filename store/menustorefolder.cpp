@@ -26,16 +26,19 @@ bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
         return refuse("A folder needs a name, no folder created.");
     if (name.find('\n') != std::string::npos)
         return refuse("A folder name cannot hold a line feed, no folder created.");
-    std::string id = folderrecord::freshId();
+    // A dry run writes the folder nowhere, so it needs no identifier of its own.
+    std::string id = dryRun ? folderrecord::dryRunId(0) : folderrecord::freshId();
     if (!isCanonicalUuid(id))
         return refuse("uuidgen gave no identifier, no folder created.");
 
-    MenuChange change(*this);
+    MenuChange change(*this, dryRun);
     if (!change.held() || !targetTakesItems(currentFolder))
         return false;
     std::string what = "create folder " + name + " in " + changeName(currentFolder);
     if (!writeFolder(change, id, name) || !change.commit(what))
         return false;
+    if (dryRun)
+        return true;
     userRegistry->load();
     if (createdId)
         *createdId = id;

@@ -13,7 +13,6 @@
 #include "outlineplan.h"
 
 #include <istream>
-#include <optional>
 #include <ostream>
 
 namespace {
@@ -78,20 +77,17 @@ bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
         return refused();
 
     // As for newFolder, the identifiers come before the lock: uuidgen need not run while it is held.
+    // A dry run writes no folder, so it takes none.
     std::vector<std::string> newIds;
     for (const MenuOutline::Line& line : outline.lines) {
-        if (line.kind != MenuOutline::Line::Kind::NewFolder || import.dryRun)
+        if (line.kind != MenuOutline::Line::Kind::NewFolder)
             continue;
-        newIds.push_back(folderrecord::freshId());
+        newIds.push_back(import.dryRun ? folderrecord::dryRunId(newIds.size()) : folderrecord::freshId());
         if (!isCanonicalUuid(newIds.back()))
             return refuse("uuidgen gave no identifier, nothing changed.");
     }
-    // A dry run changes nothing, so it needs no lock; it is planned on the files as they are now all
-    // the same.
-    std::optional<MenuChange> change;
-    if (import.dryRun)
-        refreshCatalogues();
-    else if (!change.emplace(*this).held())
+    MenuChange change(*this, import.dryRun);
+    if (!change.held())
         return false;
     TreeSnapshot tree;
     if (std::string why = readTree(menuTreePath, tree); !why.empty())
@@ -113,7 +109,7 @@ bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
     if (!plan.make(import.problems))
         return refused();
     import.changes = plan.changes();
-    if (import.dryRun || plan.counts().total() == 0)
+    if (plan.counts().total() == 0)
         return true;
 
     // The new folders' records are appended in place, as newFolder appends one; the change takes them
@@ -124,16 +120,16 @@ bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
         storeLog() << "Creating folder " << names[k] << '\n';
         records += folderrecord::text(newIds[k], names[k]);
     }
-    if (!records.empty() && !change->append("UserRegistry", records))
+    if (!records.empty() && !change.append("UserRegistry", records))
         return false;
     OutlineEdits edits = plan.edits(newIds);
     RewriteStep step{"Importing " + counted(plan.counts().total(), "change", "changes"),
                      [&edits](std::istream& from, std::ostream& to, std::string&) {
                          return outlinePass(from, to, edits);
                      }};
-    if (!change->rewriteTree({step}) || !change->commit("import outline (" + summary(plan.counts()) + ")"))
+    if (!change.rewriteTree({step}) || !change.commit("import outline (" + summary(plan.counts()) + ")"))
         return false;
-    if (!names.empty())
+    if (!names.empty() && !import.dryRun)
         userRegistry->load();
     return true;
 }

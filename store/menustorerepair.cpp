@@ -9,17 +9,12 @@
 #include "safety/menurepair.h"
 
 #include <istream>
-#include <optional>
 
-bool MenuStore::repair(const std::string& into, bool dryRun, std::vector<RepairMend>& mends,
+bool MenuStore::repair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
                        std::unique_ptr<MenuRepair>* planned, bool force) {
     clearRefusal();
-    // A dry run changes nothing, so it needs no lock; its plan is made on the files as they are now all
-    // the same.
-    std::optional<MenuChange> change;
-    if (dryRun)
-        refreshCatalogues();
-    else if (!change.emplace(*this).held())
+    MenuChange change(*this, dry);
+    if (!change.held())
         return false;
     // Without a catalogue its folders look unknown and its applications lost: the mends would put
     // them back a second time.
@@ -44,12 +39,12 @@ bool MenuStore::repair(const std::string& into, bool dryRun, std::vector<RepairM
     std::size_t changes = 0;
     for (const RepairMend& mend : mends)
         changes += mend.action != "kept";
-    if (dryRun || changes == 0)
+    if (changes == 0)
         return true;
     RewriteStep step = refusingStep("Repairing " + std::to_string(changes) + " findings",
                                     [&edits](std::istream& in, std::ostream& out, PassRefusal& refused) {
                                         return repairPass(in, out, edits, refused);
                                     });
-    return change->rewriteTree({step}) &&
-           change->commit("repair " + std::to_string(changes) + (changes == 1 ? " finding" : " findings"));
+    return change.rewriteTree({step}) &&
+           change.commit("repair " + std::to_string(changes) + (changes == 1 ? " finding" : " findings"));
 }

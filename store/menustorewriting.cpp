@@ -35,6 +35,7 @@ std::string nestingRefusal(const std::string& name, const std::string& folder) {
 
 void MenuStore::clearRefusal() {
     lastError.clear();
+    lastChange.clear();
     lastRefusal = Refusal::None;
 }
 
@@ -150,7 +151,7 @@ bool MenuStore::addItems(const std::vector<std::string>& ids, Identifiers taken)
     clearRefusal();
     if (ids.empty())
         return true;
-    MenuChange change(*this);
+    MenuChange change(*this, dryRun);
     if (!change.held() || !targetTakesItems(currentFolder))
         return false;
     RegistryEntry entry;
@@ -173,7 +174,7 @@ bool MenuStore::removeItems(const std::vector<int>& positions, const std::vector
     clearRefusal();
     if (positions.empty())
         return true;
-    MenuChange change(*this);
+    MenuChange change(*this, dryRun);
     if (!change.held())
         return false;
     if (!expected.empty() && !stillExpected(currentFolder, silentItems(currentFolder), positions, expected))
@@ -192,7 +193,7 @@ bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& 
     clearRefusal();
     if (at < atEnd)
         return refuse("No position " + std::to_string(at) + " to move to, nothing moved.");
-    MenuChange change(*this);
+    MenuChange change(*this, dryRun);
     if (!change.held() || !targetTakesItems(currentFolder))
         return false;
     std::string destination = currentFolder;

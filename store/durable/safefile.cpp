@@ -488,6 +488,29 @@ bool Append::prepare(const std::string& path, const std::string& text, std::stri
     return true;
 }
 
+bool Append::wouldTake(const std::string& path, std::string& error) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK));
+    int why = fd.valid() ? 0 : errno;
+    // prepare makes a missing file, which takes a folder that lets it.
+    if (why == ENOENT) {
+        std::string folder = directoryOf(path);
+        if (::access(folder.c_str(), W_OK | X_OK) == 0)
+            return true;
+        why = errno;
+    }
+    struct stat st;
+    if (!fd.valid() || fstat(fd.get(), &st) != 0) {
+        why = fd.valid() ? errno : why;
+        error = why == EISDIR ? notRegular(path) : withReason(openFailure(path), why);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = notRegular(path);
+        return false;
+    }
+    return true;
+}
+
 bool Append::commit(std::string& error) {
     if (!fd_.valid() || committed_) {
         error = writeFailed(path_);

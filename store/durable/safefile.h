@@ -162,6 +162,9 @@ public:
     Append& operator=(const Append&) = delete;
 
     bool prepare(const std::string& path, const std::string& text, std::string& error);
+    // Whether prepare would take path, refused with the same error when not, with nothing made or
+    // opened for long: for a change that is only tried.
+    static bool wouldTake(const std::string& path, std::string& error);
     bool commit(std::string& error);
     bool takeBack();
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <istream>
 #include <ostream>
+#include <sstream>
+#include <streambuf>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +120,83 @@ private:
     TempFile next_;
 };
 
+// Takes whatever is written and keeps none of it.
+class DiscardBuf : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// A rewrite that keeps each output in memory, for a change that is only tried.
+class TrialRewrite {
+public:
+    TrialRewrite(const std::string& treePath, std::ostream& log, std::string& error)
+        : treePath_(treePath), log_(log), error_(error) {}
+
+    bool run(const std::vector<RewriteStep>& steps, std::uint64_t& lines) {
+        int openError = 0;
+        UniqueFd source = safefile::openForReading(treePath_, openError);
+        lines = 0;
+        std::string current;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (i > 0)
+                logRewriteDone(log_, lines);
+            log_ << steps[i].progress;
+            if (!source.valid())
+                return fail(safefile::openFailure(treePath_), openError);
+            const bool last = i + 1 == steps.size();
+            if (i == 0 ? !runFirst(steps[i], source.get(), last, lines, current)
+                       : !runNext(steps[i], last, lines, current))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool fail(const std::string& line, int reason = 0) {
+        log_ << line << '\n';
+        if (error_.empty())
+            error_ = safefile::withReason(line, reason);
+        return false;
+    }
+
+    bool runFirst(const RewriteStep& step, int fd, bool last, std::uint64_t& lines, std::string& output) {
+        FdReadBuf inBuffer(fd);
+        std::istream in(&inBuffer);
+        if (!runPass(step, in, last, lines, output))
+            return false;
+        return !inBuffer.failed() || fail("Read " + treePath_ + " failed.", inBuffer.error());
+    }
+
+    bool runNext(const RewriteStep& step, bool last, std::uint64_t& lines, std::string& current) {
+        std::istringstream in(current);
+        std::string output;
+        if (!runPass(step, in, last, lines, output))
+            return false;
+        current = std::move(output);
+        return true;
+    }
+
+    // The output is kept for the next step; the last one's is let go as it is written.
+    bool runPass(const RewriteStep& step, std::istream& in, bool last, std::uint64_t& lines,
+                 std::string& output) {
+        DiscardBuf discarded;
+        std::ostringstream kept;
+        std::ostream out(last ? static_cast<std::streambuf*>(&discarded) : kept.rdbuf());
+        std::string refusal;
+        lines = step.pass(in, out, refusal);
+        if (!refusal.empty())
+            return fail(refusal);
+        if (!last)
+            output = kept.str();
+        return true;
+    }
+
+    const std::string& treePath_;
+    std::ostream& log_;
+    std::string& error_;
+};
+
 } // namespace
 
 // The phone's copy back prints one dot per line of the temporary file and one for its final read.
@@ -131,4 +210,10 @@ bool rewriteTree(const std::string& treePath, const std::string& tempDir,
                  std::uint64_t& lines, std::string& error) {
     error.clear();
     return Rewrite(treePath, tempDir, log, tree, error).run(steps, lines);
+}
+
+bool tryRewriteTree(const std::string& treePath, const std::vector<RewriteStep>& steps, std::ostream& log,
+                    std::uint64_t& lines, std::string& error) {
+    error.clear();
+    return TrialRewrite(treePath, log, error).run(steps, lines);
 }

@@ -27,5 +27,12 @@ bool rewriteTree(const std::string& treePath, const std::string& tempDir,
                  const std::vector<RewriteStep>& steps, std::ostream& log, safefile::Replacement& tree,
                  std::uint64_t& lines, std::string& error);
 
+// Runs the steps as rewriteTree does, logged the same way, with every output held in memory and the
+// last one let go: the same refusals and read failures, and nothing written anywhere (no temporary
+// file either, so a temporary folder that could not take one goes unnoticed). lines and error as
+// rewriteTree gives them.
+bool tryRewriteTree(const std::string& treePath, const std::vector<RewriteStep>& steps, std::ostream& log,
+                    std::uint64_t& lines, std::string& error);
+
 // Logs the end of a rewrite whose tree is in place: the copy back's dots for lines, and "ok".
 void logRewriteDone(std::ostream& log, std::uint64_t lines);

@@ -2,6 +2,7 @@
 
 #include "sectionline.h"
 
+#include <algorithm>
 #include <pstreams/pstream.h>
 
 namespace folderrecord {
@@ -12,6 +13,12 @@ std::string freshId() {
     std::getline(uuidgen, line);
     uuidgen.close();
     return line;
+}
+
+std::string dryRunId(std::size_t index) {
+    std::string digits = std::to_string(index);
+    return "00000000-0000-4000-8000-" + std::string(12 - std::min<std::size_t>(digits.size(), 12), '0') +
+           digits.substr(0, 12);
 }
 
 std::string text(const std::string& id, const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // A new folder as the platform records it, for every writer that makes one.
@@ -7,6 +8,10 @@ namespace folderrecord {
 
 // The first line uuidgen prints, empty when it could not run.
 std::string freshId();
+
+// The identifier that stands for the index-th new folder of a dry run, which is written nowhere: a
+// uuid no uuidgen gives (zeros but for its version, variant and index), the same on every run.
+std::string dryRunId(std::size_t index);
 
 // The folder's UserRegistry record, keys in alphabetical order as the phone writes them, each line
 // ended by a line feed.

@@ -398,9 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
 // help alone gives the whole usage; of a command, by "help COMMAND" or COMMAND --help (which wins
 // over what else the line holds), that command's synopsis, arguments and an example.
 TEST_F(Cli, HelpGoesToStandardOutput) {
-    const std::string
-        whole = "usage: velmora-cli [--root DIR] [--verbose|--quiet]",
-        mv = "usage: velmora-cli mv SOURCE POSITION... [--expect ITEM...] --to DEST [--at POSITION]\n";
+    const std::string whole = "usage: velmora-cli [--root DIR] [--verbose|--quiet]",
+                      mv = "usage: velmora-cli mv [--dry-run] SOURCE POSITION... [--expect ITEM...] --to "
+                           "DEST [--at POSITION]\n";
     struct {
         std::vector<std::string> args;
         std::string start;
@@ -447,23 +447,6 @@ TEST_F(Cli, OptionsGoAnywhereAfterTheirCommandAndDashDashEndsThem) {
     run = runCli({"mkdir", "root", "--", "-v"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(runCli({"folders"}).out.find("\t-v\n"), std::string::npos) << "a folder named -v";
-}
-
-// The changes whose --dry-run is not offered yet refuse it rather than make the change.
-TEST_F(Cli, ADryRunNotOfferedYetChangesNothing) {
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"add", "root", H, "--dry-run"},
-                                               {"rm", "--dry-run", "root", "0"},
-                                               {"mv", "root", "0", "--to", F, "--dry-run"},
-                                               {"mkdir", "root", "Puzzles", "--dry-run"}}) {
-        CliRun run = runCli(args);
-        EXPECT_EQ(run.status, 2) << args[0];
-        EXPECT_EQ(run.err,
-                  "velmora-cli: " + args[0] +
-                      " --dry-run is not offered yet (repair and import have it), nothing changed\n");
-        EXPECT_EQ(tree(), fixtureTree);
-    }
-    EXPECT_EQ(runCli({"history"}).out, "");
 }
 
 // The version is answered before any command is looked for, and reads no phone file.
