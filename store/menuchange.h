@@ -40,11 +40,10 @@
 //                so no other writer can change them before the rename. A change whose reads take long
 //                (an import of an outline) reads and plans before a instead, so that no other writer
 //                waits for them, and at c checks that the tree and the catalogues are still the files
-//                it read (PlannedFiles: inode, size, time, so any change of another writer, or b's mending of
-//                a torn pair it read, shows);
-//                when they are not, it plans again under the lock. The commit is then decided on the
-//                files b left, as for every other change; and a plan that changes nothing, decided
-//                before a, never takes the lock.
+//                it read (PlannedFiles: inode, size, time, so a change of another writer shows, and so
+//                does b's mending of a torn pair it read); when they are not, it plans again under
+//                the lock. The commit is then decided on the files b left, as for every other change;
+//                and a plan that changes nothing, decided before a, never takes the lock.
 //   d before e   a failure while writing (a full disk) leaves every target as it was.
 //   e: version   the files the change replaces are linked into a pending folder (PendingVersion) just
 //                before the renames: no writer of ours ever writes a file in place, the lock keeps
