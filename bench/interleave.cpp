@@ -1,10 +1,11 @@
 // Times commands side by side, so that each meets the machine in the same state as the others:
-//   bench_interleave ROUNDS SPEC [A/B...]
+//   bench_interleave [--memory BYTES] ROUNDS SPEC [A/B...]
 // Every round runs each command of SPEC once, in the file's order, after a sync() that is not timed
 // (so one command's unwritten pages never land in the next one's flushes), and times it from its
 // start to its end. It then prints two markdown tables: each command's minimum and median, and for
 // each ratio A/B asked for (A and B name commands) the minimum and median of that ratio taken within
-// each round.
+// each round. With --memory, the first table also gives each command's peak resident memory over its
+// runs and that peak as a multiple of BYTES (the size of the files it reads, say).
 //
 // SPEC holds one command a line: its name, a tab, and its arguments separated by tabs; arguments of
 // the form NAME=VALUE before the program set its environment, as env(1) does. Lines starting with #
@@ -19,6 +20,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,6 +34,7 @@ struct Command {
     std::vector<std::string> env;  // NAME=VALUE, over the inherited environment
     std::vector<std::string> args; // the program first
     std::vector<double> seconds;   // one a round
+    long peakKiB = 0;              // the largest resident set of its runs
 };
 
 bool isAssignment(const std::string& arg) {
@@ -97,7 +100,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 // Runs the command once; its time in seconds, or a negative number when it could not run or failed.
-double runOnce(const Command& command) {
+// Its peak resident memory goes into the command's.
+double runOnce(Command& command) {
     std::vector<std::string> args = command.args, env = environmentOf(command);
     std::vector<char*> argv = pointers(args), envp = pointers(env);
     posix_spawn_file_actions_t files;
@@ -108,8 +112,10 @@ double runOnce(const Command& command) {
     pid_t child = -1;
     int spawned = posix_spawnp(&child, argv[0], &files, nullptr, argv.data(), envp.data());
     int status = 0;
-    bool waited = spawned == 0 && waitpid(child, &status, 0) == child;
+    struct rusage usage {};
+    bool waited = spawned == 0 && wait4(child, &status, 0, &usage) == child;
     auto ended = std::chrono::steady_clock::now();
+    command.peakKiB = std::max(command.peakKiB, usage.ru_maxrss);
     posix_spawn_file_actions_destroy(&files);
     if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "bench_interleave: %s failed (%s)\n", command.name.c_str(),
@@ -141,12 +147,24 @@ const Command* named(const std::vector<Command>& commands, const std::string& na
     return nullptr;
 }
 
-void printTimes(const std::vector<Command>& commands) {
-    std::printf("| command | min | median |\n| --- | --- | --- |\n");
+// With memoryBytes above 0, each command's peak memory too, in MiB and as a multiple of memoryBytes.
+void printTimes(const std::vector<Command>& commands, double memoryBytes) {
+    bool memory = memoryBytes > 0;
+    if (memory)
+        std::printf(
+            "| command | min | median | peak memory | x %.0f MiB |\n| --- | --- | --- | --- | --- |\n",
+            memoryBytes / (1 << 20));
+    else
+        std::printf("| command | min | median |\n| --- | --- | --- |\n");
     for (const Command& command : commands) {
         double least = *std::min_element(command.seconds.begin(), command.seconds.end());
-        std::printf("| %s | %s | %s |\n", command.name.c_str(), milliseconds(least).c_str(),
+        std::printf("| %s | %s | %s |", command.name.c_str(), milliseconds(least).c_str(),
                     milliseconds(median(command.seconds)).c_str());
+        if (memory) {
+            double bytes = static_cast<double>(command.peakKiB) * 1024;
+            std::printf(" %.0f MiB | %.2f |", bytes / (1 << 20), bytes / memoryBytes);
+        }
+        std::printf("\n");
     }
 }
 
@@ -171,10 +189,16 @@ bool printRatios(const std::vector<Command>& commands, int count, char** asked) 
 } // namespace
 
 int main(int argc, char** argv) {
+    double memoryBytes = 0;
+    if (argc >= 3 && std::string(argv[1]) == "--memory") {
+        memoryBytes = std::atof(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     int rounds = argc >= 3 ? std::atoi(argv[1]) : 0;
     std::vector<Command> commands;
     if (rounds < 1 || !readSpec(argv[2], commands)) {
-        std::fprintf(stderr, "usage: bench_interleave ROUNDS SPEC [A/B...]\n");
+        std::fprintf(stderr, "usage: bench_interleave [--memory BYTES] ROUNDS SPEC [A/B...]\n");
         return 2;
     }
     for (int round = 0; round < rounds; ++round) {
@@ -186,6 +210,6 @@ int main(int argc, char** argv) {
             command.seconds.push_back(seconds);
         }
     }
-    printTimes(commands);
+    printTimes(commands, memoryBytes);
     return printRatios(commands, argc - 3, argv + 3) ? 0 : 1;
 }

@@ -11,8 +11,8 @@ namespace phonegenerator {
 
 namespace {
 
-std::ofstream openOut(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+std::ofstream openOut(const std::string& path, bool append = false) {
+    std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     if (!out)
         throw std::runtime_error("cannot write " + path);
     return out;
@@ -35,8 +35,8 @@ std::string uuidFor(std::uint64_t number, unsigned kind) {
     return text;
 }
 
-void writeRegistry(const std::string& path, std::uint64_t count, unsigned kind) {
-    std::ofstream out = openOut(path);
+void writeRegistry(const std::string& path, std::uint64_t count, unsigned kind, bool append) {
+    std::ofstream out = openOut(path, append);
     for (std::uint64_t i = 0; i < count; ++i) {
         std::string n = std::to_string(i);
         out << sectionText(uuidFor(i, kind), {{"AniIcon", "mm_app" + n + "_ani.g"},
@@ -76,6 +76,37 @@ TreeShape writeMenuTree(const std::string& path, std::uint64_t lines, unsigned i
     closeOut(out, path);
     shape.app = uuidFor(appCount, appKind);
     return shape;
+}
+
+std::uint64_t writeNestedTree(const std::string& path, const NestedShape& shape, unsigned appKind) {
+    std::ofstream out = openOut(path);
+    std::vector<std::string> items;
+    for (std::uint64_t t = 0; t < shape.tops; ++t)
+        items.push_back(uuidFor(t, kFolderKind));
+    out << menuSection(rootFolder, items);
+    std::uint64_t sub = shape.tops;
+    for (std::uint64_t t = 0; t < shape.tops; ++t) {
+        items.clear();
+        for (std::uint64_t s = 0; s < shape.subs; ++s)
+            items.push_back(uuidFor(sub + t * shape.subs + s, kFolderKind));
+        out << menuSection(uuidFor(t, kFolderKind), items);
+    }
+    std::uint64_t next = 0;
+    for (std::uint64_t f = shape.tops; f < shape.folders(); ++f) {
+        items.clear();
+        for (unsigned i = 0; i < shape.perSub; ++i, ++next)
+            items.push_back(uuidFor(next % shape.appCount, appKind));
+        out << menuSection(uuidFor(f, kFolderKind), items);
+    }
+    closeOut(out, path);
+    return 2 * (1 + shape.folders());
+}
+
+void writeFolderRegistry(const std::string& path, const NestedShape& shape) {
+    std::ofstream out = openOut(path);
+    for (std::uint64_t f = 0; f < shape.folders(); ++f)
+        out << registryRecord(uuidFor(f, kFolderKind), "Folder " + std::to_string(f), 1);
+    closeOut(out, path);
 }
 
 void writeFlatFolder(const std::string& path, std::uint64_t count, unsigned kind) {

@@ -17,7 +17,8 @@
 //     MenuChange change(store);                 // a. the writers' lock; b. what a killed writer left
 //     if (!change.held())                       //    finished or taken back, leftovers cleared, the
 //         return false;                         //    catalogues refreshed (refused: lastError says why)
-//     ...                                       // c. read what decides the change, now
+//     ...                                       // c. read what decides the change, now (or check
+//                                               //    that what it was planned on is still there)
 //     if (!change.rewriteTree(steps))           // d. each new file written in full beside its target
 //         return false;                         //    and flushed (or replace(), append())
 //     return change.commit("add 2 items to Games");  // e. version, record, renames, publish, prune
@@ -36,7 +37,13 @@
 //                another program changed them, so a store that has lived for an hour decides on
 //                today's files.
 //   c after b    positions, names, the nesting check and the repair's graph are read under the lock,
-//                so no other writer can change them before the rename.
+//                so no other writer can change them before the rename. A change whose reads take long
+//                (an import of an outline) reads and plans before a instead, so that no other writer
+//                waits for them, and at c checks that the tree and the catalogues are still the files
+//                it read (PlannedFiles: inode, size, time, so a change of another writer shows, and so
+//                does b's mending of a torn pair it read); when they are not, it plans again under
+//                the lock. The commit is then decided on the files b left, as for every other change;
+//                and a plan that changes nothing, decided before a, never takes the lock.
 //   d before e   a failure while writing (a full disk) leaves every target as it was.
 //   e: version   the files the change replaces are linked into a pending folder (PendingVersion) just
 //                before the renames: no writer of ours ever writes a file in place, the lock keeps

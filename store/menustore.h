@@ -17,8 +17,10 @@
 #include <vector>
 
 class MenuChange;
+class MenuOutline;
 class MenuRepair;
 struct OutlineImport;
+struct PlannedImport;
 struct PassRefusal;
 struct RepairMend;
 struct RewriteStep;
@@ -139,7 +141,8 @@ public:
     // is checked before anything is written: false with import.problems when it is refused, and with
     // Refusal::Stale and import.changedSince when the menu changed since it was made (unless
     // import.force). With import.dryRun it is tried as a dry run does (dryRun); an outline that changes
-    // nothing writes nothing and keeps no version.
+    // nothing writes nothing and keeps no version. The change is worked out before the writers' lock is
+    // taken, and again under it when the files changed meanwhile; what changes nothing never takes it.
     bool importOutline(std::istream& outline, OutlineImport& import);
 
     // --- taking changes back: each is a change of its own, under the lock and kept as a version ---
@@ -233,6 +236,9 @@ private:
     // Whether folder's items at positions are still expected, read without logging; refuses when not.
     bool stillExpected(const std::string& folder, const std::vector<std::string>& ids,
                        const std::vector<int>& positions, const std::vector<std::string>& expected);
+    // Reads the tree and works out in planned what importing outline changes, on the files as they are
+    // now (the catalogues refreshed before); refused, as importOutline refuses, when the outline is.
+    bool planImport(const MenuOutline& outline, OutlineImport& import, PlannedImport& planned);
     // Whether every catalogue could be read; when not, refuses naming the first that could not and
     // where to get it, saying what was not done ("nothing repaired").
     bool cataloguesRead(const std::string& what);

@@ -11,8 +11,11 @@
 #include "menuoutline.h"
 #include "outlineimport.h"
 #include "outlineplan.h"
+#include "plannedfiles.h"
 
 #include <istream>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -46,6 +49,23 @@ std::string readTree(const std::string& path, TreeSnapshot& tree) {
     return safefile::unreadReason(safefile::readFile(path, [&tree](std::istream& in) { tree.read(in); }));
 }
 
+// The same, and state gets the state of the file read.
+std::string readTree(const std::string& path, TreeSnapshot& tree, safefile::FileState& state) {
+    return safefile::unreadReason(safefile::readFile(
+        path, [&tree](std::istream& in) { tree.read(in); }, state));
+}
+
+// The line an outline with problems is refused with; the problems cut to the first screenful.
+std::string outlineRefusal(OutlineImport& import) {
+    std::size_t all = import.problems.size();
+    if (all > kProblemsShown) {
+        import.problems.resize(kProblemsShown);
+        import.problems.push_back("... and " + counted(all - kProblemsShown, "problem", "problems") +
+                                  " more");
+    }
+    return "The outline was refused (" + counted(all, "problem", "problems") + "), nothing changed.";
+}
+
 } // namespace
 
 bool MenuStore::writeOutline(std::ostream& out) {
@@ -57,42 +77,23 @@ bool MenuStore::writeOutline(std::ostream& out) {
     return true;
 }
 
-bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
-    clearRefusal();
+// An import worked out on the files as they were read: the tree, the plan made on it and what it was
+// made on. The plan holds on to the tree, so neither moves while it lives.
+struct PlannedImport {
+    TreeSnapshot tree;
+    std::optional<OutlinePlan> plan;
+    PlannedFiles files;
+};
+
+bool MenuStore::planImport(const MenuOutline& outline, OutlineImport& import, PlannedImport& planned) {
     import.changes.clear();
     import.problems.clear();
     import.changedSince.clear();
-    auto refused = [&]() {
-        std::size_t all = import.problems.size();
-        if (all > kProblemsShown) {
-            import.problems.resize(kProblemsShown);
-            import.problems.push_back("... and " + counted(all - kProblemsShown, "problem", "problems") +
-                                      " more");
-        }
-        return refuse("The outline was refused (" + counted(all, "problem", "problems") +
-                      "), nothing changed.");
-    };
-    MenuOutline outline;
-    if (!outline.read(in, import.problems))
-        return refused();
-
-    // As for newFolder, the identifiers come before the lock: uuidgen need not run while it is held.
-    // A dry run writes no folder, so it takes none.
-    std::vector<std::string> newIds;
-    for (const MenuOutline::Line& line : outline.lines) {
-        if (line.kind != MenuOutline::Line::Kind::NewFolder)
-            continue;
-        newIds.push_back(import.dryRun ? folderrecord::dryRunId(newIds.size()) : folderrecord::freshId());
-        if (!isCanonicalUuid(newIds.back()))
-            return refuse("uuidgen gave no identifier, nothing changed.");
-    }
-    MenuChange change(*this, import.dryRun);
-    if (!change.held())
-        return false;
-    TreeSnapshot tree;
-    if (std::string why = readTree(menuTreePath, tree); !why.empty())
+    safefile::FileState read;
+    if (std::string why = readTree(menuTreePath, planned.tree, read); !why.empty())
         return refuse("Cannot read the menu tree " + menuTreePath + why + ", nothing changed.");
-    OutlinePlan plan(*this, tree, outline);
+    planned.files = PlannedFiles(*this, read);
+    OutlinePlan& plan = planned.plan.emplace(*this, planned.tree, outline);
     for (const std::string& folder : plan.changedSince())
         import.changedSince.push_back("'" + MenuOutline::shown(*this, folder).name + "' (" + folder + ")");
     if (!import.force && !outline.hasSources)
@@ -107,10 +108,54 @@ bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
                       Refusal::Stale);
     }
     if (!plan.make(import.problems))
-        return refused();
+        return refuse(outlineRefusal(import));
     import.changes = plan.changes();
-    if (plan.counts().total() == 0)
+    return true;
+}
+
+bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
+    clearRefusal();
+    import.changes.clear();
+    import.problems.clear();
+    import.changedSince.clear();
+    MenuOutline outline;
+    if (!outline.read(in, import.problems))
+        return refuse(outlineRefusal(import));
+
+    // As for newFolder, the identifiers come before the lock: uuidgen need not run while it is held.
+    std::vector<std::string> newIds;
+    for (const MenuOutline::Line& line : outline.lines) {
+        // A dry run writes no folder, so it takes none.
+        if (line.kind != MenuOutline::Line::Kind::NewFolder)
+            continue;
+        newIds.push_back(import.dryRun ? folderrecord::dryRunId(newIds.size()) : folderrecord::freshId());
+        if (!isCanonicalUuid(newIds.back()))
+            return refuse("uuidgen gave no identifier, nothing changed.");
+    }
+    // Worked out before the writers' lock, on the files as they are: the read and the plan, most of an
+    // import's work, keep no other writer waiting, and an outline that changes nothing never takes the
+    // lock. A dry run of one that changes something goes on under it as the change would, so that it is
+    // refused as the change would be.
+    refreshCatalogues();
+    auto planned = std::make_unique<PlannedImport>();
+    if (!planImport(outline, import, *planned))
+        return false;
+    if (planned->plan->counts().total() == 0)
         return true;
+    MenuChange change(*this, import.dryRun);
+    if (!change.held())
+        return false;
+    // Another writer may have changed the files between the read and the lock; the plan then says
+    // what to do to files that are gone, so it is made again, under the lock, on the ones there now.
+    if (!planned->files.stillThere(*this)) {
+        planned.reset(); // the old tree goes before the new one is read: the two need not both fit
+        planned = std::make_unique<PlannedImport>();
+        if (!planImport(outline, import, *planned))
+            return false;
+        if (planned->plan->counts().total() == 0)
+            return true;
+    }
+    const OutlinePlan& plan = *planned->plan;
 
     // The new folders' records are appended in place, as newFolder appends one; the change takes them
     // back when the tree does not land.

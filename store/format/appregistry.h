@@ -23,6 +23,9 @@ public:
     // returns false and leaves entry untouched when no record has it.
     bool find(const std::string& uuid, RegistryEntry& entry) const;
 
+    // The file the catalogue holds, as it was when it was read (absent when none could be).
+    const safefile::FileState& loadedFrom() const { return loaded_; }
+
     int count = 0;
     int empty = 1;         // 1 when the last load stored no record
     bool readable = false; // true when the last load read the whole file (an empty file counts)

@@ -470,6 +470,96 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  ""}));
 
+// The outline of phone, made now, with the line of entry taken out.
+std::string outlineWithout(const PhoneRoot& phone, const std::string& entry) {
+    CliRun made = cli(phone, {"export"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    std::string kept;
+    for (const std::string& line : linesOf(made.out)) {
+        if (line.find("<" + entry + ">") == std::string::npos)
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+// An import works its change out before it takes the lock. Writer A is held once it has kept its
+// version, before its renames; the import, started then, plans on the files A has not changed yet and
+// waits for the lock. Once A has landed, the import must plan again on A's files.
+struct ImportBehindCase {
+    const char* what;
+    std::vector<std::string> first; // A
+    int status;                     // the import's
+    std::string tree;               // afterwards
+    std::size_t versions;           // in the history afterwards
+};
+
+void PrintTo(const ImportBehindCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class ImportBehindAWriter : public ::testing::TestWithParam<ImportBehindCase> {};
+
+// Attic, a folder no folder lists, so no outline speaks for it.
+const std::string Attic = "a771c000-0000-4000-8000-000000000001";
+const std::string atticTree =
+    folder(rootFolder, {U, F, G}) + folder(F, {V}) + folder(G, {W}) + folder(Attic, {tool(0)});
+
+TEST_P(ImportBehindAWriter, PlansAgainOnTheFilesTheWriterLeft) {
+    const ImportBehindCase& c = GetParam();
+    PhoneRoot phone;
+    layPhone(phone);
+    phone.write(kInstalledDBPath,
+                record(V, "Notes", 3) + record(tool(0), "Tool 0", 3) + record(tool(1), "Tool 1", 3));
+    phone.write(kUserRegistryPath, record(G, "Música", 1) + record(Attic, "Attic", 1));
+    phone.write(kMenuTreePath, atticTree);
+    // The import takes Notes out of Games.
+    phone.write("/outline", outlineWithout(phone, V));
+    std::string outline = phone.at("/outline");
+    HeldWriter a(phone, c.first, "after-fsync:*/.velmora/history");
+    ASSERT_TRUE(a.held()) << finishCli(a.process).err;
+    CliProcess import = startBehind(phone, {"import", outline});
+    CliRun ranA = a.go();
+    ASSERT_EQ(ranA.status, 0) << ranA.err;
+    CliRun ranImport = finishCli(import);
+    EXPECT_EQ(ranImport.status, c.status) << ranImport.err;
+    EXPECT_EQ(phone.read(kMenuTreePath), c.tree);
+    EXPECT_EQ(linesOf(cli(phone, {"history"}).out).size(), c.versions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportBehindAWriter,
+    ::testing::Values(
+        ImportBehindCase{"an add to the folder it changes makes it stale: refused, the add kept",
+                         {"add", F, tool(1)},
+                         1,
+                         folder(rootFolder, {U, F, G}) + folder(F, {V, tool(1)}) + folder(G, {W}) +
+                             folder(Attic, {tool(0)}),
+                         1},
+        ImportBehindCase{"an add to a folder it does not speak for: made on the add's files",
+                         {"add", Attic, tool(1)},
+                         0,
+                         folder(rootFolder, {U, F, G}) + folder(F, {}) + folder(G, {W}) +
+                             folder(Attic, {tool(0), tool(1)}),
+                         2}));
+
+// What changes nothing takes no lock: an outline as the menu stands goes through while another writer
+// holds the lock and would keep it waiting. A dry run of one that changes something is refused as its
+// change would be.
+TEST(ImportBehindAWriter, AnImportThatChangesNothingDoesNotWaitForTheLock) {
+    PhoneRoot phone;
+    layPhone(phone);
+    phone.write("/unchanged", outlineWithout(phone, Nobody));
+    phone.write("/without-notes", outlineWithout(phone, V));
+    HeldWriter a(phone, {"add", F, U}, "after-fsync:*/.velmora/history");
+    ASSERT_TRUE(a.held()) << finishCli(a.process).err;
+    CliRun unchanged = cli(phone, {"import", phone.at("/unchanged")}, {"VELMORA_LOCK_WAIT=0"});
+    EXPECT_EQ(unchanged.status, 0) << unchanged.err;
+    CliRun tried = cli(phone, {"import", "--dry-run", phone.at("/without-notes")}, {"VELMORA_LOCK_WAIT=0"});
+    EXPECT_EQ(tried.status, 1) << tried.err;
+    EXPECT_NE(tried.err.find("Another program is changing the menu"), std::string::npos) << tried.err;
+    ASSERT_EQ(a.go().status, 0);
+}
+
 // A version kept for a change that was killed before it touched the files is no version: history does
 // not list it, and undo takes back the change before it.
 TEST(Versions, APhantomIsNeitherListedNorUndone) {
