@@ -45,9 +45,9 @@ std::vector<TreeLine> treeLines(const MenuCatalogues& catalogues,
         const std::string& id = (*level.ids)[level.next++];
         RegistryEntry entry{id, noDataName, 0};
         catalogues.listingEntry(id, entry);
-        bool again = entry.type == 1 && !shown.insert(entry.uuid).second;
+        bool again = entry.isFolder() && !shown.insert(entry.uuid).second;
         lines.push_back({stack.size(), entry, again});
-        if (entry.type == 1 && !again)
+        if (entry.isFolder() && !again)
             stack.push_back({&items(entry.uuid), 0});
     }
     return lines;
@@ -149,7 +149,7 @@ int VelmoraCli::tree(const CliArguments& args) {
             continue;
         }
         out_ << std::string(2 * line.depth, ' ') << shown(line.entry.name);
-        if (line.entry.type == 1)
+        if (line.entry.isFolder())
             out_ << (line.shownAbove ? "/ (shown above)" : "/");
         out_ << '\n';
     }

@@ -34,7 +34,7 @@ bool MenuStore::isFolder(const std::string& id, std::string& why) const {
         return true;
     RegistryEntry entry;
     if (resolveListing(id, entry)) {
-        if (entry.type == 1)
+        if (entry.isFolder())
             return true;
         why = "'" + entry.name + "' (" + id + ") is " +
               (entry.type == 2 ? "an application, not a folder"

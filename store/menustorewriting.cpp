@@ -88,7 +88,7 @@ bool MenuStore::stillExpected(const std::string& folder, const std::vector<std::
 std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const {
     auto isFolder = [this](const std::string& id) {
         RegistryEntry entry;
-        return id == rootFolder || (resolveListing(id, entry) && entry.type == 1);
+        return id == rootFolder || (resolveListing(id, entry) && entry.isFolder());
     };
     // Only folders can hold the destination, so a list of applications needs no read of the tree.
     if (std::none_of(ids.begin(), ids.end(), isFolder))

@@ -172,7 +172,7 @@ void MyMenu::fillApplistBox(bool refresh) {
     storeLog() << "Inserting items to applist box..";
     for (size_t i = 0; i < folderItems.size(); ++i) {
         std::string name = folderItems[i].name;
-        if (folderItems[i].type == 1) {
+        if (folderItems[i].isFolder()) {
             name += "/";
         }
         applistBox->insertItem(decodeUtf8(name.c_str()), int(i));
