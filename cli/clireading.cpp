@@ -223,13 +223,18 @@ int VelmoraCli::paths(const CliArguments& args) {
         std::string path;
         bool folder;
     };
-    const InUse inUse[] = {{"UserMenuTree", store_->menuTreePath, false},
-                           {"UserRegistry", store_->userRegistry->path, false},
-                           {"InstalledDB", store_->installedDB->path, false},
-                           {"SysRegistry", store_->sysRegistry->path, false},
-                           {"CardRegistry", store_->cardRegistry->path, false},
-                           {"temp", phone.tempDir.path, true},
-                           {"history", store_->versions.dir(), true}};
+    // The phone's files in the order paths has always listed them, InstalledDB before SysRegistry.
+    const std::vector<MenuStore::PhoneFile> files = store_->phoneFiles();
+    std::vector<InUse> inUse;
+    for (const char* name : {phonefile::kMenuTree, phonefile::kUserRegistry, phonefile::kInstalledDB,
+                             phonefile::kSysRegistry, phonefile::kCardRegistry}) {
+        for (const MenuStore::PhoneFile& file : files) {
+            if (std::string(file.name) == name)
+                inUse.push_back({file.name, file.path, false});
+        }
+    }
+    inUse.push_back({"temp", phone.tempDir.path, true});
+    inUse.push_back({"history", store_->versions.dir(), true});
     nlohmann::json list = nlohmann::json::array();
     for (const InUse& place : inUse) {
         bool exists =

@@ -3,6 +3,7 @@
 #include "format/appregistry.h"
 #include "format/catalogueproblem.h"
 #include "format/menucatalogues.h"
+#include "format/phonefiles.h"
 #include "format/registryentry.h"
 #include "phonelayout.h"
 #include "safety/menuversions.h"
@@ -178,6 +179,17 @@ public:
     // the phone's own UserRegistry (registryKept, when given, says so). The system's catalogues are
     // never written.
     bool restore(const std::string& path, bool* registryKept = nullptr);
+
+    // One of the phone's five files as this store uses it.
+    struct PhoneFile {
+        const char* name;                // as the phone names it (phonefile::kMenuTree, ...)
+        std::string path;                // the path this store opens it by
+        const PhoneLayout::Place* place; // where the layout puts it, on the phone
+        const AppRegistry* catalogue;    // its records as last loaded; null for the menu tree
+    };
+    // The menu tree, UserRegistry, SysRegistry, InstalledDB and CardRegistry, in that order (a
+    // backup's members follow it).
+    std::vector<PhoneFile> phoneFiles() const;
 
     // Whether path is, or leads to (links followed, on the way too), a file or folder the store keeps
     // for itself and that no writer of a file the user names may replace: the menu tree, one of the

@@ -101,7 +101,7 @@ std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const 
 }
 
 std::vector<MenuVersions::File> MenuStore::menuFiles() const {
-    return {{"UserMenuTree", menuTreePath}, {"UserRegistry", userRegistry->path}};
+    return {{phonefile::kMenuTree, menuTreePath}, {phonefile::kUserRegistry, userRegistry->path}};
 }
 
 std::string MenuStore::changeName(const std::string& folder) const {
