@@ -113,10 +113,8 @@ int VelmoraCli::items(const CliArguments& args) {
 }
 
 int VelmoraCli::apps(const CliArguments& args) {
-    const AppRegistry& registry = args.catalogue == "sys"     ? *store_->sysRegistry
-                                  : args.catalogue == "phone" ? *store_->installedDB
-                                  : args.catalogue == "card"  ? *store_->cardRegistry
-                                                              : *store_->userRegistry;
+    const MenuStore::CatalogueSource* source = MenuStore::catalogueSource(args.catalogue);
+    const AppRegistry& registry = source ? store_->catalogueOf(*source) : *store_->userRegistry;
     nlohmann::json list = nlohmann::json::array();
     for (const RegistryEntry& entry : registry.entries) {
         if (args.json)

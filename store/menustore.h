@@ -62,6 +62,19 @@ public:
     // The record of id as the listings see it: the first of installedDB, cardRegistry, sysRegistry,
     // userRegistry that knows it. False when none does.
     bool resolveListing(const std::string& id, RegistryEntry& entry) const;
+    // A catalogue as the programs offer it: by its word on the command line and, for the three that
+    // applications are added from, its label in the window.
+    struct CatalogueSource {
+        const char* word;  // "sys", "phone", "card", "user"
+        const char* label; // "System Apps", "Phone Apps", "Card Apps"; null for user, which adds nothing
+        std::unique_ptr<AppRegistry> MenuStore::*catalogue;
+    };
+    // sys, phone, card and user in that order: the window's add sources are the first three, by index.
+    static const std::vector<CatalogueSource>& catalogueSources();
+    // The source whose word is word, or null.
+    static const CatalogueSource* catalogueSource(const std::string& word);
+    // The catalogue of source as loaded.
+    const AppRegistry& catalogueOf(const CatalogueSource& source) const { return *(this->*source.catalogue); }
     // The four catalogues as one view, for the readers that ask them as the store does.
     MenuCatalogues catalogues() const;
     // The catalogues that could not be read when they were last loaded, in listing order. CardRegistry

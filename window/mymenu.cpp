@@ -98,9 +98,9 @@ void MyMenu::buildMenus(const std::string& imagesDir) {
         {"Remove", nullptr, SLOT(multipleRemove())},
     };
     static const MenuEntry sources[] = {
-        {"System Apps", nullptr, SLOT(multipleAddSystem())},
-        {"Phone Apps", nullptr, SLOT(multipleAddPhone())},
-        {"Card Apps", nullptr, SLOT(multipleAddCard())},
+        {MenuStore::catalogueSources()[0].label, nullptr, SLOT(multipleAddSystem())},
+        {MenuStore::catalogueSources()[1].label, nullptr, SLOT(multipleAddPhone())},
+        {MenuStore::catalogueSources()[2].label, nullptr, SLOT(multipleAddCard())},
     };
     static const MenuEntry confirm[] = {
         {"   Yes", "yes.png", SLOT(yes())},
