@@ -327,7 +327,7 @@ bool CliArguments::parseOperands(const std::vector<std::string>& args, std::stri
         if (!countIs(args, 1, 1, error))
             return false;
         catalogue = args[0];
-        if (catalogue == "sys" || catalogue == "phone" || catalogue == "card" || catalogue == "user")
+        if (MenuStore::catalogueSource(catalogue))
             return true;
         error = "no catalogue " + catalogue + " (sys, phone, card or user)";
         return false;

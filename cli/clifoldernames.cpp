@@ -57,7 +57,7 @@ int VelmoraCli::folderResolved(std::string& folder) {
     // A name is matched as ls prints it without --raw, whatever this command prints, or as its bytes.
     std::vector<RegistryEntry> folders, others;
     for (RegistryEntry& entry : store_->entriesNamed(folder, namedecoding::toUtf8))
-        (entry.type == 1 ? folders : others).push_back(std::move(entry));
+        (entry.isFolder() ? folders : others).push_back(std::move(entry));
     if (folders.size() == 1) {
         folder = folders[0].uuid;
         return 0;

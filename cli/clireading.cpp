@@ -45,9 +45,9 @@ std::vector<TreeLine> treeLines(const MenuCatalogues& catalogues,
         const std::string& id = (*level.ids)[level.next++];
         RegistryEntry entry{id, noDataName, 0};
         catalogues.listingEntry(id, entry);
-        bool again = entry.type == 1 && !shown.insert(entry.uuid).second;
+        bool again = entry.isFolder() && !shown.insert(entry.uuid).second;
         lines.push_back({stack.size(), entry, again});
-        if (entry.type == 1 && !again)
+        if (entry.isFolder() && !again)
             stack.push_back({&items(entry.uuid), 0});
     }
     return lines;
@@ -113,10 +113,8 @@ int VelmoraCli::items(const CliArguments& args) {
 }
 
 int VelmoraCli::apps(const CliArguments& args) {
-    const AppRegistry& registry = args.catalogue == "sys"     ? *store_->sysRegistry
-                                  : args.catalogue == "phone" ? *store_->installedDB
-                                  : args.catalogue == "card"  ? *store_->cardRegistry
-                                                              : *store_->userRegistry;
+    const MenuStore::CatalogueSource* source = MenuStore::catalogueSource(args.catalogue);
+    const AppRegistry& registry = source ? store_->catalogueOf(*source) : *store_->userRegistry;
     nlohmann::json list = nlohmann::json::array();
     for (const RegistryEntry& entry : registry.entries) {
         if (args.json)
@@ -149,7 +147,7 @@ int VelmoraCli::tree(const CliArguments& args) {
             continue;
         }
         out_ << std::string(2 * line.depth, ' ') << shown(line.entry.name);
-        if (line.entry.type == 1)
+        if (line.entry.isFolder())
             out_ << (line.shownAbove ? "/ (shown above)" : "/");
         out_ << '\n';
     }
@@ -223,13 +221,18 @@ int VelmoraCli::paths(const CliArguments& args) {
         std::string path;
         bool folder;
     };
-    const InUse inUse[] = {{"UserMenuTree", store_->menuTreePath, false},
-                           {"UserRegistry", store_->userRegistry->path, false},
-                           {"InstalledDB", store_->installedDB->path, false},
-                           {"SysRegistry", store_->sysRegistry->path, false},
-                           {"CardRegistry", store_->cardRegistry->path, false},
-                           {"temp", phone.tempDir.path, true},
-                           {"history", store_->versions.dir(), true}};
+    // The phone's files in the order paths has always listed them, InstalledDB before SysRegistry.
+    const std::vector<MenuStore::PhoneFile> files = store_->phoneFiles();
+    std::vector<InUse> inUse;
+    for (const char* name : {phonefile::kMenuTree, phonefile::kUserRegistry, phonefile::kInstalledDB,
+                             phonefile::kSysRegistry, phonefile::kCardRegistry}) {
+        for (const MenuStore::PhoneFile& file : files) {
+            if (std::string(file.name) == name)
+                inUse.push_back({file.name, file.path, false});
+        }
+    }
+    inUse.push_back({"temp", phone.tempDir.path, true});
+    inUse.push_back({"history", store_->versions.dir(), true});
     nlohmann::json list = nlohmann::json::array();
     for (const InUse& place : inUse) {
         bool exists =

@@ -2,6 +2,7 @@
 
 #include "durable/leftovers.h"
 #include "durable/storelog.h"
+#include "format/phonefiles.h"
 #include "safety/changerecovery.h"
 
 #include <cerrno>
@@ -10,9 +11,9 @@
 #include <ostream>
 
 MenuChange::MenuChange(MenuStore& store, bool dryRun) : store_(store), dryRun_(dryRun) {
-    tree_.name = "UserMenuTree";
+    tree_.name = phonefile::kMenuTree;
     tree_.path = store_.menuTreePath;
-    registry_.name = "UserRegistry";
+    registry_.name = phonefile::kUserRegistry;
     registry_.path = store_.userRegistry->path;
     std::chrono::milliseconds wait;
     std::string why;

@@ -92,7 +92,7 @@ public:
 
     // The new tree, by rewriting the tree through steps (treerewrite). False, refused, when that fails.
     bool rewriteTree(const std::vector<RewriteStep>& steps);
-    // The new content of the menu file called name ("UserMenuTree", "UserRegistry"), or its removal.
+    // The new content of the menu file called name (phonefile::kMenuTree, kUserRegistry), or its removal.
     bool replace(const std::string& name, const MenuStore::NewContent& content);
     // text to be appended to the menu file called name, in place, as the phone appends.
     bool append(const std::string& name, const std::string& text);

@@ -120,7 +120,7 @@ MenuOutline::Shown MenuOutline::shown(const MenuStore& store, const std::string&
     if (store.catalogues().namedEntry(id, record)) {
         entry.name = shownName(record.name);
         entry.known = true;
-        entry.folder = record.type == 1;
+        entry.folder = record.isFolder();
     } else {
         entry.name = noDataName;
     }

@@ -76,7 +76,7 @@ void MenuStore::listFolders(std::vector<RegistryEntry>& folders, int& count) {
     log << "Initialize data ";
     for (const std::string& id : ids) {
         RegistryEntry entry;
-        if (resolveListing(id, entry) && entry.type == 1) {
+        if (resolveListing(id, entry) && entry.isFolder()) {
             folders.push_back(std::move(entry));
             ++count;
             log << '.';

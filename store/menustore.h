@@ -3,6 +3,7 @@
 #include "format/appregistry.h"
 #include "format/catalogueproblem.h"
 #include "format/menucatalogues.h"
+#include "format/phonefiles.h"
 #include "format/registryentry.h"
 #include "phonelayout.h"
 #include "safety/menuversions.h"
@@ -63,6 +64,19 @@ public:
     // The record of id as the listings see it: the first of installedDB, cardRegistry, sysRegistry,
     // userRegistry that knows it. False when none does.
     bool resolveListing(const std::string& id, RegistryEntry& entry) const;
+    // A catalogue as the programs offer it: by its word on the command line and, for the three that
+    // applications are added from, its label in the window.
+    struct CatalogueSource {
+        const char* word;  // "sys", "phone", "card", "user"
+        const char* label; // "System Apps", "Phone Apps", "Card Apps"; null for user, which adds nothing
+        std::unique_ptr<AppRegistry> MenuStore::*catalogue;
+    };
+    // sys, phone, card and user in that order: the window's add sources are the first three, by index.
+    static const std::vector<CatalogueSource>& catalogueSources();
+    // The source whose word is word, or null.
+    static const CatalogueSource* catalogueSource(const std::string& word);
+    // The catalogue of source as loaded.
+    const AppRegistry& catalogueOf(const CatalogueSource& source) const { return *(this->*source.catalogue); }
     // The four catalogues as one view, for the readers that ask them as the store does.
     MenuCatalogues catalogues() const;
     // The catalogues that could not be read when they were last loaded, in listing order. CardRegistry
@@ -188,6 +202,17 @@ public:
     // the phone's own UserRegistry (registryKept, when given, says so). The system's catalogues are
     // never written.
     bool restore(const std::string& path, bool* registryKept = nullptr);
+
+    // One of the phone's five files as this store uses it.
+    struct PhoneFile {
+        const char* name;                // as the phone names it (phonefile::kMenuTree, ...)
+        std::string path;                // the path this store opens it by
+        const PhoneLayout::Place* place; // where the layout puts it, on the phone
+        const AppRegistry* catalogue;    // its records as last loaded; null for the menu tree
+    };
+    // The menu tree, UserRegistry, SysRegistry, InstalledDB and CardRegistry, in that order (a
+    // backup's members follow it).
+    std::vector<PhoneFile> phoneFiles() const;
 
     // Whether path is, or leads to (links followed, on the way too), a file or folder the store keeps
     // for itself and that no writer of a file the user names may replace: the menu tree, one of the

@@ -18,12 +18,6 @@
 
 namespace {
 
-// What a backup holds: the menu tree and the four catalogues, named in the archive by their paths on
-// the phone, so the archive unpacks into that phone's layout.
-PhoneLayout::Place PhoneLayout::*const kBackupFiles[] = {&PhoneLayout::menuTree, &PhoneLayout::userRegistry,
-                                                         &PhoneLayout::sysRegistry, &PhoneLayout::installedDB,
-                                                         &PhoneLayout::cardRegistry};
-
 // The largest member restore keeps. A phone's menu tree is a few kilobytes and its UserRegistry less;
 // the largest trees the benchmarks write (a million lines) are 79 MB. Three times that refuses no
 // backup of any menu, while a member that claims more (the form lets it claim gigabytes) is refused
@@ -121,9 +115,9 @@ struct KeptFolder {
 // The member of folders that an archive's member name stands for, or null.
 KeptMember* keptFor(std::vector<KeptFolder>& folders, const std::string& name) {
     for (KeptFolder& kept : folders) {
-        if (name == memberName(kept.folder + "UserMenuTree"))
+        if (name == memberName(kept.folder + phonefile::kMenuTree))
             return &kept.tree;
-        if (name == memberName(kept.folder + "UserRegistry"))
+        if (name == memberName(kept.folder + phonefile::kUserRegistry))
             return &kept.registry;
     }
     return nullptr;
@@ -189,13 +183,13 @@ bool MenuStore::backup(const std::string& path, std::vector<std::string>& missin
         return refuse("Cannot write the backup to " + path + ": " + why + ", no backup written.");
     removeAbandonedFresh(path);
     std::vector<BackupSource> sources;
-    for (PhoneLayout::Place PhoneLayout::*place : kBackupFiles) {
-        const bool isTree = place == &PhoneLayout::menuTree;
+    // Each of the phone's files is named in the archive by its path on the phone, so the archive
+    // unpacks into that phone's layout.
+    for (const PhoneFile& file : phoneFiles()) {
+        const bool isTree = !file.catalogue;
         BackupSource source;
-        source.path = isTree                                ? menuTreePath
-                      : place == &PhoneLayout::userRegistry ? userRegistry->path
-                                                            : (layout.*place).path;
-        source.member = memberName((layout.*place).onPhone);
+        source.path = file.path;
+        source.member = memberName(file.place->onPhone);
         int error = 0;
         source.fd = safefile::openForReading(source.path, error);
         if (source.fd.valid() && fstat(source.fd.get(), &source.st) != 0) {
@@ -279,8 +273,8 @@ bool MenuStore::restore(const std::string& path, bool* registryKept) {
     const KeptMember& registry = chosen->registry;
     // No UserRegistry to bring back: deleting the phone's own would lose every folder the user made, so
     // the tree comes back alone.
-    bool done = change.replace("UserMenuTree", tree.content()) &&
-                (!registry.found || change.replace("UserRegistry", registry.content())) &&
+    bool done = change.replace(phonefile::kMenuTree, tree.content()) &&
+                (!registry.found || change.replace(phonefile::kUserRegistry, registry.content())) &&
                 change.commit("restore " + baseName(path));
     if (done && registry.found)
         userRegistry->load();

@@ -3,28 +3,24 @@
 #include "durable/safefile.h"
 #include "format/treereader.h"
 
+#include <algorithm>
 #include <istream>
 #include <unordered_set>
 
 std::vector<CatalogueProblem> MenuStore::catalogueProblems() const {
-    const struct {
-        const char* file;
-        const AppRegistry& registry;
-        const PhoneLayout::Place& place;
-    } catalogues[] = {{"InstalledDB", *installedDB, layout.installedDB},
-                      {"CardRegistry", *cardRegistry, layout.cardRegistry},
-                      {"SysRegistry", *sysRegistry, layout.sysRegistry},
-                      {"UserRegistry", *userRegistry, layout.userRegistry}};
+    const std::vector<PhoneFile> files = phoneFiles();
     std::vector<CatalogueProblem> problems;
-    for (const auto& catalogue : catalogues) {
-        if (catalogue.registry.readable)
+    // In listing order, which is not the table's.
+    for (const AppRegistry* registry :
+         {installedDB.get(), cardRegistry.get(), sysRegistry.get(), userRegistry.get()}) {
+        if (registry->readable)
             continue;
-        bool noCard = &catalogue.registry == cardRegistry.get() &&
-                      !safefile::stateOf(catalogue.registry.path).exists &&
+        const PhoneFile& file = *std::find_if(
+            files.begin(), files.end(), [registry](const PhoneFile& f) { return f.catalogue == registry; });
+        bool noCard = registry == cardRegistry.get() && !safefile::stateOf(registry->path).exists &&
                       !PhoneLayout::folderExists(layout.cardFolder.path);
         if (!noCard)
-            problems.push_back({catalogue.file, catalogue.registry.path, catalogue.place.onPhone,
-                                catalogue.registry.problem});
+            problems.push_back({file.name, registry->path, file.place->onPhone, registry->problem});
     }
     return problems;
 }
@@ -34,7 +30,7 @@ bool MenuStore::isFolder(const std::string& id, std::string& why) const {
         return true;
     RegistryEntry entry;
     if (resolveListing(id, entry)) {
-        if (entry.type == 1)
+        if (entry.isFolder())
             return true;
         why = "'" + entry.name + "' (" + id + ") is " +
               (entry.type == 2 ? "an application, not a folder"

@@ -13,7 +13,7 @@ bool MenuStore::writeFolder(MenuChange& change, const std::string& id, const std
     // The record is appended in place, as the phone appends; the change takes it back when the tree does
     // not land. The new folder's section is written by the same rewrite that lists it in the current
     // folder, so its empty item line can never be taken for the current folder's.
-    return change.append("UserRegistry", folderrecord::text(id, name)) &&
+    return change.append(phonefile::kUserRegistry, folderrecord::text(id, name)) &&
            change.rewriteTree(
                {addStep(currentFolder, {id}, {sectionline::headerLine(id), sectionline::itemLine({})})});
 }

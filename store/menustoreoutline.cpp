@@ -165,7 +165,7 @@ bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
         storeLog() << "Creating folder " << names[k] << '\n';
         records += folderrecord::text(newIds[k], names[k]);
     }
-    if (!records.empty() && !change.append("UserRegistry", records))
+    if (!records.empty() && !change.append(phonefile::kUserRegistry, records))
         return false;
     OutlineEdits edits = plan.edits(newIds);
     RewriteStep step{"Importing " + counted(plan.counts().total(), "change", "changes"),

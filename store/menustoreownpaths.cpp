@@ -30,14 +30,10 @@ bool MenuStore::ownsPath(const std::string& path, std::string& why) const {
     std::string place = realPlace(path);
     if (place.empty())
         return false;
-    const std::pair<const char*, const std::string*> files[] = {{"menu tree", &menuTreePath},
-                                                                {"UserRegistry", &userRegistry->path},
-                                                                {"SysRegistry", &sysRegistry->path},
-                                                                {"InstalledDB", &installedDB->path},
-                                                                {"CardRegistry", &cardRegistry->path}};
-    for (const auto& [what, filePath] : files) {
-        if (realPlace(*filePath) == place) {
-            why = "it is the phone's " + std::string(what) + " (" + *filePath + ")";
+    for (const PhoneFile& file : phoneFiles()) {
+        if (realPlace(file.path) == place) {
+            why = "it is the phone's " + std::string(file.catalogue ? file.name : "menu tree") + " (" +
+                  file.path + ")";
             return true;
         }
     }

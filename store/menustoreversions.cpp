@@ -54,7 +54,7 @@ bool MenuStore::bringBackVersion(MenuChange& change, const std::vector<MenuVersi
             return refuse("Version " + std::to_string(number) + "'s " + file.name +
                           " is not a regular file, nothing changed.");
     }
-    std::string tree = versions.fileOf(number, "UserMenuTree");
+    std::string tree = versions.fileOf(number, phonefile::kMenuTree);
     if (tree.empty())
         return refuse("Version " + std::to_string(number) + " holds no menu tree, nothing changed.");
     // Another program's edit since the newest change would be lost without a trace: bringing back a
@@ -65,8 +65,9 @@ bool MenuStore::bringBackVersion(MenuChange& change, const std::vector<MenuVersi
             changed + (changed.find(" and ") == std::string::npos ? " was" : " were") +
             " changed by another program since the last change, nothing undone; --force undoes anyway.");
     storeLog() << "Bringing back version " << number << '\n';
-    if (!change.replace("UserMenuTree", copyOf(tree)) ||
-        !change.replace("UserRegistry", copyOf(versions.fileOf(number, "UserRegistry"))) ||
+    if (!change.replace(phonefile::kMenuTree, copyOf(tree)) ||
+        !change.replace(phonefile::kUserRegistry,
+                        copyOf(versions.fileOf(number, phonefile::kUserRegistry))) ||
         !change.commit(what, undoes))
         return false;
     userRegistry->load();
@@ -164,13 +165,13 @@ bool MenuStore::versionReport(long number, VersionReport& report, std::string& w
     }
     report.version = *found;
     MenuState before, after;
-    if (!readState(versions.fileOf(number, "UserMenuTree"), versions.fileOf(number, "UserRegistry"), before,
-                   why))
+    if (!readState(versions.fileOf(number, phonefile::kMenuTree),
+                   versions.fileOf(number, phonefile::kUserRegistry), before, why))
         return false;
     report.changedSince.clear();
     if (next) {
-        if (!readState(versions.fileOf(next->number, "UserMenuTree"),
-                       versions.fileOf(next->number, "UserRegistry"), after, why))
+        if (!readState(versions.fileOf(next->number, phonefile::kMenuTree),
+                       versions.fileOf(next->number, phonefile::kUserRegistry), after, why))
             return false;
     } else {
         const std::vector<MenuVersions::File> files = menuFiles();

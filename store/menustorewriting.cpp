@@ -89,7 +89,7 @@ bool MenuStore::stillExpected(const std::string& folder, const std::vector<std::
 std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const {
     auto isFolder = [this](const std::string& id) {
         RegistryEntry entry;
-        return id == rootFolder || (resolveListing(id, entry) && entry.type == 1);
+        return id == rootFolder || (resolveListing(id, entry) && entry.isFolder());
     };
     // Only folders can hold the destination, so a list of applications needs no read of the tree.
     if (std::none_of(ids.begin(), ids.end(), isFolder))
@@ -102,7 +102,7 @@ std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const 
 }
 
 std::vector<MenuVersions::File> MenuStore::menuFiles() const {
-    return {{"UserMenuTree", menuTreePath}, {"UserRegistry", userRegistry->path}};
+    return {{phonefile::kMenuTree, menuTreePath}, {phonefile::kUserRegistry, userRegistry->path}};
 }
 
 std::string MenuStore::changeName(const std::string& folder) const {

@@ -1,5 +1,6 @@
 #include "phonelayout.h"
 
+#include "format/phonefiles.h"
 #include "phonepaths.h"
 
 #include <sys/stat.h>
@@ -15,7 +16,7 @@ const AmFolder kAmFolders[] = {{kUserFlashAmDir, "/ezx_user"}, {kLocalFlashAmDir
 
 const AmFolder& chooseAmFolder(const std::string& root) {
     for (const AmFolder& folder : kAmFolders) {
-        if (PhoneLayout::fileIsThere(root + folder.dir + "/UserMenuTree"))
+        if (PhoneLayout::fileIsThere(root + folder.dir + "/" + phonefile::kMenuTree))
             return folder;
     }
     for (const AmFolder& folder : kAmFolders) {
@@ -43,12 +44,12 @@ PhoneLayout PhoneLayout::under(const std::string& root) {
     PhoneLayout layout;
     layout.root = root;
     for (const AmFolder& folder : kAmFolders)
-        layout.menuTreePlaces.push_back(place(std::string(folder.dir) + "/UserMenuTree"));
+        layout.menuTreePlaces.push_back(place(std::string(folder.dir) + "/" + phonefile::kMenuTree));
     const AmFolder& am = chooseAmFolder(root);
     const std::string dir = am.dir;
-    layout.menuTree = place(dir + "/UserMenuTree");
-    layout.userRegistry = place(dir + "/UserRegistry");
-    layout.installedDB = place(dir + "/InstalledDB");
+    layout.menuTree = place(dir + "/" + phonefile::kMenuTree);
+    layout.userRegistry = place(dir + "/" + phonefile::kUserRegistry);
+    layout.installedDB = place(dir + "/" + phonefile::kInstalledDB);
     layout.historyDir = place(std::string(am.flash) + "/.velmora/history");
     bool preloadedOnly = !PhoneLayout::fileIsThere(root + kSysRegistryPath) &&
                          PhoneLayout::fileIsThere(root + kPreloadedSysRegistryPath);

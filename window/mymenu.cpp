@@ -98,9 +98,9 @@ void MyMenu::buildMenus(const std::string& imagesDir) {
         {"Remove", nullptr, SLOT(multipleRemove())},
     };
     static const MenuEntry sources[] = {
-        {"System Apps", nullptr, SLOT(multipleAddSystem())},
-        {"Phone Apps", nullptr, SLOT(multipleAddPhone())},
-        {"Card Apps", nullptr, SLOT(multipleAddCard())},
+        {MenuStore::catalogueSources()[0].label, nullptr, SLOT(multipleAddSystem())},
+        {MenuStore::catalogueSources()[1].label, nullptr, SLOT(multipleAddPhone())},
+        {MenuStore::catalogueSources()[2].label, nullptr, SLOT(multipleAddCard())},
     };
     static const MenuEntry confirm[] = {
         {"   Yes", "yes.png", SLOT(yes())},
@@ -172,7 +172,7 @@ void MyMenu::fillApplistBox(bool refresh) {
     storeLog() << "Inserting items to applist box..";
     for (size_t i = 0; i < folderItems.size(); ++i) {
         std::string name = folderItems[i].name;
-        if (folderItems[i].type == 1) {
+        if (folderItems[i].isFolder()) {
             name += "/";
         }
         applistBox->insertItem(decodeUtf8(name.c_str()), int(i));

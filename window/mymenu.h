@@ -112,6 +112,9 @@ private:
     void emptyApplistBox();
     void resetLabels();
     RegistryEntry currentFolderRecord();
+    // Applications are added from the store's first three catalogue sources.
+    static constexpr int kAddSources = 3;
+    // The catalogue of the add source at index (0-based, as gotoBox shows them), or null.
     const AppRegistry* sourceRegistry(int index) const;
     bool confirmSingle(int appIndex);
     bool confirmMultipleMove();

@@ -24,22 +24,15 @@ void MyMenu::updateRightKey() {
 
 void MyMenu::fillSourceBox() {
     gotoBox->clear();
-    gotoBox->insertItem(QStringLiteral("System Apps"), 0);
-    gotoBox->insertItem(QStringLiteral("Phone Apps"), 1);
-    gotoBox->insertItem(QStringLiteral("Card Apps"), 2);
+    const std::vector<MenuStore::CatalogueSource>& sources = MenuStore::catalogueSources();
+    for (int i = 0; i < kAddSources; ++i)
+        gotoBox->insertItem(QString::fromLatin1(sources[size_t(i)].label), i);
 }
 
 const AppRegistry* MyMenu::sourceRegistry(int index) const {
-    switch (index) {
-    case 0:
-        return store->sysRegistry.get();
-    case 1:
-        return store->installedDB.get();
-    case 2:
-        return store->cardRegistry.get();
-    default:
+    if (index < 0 || index >= kAddSources)
         return nullptr;
-    }
+    return &store->catalogueOf(MenuStore::catalogueSources()[size_t(index)]);
 }
 
 void MyMenu::fillSourceList() {

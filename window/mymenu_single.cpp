@@ -15,7 +15,7 @@ RegistryEntry MyMenu::currentFolderRecord() {
     // knows is still the one acted on; only its name stays empty.
     RegistryEntry record;
     record.uuid = store->currentFolder;
-    record.type = 1;
+    record.type = RegistryEntry::kFolderType;
     store->currentFolderEntry(record);
     record.uuid = store->currentFolder;
     return record;

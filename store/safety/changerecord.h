@@ -47,7 +47,7 @@ struct ChangeRecord {
     // One file the change writes, and how.
     struct Target {
         Step step = Step::Replace;
-        std::string name;           // as the versions keep it: "UserMenuTree", "UserRegistry"
+        std::string name;           // as the versions keep it: phonefile::kMenuTree, kUserRegistry
         std::string fresh;          // Replace: the fresh file
         safefile::FileState before; // Append: the file before it
         bool freshKnown = false;    // Replace: freshDevice and freshInode were recorded

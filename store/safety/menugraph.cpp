@@ -66,7 +66,7 @@ std::size_t MenuGraph::intern(const std::string& id, bool lasting) {
         node.name = std::move(entry.name);
         node.type = entry.type;
         node.known = true;
-        node.folder = entry.type == 1;
+        node.folder = entry.isFolder();
     } else {
         node.name = noDataName;
     }

@@ -38,7 +38,7 @@ public:
 
     // One file of the menu, under the name a version keeps it by.
     struct File {
-        std::string name; // "UserMenuTree", "UserRegistry"
+        std::string name; // phonefile::kMenuTree, kUserRegistry
         std::string path; // where it is now
     };
 

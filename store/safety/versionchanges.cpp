@@ -117,7 +117,7 @@ private:
     void renamedFolders() {
         for (const RegistryEntry& entry : after_.records) {
             const RegistryEntry* old = oldNames_.record(entry.uuid);
-            if (entry.type != 1 || !old || newNames_.record(entry.uuid) != &entry)
+            if (!entry.isFolder() || !old || newNames_.record(entry.uuid) != &entry)
                 continue;
             // A system catalogue's record of the same identifier names it before UserRegistry's does.
             VersionChange change = about(VersionChange::Kind::RenamedFolder, entry.uuid, newNames_);
@@ -216,7 +216,7 @@ private:
 
     bool isNewFolder(const std::string& id) const {
         const RegistryEntry* record = newNames_.record(id);
-        return record && record->type == 1 && !oldNames_.record(id);
+        return record && record->isFolder() && !oldNames_.record(id);
     }
 
     VersionChange about(VersionChange::Kind kind, const std::string& id, const Namer& names) const {

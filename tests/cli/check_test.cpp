@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <filesystem>
@@ -19,15 +20,9 @@ std::string record(const std::string& id, const std::string& name, int type, con
 
 const std::string userRegistry = record(G, "Música", 1) + record(H, "Extras", 1) + record(V, "Notes", 2);
 
-std::string folder(const std::string& id, const std::vector<std::string>& items) {
-    std::string line = "[" + id + "]\nItems = ";
-    for (std::size_t k = 0; k < items.size(); ++k)
-        line += (k ? ";" : "") + items[k];
-    return line + "\n";
-}
-
 const std::string R = rootFolder;
-const std::string cleanTree = folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {});
+const std::string cleanTree =
+    menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}) + menuSection(H, {});
 
 class Check : public ::testing::Test {
 protected:
@@ -94,51 +89,59 @@ INSTANTIATE_TEST_SUITE_P(
                       "]\r\nItems = " + G + ";" + H + ";\r\n[" + G + "]\r\nItems = \r\n[" + H + "]\r\n",
                   ""},
         CheckCase{"an application two catalogues hold is dropped once",
-                  folder(R, {U, W, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {}),
+                  menuSection(R, {U, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}) +
+                      menuSection(H, {}),
                   "unlisted\t" + notes + "\n"},
         CheckCase{"an application in an unreachable folder is dropped",
-                  folder(R, {U, V, F}) + folder(F, {G}) + folder(G, {}) + folder(H, {W}),
+                  menuSection(R, {U, V, F}) + menuSection(F, {G}) + menuSection(G, {}) + menuSection(H, {W}),
                   "unlisted\t" + sudoku + "\nunreachable\t" + extras + "\n"},
         CheckCase{"twice in one folder, with the positions",
-                  folder(R, {U, V, W, F, U}) + folder(F, {G, H, H}) + folder(G, {}) + folder(H, {}),
+                  menuSection(R, {U, V, W, F, U}) + menuSection(F, {G, H, H}) + menuSection(G, {}) +
+                      menuSection(H, {}),
                   "twice-in-folder\t" + root_ + "\t" + clock_ + "\t0 4\ntwice-in-folder\t" + games + "\t" +
                       extras + "\t1 2\n"},
         CheckCase{"in several folders, in the order of the tree",
-                  folder(R, {U, V, W, F}) + folder(F, {G, H, U}) + folder(G, {U}) + folder(H, {}),
+                  menuSection(R, {U, V, W, F}) + menuSection(F, {G, H, U}) + menuSection(G, {U}) +
+                      menuSection(H, {}),
                   "in-several-folders\t" + clock_ + "\t" + root_ + "\t" + games + "\t" + musica + "\n"},
         CheckCase{"unknown identifiers, once per folder with their positions",
-                  folder(R, {U, V, W, F, X}) + folder(F, {G, H}) + folder(G, {X, X}) + folder(H, {}),
+                  menuSection(R, {U, V, W, F, X}) + menuSection(F, {G, H}) + menuSection(G, {X, X}) +
+                      menuSection(H, {}),
                   "twice-in-folder\t" + musica + "\t" + X + "\t<<< No data >>>\t0 1\n" +
                       "in-several-folders\t" + X + "\t<<< No data >>>\t" + root_ + "\t" + musica + "\n" +
                       "unknown\t" + root_ + "\t" + X + "\t4\nunknown\t" + musica + "\t" + X + "\t0 1\n"},
         CheckCase{"unreachable sections, then catalogue folders without one",
-                  folder(R, {U, V, W}) + folder(F, {G}) + folder(G, {}) + folder(X, {}),
+                  menuSection(R, {U, V, W}) + menuSection(F, {G}) + menuSection(G, {}) + menuSection(X, {}),
                   "unreachable\t" + games + "\nunreachable\t" + musica + "\nunreachable\t" + X +
                       "\t<<< No data >>>\nunreachable\t" + extras + "\n"},
         CheckCase{"a folder that holds itself",
-                  folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {G}) + folder(H, {}),
+                  menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {G}) +
+                      menuSection(H, {}),
                   "in-several-folders\t" + musica + "\t" + games + "\t" + musica + "\ncontains-itself\t" +
                       musica + "\t" + musica + "\t0\n"},
         CheckCase{"a loop through the root",
-                  folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {R}),
+                  menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}) +
+                      menuSection(H, {R}),
                   "contains-itself\t" + root_ + "\t" + games + "\t3\ncontains-itself\t" + games + "\t" +
                       extras + "\t1\ncontains-itself\t" + extras + "\t" + root_ + "\t0\n"},
-        CheckCase{"a folder with no section", folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}),
+        CheckCase{"a folder with no section",
+                  menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}),
                   "no-section\t" + extras + "\n"},
         CheckCase{"an empty tree: nothing reachable and no root section", "",
                   "unlisted\t" + notes + "\nunlisted\t" + sudoku + "\nunlisted\t" + clock_ +
                       "\nunreachable\t" + games + "\nunreachable\t" + musica + "\nunreachable\t" + extras +
                       "\nno-section\t" + root_ + "\n"},
         CheckCase{"folders without an item line read the next one",
-                  folder(R, {U, V, W, F, G}) + "[" + F + "]\n" + folder(G, {H}) + folder(H, {}),
+                  menuSection(R, {U, V, W, F, G}) + "[" + F + "]\n" + menuSection(G, {H}) +
+                      menuSection(H, {}),
                   "in-several-folders\t" + extras + "\t" + games + "\t" + musica + "\n"},
         CheckCase{"control bytes of a name are shown escaped",
-                  folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}),
+                  menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}),
                   "no-section\t" + H + "\tExtras\\x0d\n",
                   record(G, "Música", 1, "\r\n") + record(H, "Extras", 1, "\r\n")}));
 
 TEST_F(Check, ExtraArgumentsAreAUsageError) {
-    layPhone(folder(R, {X}));
+    layPhone(menuSection(R, {X}));
     CliRun run = runCli({"check", "root"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
@@ -160,16 +163,17 @@ TEST_F(Check, UnreadableTreeIsAFailureWithNoFindings) {
 TEST_F(Check, DeepLoopEnds) {
     const std::size_t depth = 200000;
     std::vector<std::string> ids;
-    std::string registry, tree = folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {});
+    std::string registry, tree = menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}) +
+                                 menuSection(H, {});
     char id[37];
     for (std::size_t k = 0; k < depth; ++k) {
         std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012zx", k);
         ids.push_back(id);
         registry += record(id, "Level", 1);
     }
-    tree += folder(H, {ids[0]}); // a second header of H: its line counts for nobody
+    tree += menuSection(H, {ids[0]}); // a second header of H: its line counts for nobody
     for (std::size_t k = 0; k < depth; ++k)
-        tree += folder(ids[k], {ids[(k + 1) % depth]});
+        tree += menuSection(ids[k], {ids[(k + 1) % depth]});
     layPhone(tree, userRegistry + registry);
     CliRun run = runCli({"--quiet", "check"});
     EXPECT_EQ(run.status, 1);

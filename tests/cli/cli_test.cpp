@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <fcntl.h>
@@ -17,10 +18,6 @@ const std::string H = "cccccccc-cccc-4ccc-8ccc-cccccccccccc";
 
 std::string record(const std::string& id, const std::string& name, int type) {
     return "[" + id + "]\nIcon = x.g\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string sectionOf(const std::string& folder, const std::string& items) {
-    return "[" + folder + "]\nItems = " + items + "\n";
 }
 
 // Root holds U, F and G; F holds V and G; G holds W and F (a loop the phone's files may have).

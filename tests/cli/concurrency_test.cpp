@@ -1,8 +1,8 @@
 #include "clirun.h"
 #include "durable/tempnames.h"
-#include "format/sectionline.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <algorithm>
@@ -29,30 +29,22 @@ std::string app(std::size_t k) {
     return id;
 }
 
-std::string record(const std::string& id, const std::string& name, int type) {
-    return sectionline::headerLine(id) + "\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string section(const std::string& folder, const Ids& items) {
-    return sectionline::headerLine(folder) + "\n" + sectionline::itemLine(items) + "\n";
-}
-
 // A clean phone: n installed applications, none of them in a folder yet, and the given folders.
 void layPhone(const PhoneRoot& root, std::size_t apps, const std::map<std::string, std::string>& folders) {
     std::string installed, user;
     for (std::size_t k = 0; k < apps; ++k)
-        installed += record(app(k), "App " + std::to_string(k), 3);
+        installed += registryRecord(app(k), "App " + std::to_string(k), 3);
     Ids top;
     std::string sections;
     for (const auto& [id, name] : folders) {
-        user += record(id, name, 1);
+        user += registryRecord(id, name, 1);
         top.push_back(id);
-        sections += section(id, {});
+        sections += menuSection(id, {});
     }
     root.write(kInstalledDBPath, installed);
     root.write(kUserRegistryPath, user);
     root.write(kSysRegistryPath, "");
-    root.write(kMenuTreePath, section(rootFolder, top) + sections);
+    root.write(kMenuTreePath, menuSection(rootFolder, top) + sections);
 }
 
 // The identifiers of folder's items as velmora-cli ls prints them.
@@ -255,9 +247,9 @@ TEST(Concurrency, AKilledRewriteLeavesTheOldOrTheNewTreeAndNoLeftovers) {
     const std::size_t folders = 40000, kills = 50;
     PhoneRoot root;
     layPhone(root, 4, {});
-    std::string tree = section(rootFolder, {});
+    std::string tree = menuSection(rootFolder, {});
     for (std::size_t k = 0; k < folders; ++k)
-        tree += section(app(1000 + k), {app(0), app(1)});
+        tree += menuSection(app(1000 + k), {app(0), app(1)});
     root.write(kMenuTreePath, tree);
 
     // How long one rewrite takes here, so the kills fall before, during and after it.
@@ -270,7 +262,8 @@ TEST(Concurrency, AKilledRewriteLeavesTheOldOrTheNewTreeAndNoLeftovers) {
     ASSERT_EQ(root.read(kMenuTreePath), tree);
 
     std::mt19937 random(7);
-    const std::string added = section(rootFolder, {app(3)}) + tree.substr(section(rootFolder, {}).size());
+    const std::string added =
+        menuSection(rootFolder, {app(3)}) + tree.substr(menuSection(rootFolder, {}).size());
     std::size_t old = 0, renewed = 0, leftBehind = 0;
     for (std::size_t k = 0; k < kills; ++k) {
         ASSERT_EQ(root.read(kMenuTreePath), tree);

@@ -1,9 +1,9 @@
 // Records in the history that no writer of ours left, or that were damaged since: the next change
 // finishes or takes back only what it can tell is its own, and never touches a file outside the phone.
 #include "clirun.h"
-#include "format/sectionline.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <algorithm>
@@ -23,20 +23,13 @@ const std::string kAm = "/ezx_user/download/appwrite/am";
 const std::string kHistory = "/ezx_user/.velmora/history";
 const std::string kOutside = "/outside";
 
-std::string record(const std::string& id, const std::string& name, int type) {
-    return sectionline::headerLine(id) + "\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string folder(const std::string& id, const std::vector<std::string>& items) {
-    return sectionline::headerLine(id) + "\n" + sectionline::itemLine(items) + "\n";
-}
-
 void layPhone(const PhoneRoot& phone) {
-    phone.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
-    phone.write(kInstalledDBPath, record(V, "Notes", 3));
-    phone.write(kCardRegistryPath, record(W, "Sudoku", 5));
-    phone.write(kUserRegistryPath, record(G, "Música", 1));
-    phone.write(kMenuTreePath, folder(rootFolder, {U, F, G}) + folder(F, {V}) + folder(G, {X}));
+    phone.write(kSysRegistryPath, registryRecord(U, "Clock", 2) + registryRecord(F, "Games", 1));
+    phone.write(kInstalledDBPath, registryRecord(V, "Notes", 3));
+    phone.write(kCardRegistryPath, registryRecord(W, "Sudoku", 5));
+    phone.write(kUserRegistryPath, registryRecord(G, "Música", 1));
+    phone.write(kMenuTreePath,
+                menuSection(rootFolder, {U, F, G}) + menuSection(F, {V}) + menuSection(G, {X}));
 }
 
 CliRun cli(const PhoneRoot& phone, std::vector<std::string> args, std::vector<std::string> env = {}) {
@@ -256,7 +249,8 @@ TEST_P(OlderRecord, IsTakenBackOnlyByWhatItsFolderHolds) {
     phone.write(pending, older);
     CliRun next = cli(phone, {"--quiet", "rm", G, "0"}, env);
     EXPECT_EQ(next.status, 0) << next.err;
-    EXPECT_EQ(phone.read(kMenuTreePath), folder(rootFolder, {U, F, G}) + folder(F, {V}) + folder(G, {}))
+    EXPECT_EQ(phone.read(kMenuTreePath),
+              menuSection(rootFolder, {U, F, G}) + menuSection(F, {V}) + menuSection(G, {}))
         << "the tree's change was not finished";
     EXPECT_EQ(phone.read(kUserRegistryPath), GetParam().registryBack ? registry : appended);
 }

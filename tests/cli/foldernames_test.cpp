@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,15 @@ const std::string A2 = "dddddddd-dddd-4ddd-8ddd-dddddddddddd";
 const std::string UuidNamed = "99999999-9999-4999-8999-999999999999";
 const std::string gbkChinese = "\xd6\xd0\xce\xc4"; // 中文 in GBK, as a phone sold in China names it
 
-std::string record(const std::string& id, const std::string& name, int type) {
-    return "[" + id + "]\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string sectionOf(const std::string& folder, const std::string& items) {
-    return "[" + folder + "]\nItems = " + items + "\n";
-}
-
 // Clock U is an application in the root; Games F holds nothing; 中文 G (its record in GBK) holds
 // Notes V; the two Archives stand in the root and in Games. W is an application no folder shows,
 // for repair to put somewhere.
 void layPhone(const PhoneRoot& root) {
-    root.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
-    root.write(kInstalledDBPath, record(V, "Notes", 2) + record(W, "Radio", 2));
+    root.write(kSysRegistryPath, registryRecord(U, "Clock", 2) + registryRecord(F, "Games", 1));
+    root.write(kInstalledDBPath, registryRecord(V, "Notes", 2) + registryRecord(W, "Radio", 2));
     root.write(kCardRegistryPath, "");
-    root.write(kUserRegistryPath, record(G, gbkChinese, 1) + record(A1, "Archive", 1) +
-                                      record(A2, "Archive", 1) + record(UuidNamed, X, 1));
+    root.write(kUserRegistryPath, registryRecord(G, gbkChinese, 1) + registryRecord(A1, "Archive", 1) +
+                                      registryRecord(A2, "Archive", 1) + registryRecord(UuidNamed, X, 1));
     root.write(kMenuTreePath, sectionOf(rootFolder, U + ";" + F + ";" + G + ";" + A1 + ";" + UuidNamed) +
                                   sectionOf(F, A2) + sectionOf(G, V) + sectionOf(A1, "") + sectionOf(A2, "") +
                                   sectionOf(UuidNamed, ""));

@@ -3,6 +3,7 @@
 #include "clirun.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <fcntl.h>
@@ -15,14 +16,6 @@ namespace {
 
 const std::string K = "dddddddd-dddd-4ddd-8ddd-dddddddddddd";
 const std::string Y = "99999999-9999-4999-8999-999999999999"; // no catalogue knows it
-
-std::string sectionOf(const std::string& folder, const std::string& items) {
-    return "[" + folder + "]\nItems = " + items + "\n";
-}
-
-std::string record(const std::string& id, const std::string& name, int type) {
-    return "[" + id + "]\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
 
 // The names of an ls answer, in order.
 std::vector<std::string> namesOf(const std::string& listing) {
@@ -44,9 +37,9 @@ const std::string fixtureTree =
 class Outline : public ::testing::Test {
 protected:
     void SetUp() override {
-        root.write(kSysRegistryPath, record(U, "Clock", 2) + record(V, "Notes", 2) + record(W, "Radio", 2) +
-                                         record(K, "Weather", 2) + record(F, "Games", 1) +
-                                         record(G, "Puzzles", 1));
+        root.write(kSysRegistryPath, registryRecord(U, "Clock", 2) + registryRecord(V, "Notes", 2) +
+                                         registryRecord(W, "Radio", 2) + registryRecord(K, "Weather", 2) +
+                                         registryRecord(F, "Games", 1) + registryRecord(G, "Puzzles", 1));
         root.write(kInstalledDBPath, "");
         root.write(kCardRegistryPath, "");
         root.write(kUserRegistryPath, "");

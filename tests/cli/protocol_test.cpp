@@ -2,9 +2,9 @@
 // their flushes, the reads that must wait for the lock, and versions that match what happened.
 #include "clirun.h"
 #include "durable/tempnames.h"
-#include "format/sectionline.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <algorithm>
@@ -29,14 +29,6 @@ const std::string T = "7a7a7a7a-0000-4000-8000-000000000001"; // the folder mkdi
 const std::string H = "cccccccc-cccc-4ccc-8ccc-cccccccccccc"; // Tools
 const std::string Nobody = "00000000-0000-4000-8000-00000000dead";
 
-std::string record(const std::string& id, const std::string& name, int type) {
-    return sectionline::headerLine(id) + "\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string folder(const std::string& id, const std::vector<std::string>& items) {
-    return sectionline::headerLine(id) + "\n" + sectionline::itemLine(items) + "\n";
-}
-
 Lines linesOf(const std::string& text) {
     Lines lines;
     std::istringstream in(text);
@@ -48,11 +40,12 @@ Lines linesOf(const std::string& text) {
 // Clock U and Games F are built in, Notes V installed, Sudoku W on the card, Música G the user's. G
 // holds X, which no catalogue knows, and Sudoku stands in no folder: something for repair to mend.
 void layPhone(const PhoneRoot& phone) {
-    phone.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
-    phone.write(kInstalledDBPath, record(V, "Notes", 3));
-    phone.write(kCardRegistryPath, record(W, "Sudoku", 5));
-    phone.write(kUserRegistryPath, record(G, "Música", 1));
-    phone.write(kMenuTreePath, folder(rootFolder, {U, F, G}) + folder(F, {V}) + folder(G, {X}));
+    phone.write(kSysRegistryPath, registryRecord(U, "Clock", 2) + registryRecord(F, "Games", 1));
+    phone.write(kInstalledDBPath, registryRecord(V, "Notes", 3));
+    phone.write(kCardRegistryPath, registryRecord(W, "Sudoku", 5));
+    phone.write(kUserRegistryPath, registryRecord(G, "Música", 1));
+    phone.write(kMenuTreePath,
+                menuSection(rootFolder, {U, F, G}) + menuSection(F, {V}) + menuSection(G, {X}));
     // uuidgen, for mkdir: always the same identifier, so two phones made alike stay alike.
     phone.write("/bin/uuidgen", "#!/bin/sh\necho " + T + "\n");
     chmod(phone.at("/bin/uuidgen").c_str(), 0755);
@@ -221,7 +214,7 @@ void layBigPhone(const PhoneRoot& phone) {
     for (int k = 0; k < 8000; ++k) {
         char id[37];
         std::snprintf(id, sizeof id, "5eeeeeee-0000-4000-8000-%012d", k);
-        tree += folder(id, {U, V});
+        tree += menuSection(id, {U, V});
     }
     phone.write(kMenuTreePath, tree);
 }
@@ -406,17 +399,17 @@ std::string tool(int k) {
 const std::vector<std::string> tools = {tool(0), tool(1), tool(2), tool(3),
                                         tool(4), tool(5), tool(6), tool(7)};
 const std::string waitTree =
-    folder(rootFolder, {U, F, G, H}) + folder(F, {V}) + folder(G, {W}) + folder(H, tools);
+    menuSection(rootFolder, {U, F, G, H}) + menuSection(F, {V}) + menuSection(G, {W}) + menuSection(H, tools);
 
 TEST_P(ReadsUnderTheLock, AWriterThatWaitedDecidesOnTheOneBefore) {
     const WaitCase& c = GetParam();
     PhoneRoot phone;
     layPhone(phone);
-    std::string installed = record(V, "Notes", 3);
+    std::string installed = registryRecord(V, "Notes", 3);
     for (int k = 0; k < 8; ++k)
-        installed += record(tool(k), "Tool " + std::to_string(k), 3);
+        installed += registryRecord(tool(k), "Tool " + std::to_string(k), 3);
     phone.write(kInstalledDBPath, installed);
-    phone.write(kUserRegistryPath, record(G, "Música", 1) + record(H, "Tools", 1));
+    phone.write(kUserRegistryPath, registryRecord(G, "Música", 1) + registryRecord(H, "Tools", 1));
     phone.write(kMenuTreePath, waitTree);
     HeldWriter a(phone, c.first, "after-fsync:*/.velmora/history");
     ASSERT_TRUE(a.held()) << finishCli(a.process).err;
@@ -465,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"rm", H, "6", "7"},
                  {"rm", H, "1", "5"},
                  0,
-                 folder(rootFolder, {U, F, G, H}) + folder(F, {V}) + folder(G, {W}) + "[" + H +
+                 menuSection(rootFolder, {U, F, G, H}) + menuSection(F, {V}) + menuSection(G, {W}) + "[" + H +
                      "]\nItems = " + tool(0) + ";" + tool(2) + ";" + tool(3) + ";" + tool(4) + ";\n",
                  2,
                  ""}));
@@ -501,16 +494,16 @@ class ImportBehindAWriter : public ::testing::TestWithParam<ImportBehindCase> {}
 
 // Attic, a folder no folder lists, so no outline speaks for it.
 const std::string Attic = "a771c000-0000-4000-8000-000000000001";
-const std::string atticTree =
-    folder(rootFolder, {U, F, G}) + folder(F, {V}) + folder(G, {W}) + folder(Attic, {tool(0)});
+const std::string atticTree = menuSection(rootFolder, {U, F, G}) + menuSection(F, {V}) + menuSection(G, {W}) +
+                              menuSection(Attic, {tool(0)});
 
 TEST_P(ImportBehindAWriter, PlansAgainOnTheFilesTheWriterLeft) {
     const ImportBehindCase& c = GetParam();
     PhoneRoot phone;
     layPhone(phone);
-    phone.write(kInstalledDBPath,
-                record(V, "Notes", 3) + record(tool(0), "Tool 0", 3) + record(tool(1), "Tool 1", 3));
-    phone.write(kUserRegistryPath, record(G, "Música", 1) + record(Attic, "Attic", 1));
+    phone.write(kInstalledDBPath, registryRecord(V, "Notes", 3) + registryRecord(tool(0), "Tool 0", 3) +
+                                      registryRecord(tool(1), "Tool 1", 3));
+    phone.write(kUserRegistryPath, registryRecord(G, "Música", 1) + registryRecord(Attic, "Attic", 1));
     phone.write(kMenuTreePath, atticTree);
     // The import takes Notes out of Games.
     phone.write("/outline", outlineWithout(phone, V));
@@ -532,14 +525,14 @@ INSTANTIATE_TEST_SUITE_P(
         ImportBehindCase{"an add to the folder it changes makes it stale: refused, the add kept",
                          {"add", F, tool(1)},
                          1,
-                         folder(rootFolder, {U, F, G}) + folder(F, {V, tool(1)}) + folder(G, {W}) +
-                             folder(Attic, {tool(0)}),
+                         menuSection(rootFolder, {U, F, G}) + menuSection(F, {V, tool(1)}) +
+                             menuSection(G, {W}) + menuSection(Attic, {tool(0)}),
                          1},
         ImportBehindCase{"an add to a folder it does not speak for: made on the add's files",
                          {"add", Attic, tool(1)},
                          0,
-                         folder(rootFolder, {U, F, G}) + folder(F, {}) + folder(G, {W}) +
-                             folder(Attic, {tool(0), tool(1)}),
+                         menuSection(rootFolder, {U, F, G}) + menuSection(F, {}) + menuSection(G, {W}) +
+                             menuSection(Attic, {tool(0), tool(1)}),
                          2}));
 
 // What changes nothing takes no lock: an outline as the menu stands goes through while another writer
@@ -577,7 +570,8 @@ TEST(Versions, APhantomIsNeitherListedNorUndone) {
     CliRun undo = cli(phone, {"undo"});
     EXPECT_EQ(undo.status, 0) << undo.err;
     EXPECT_EQ(undo.out, "brought back version 1\n");
-    EXPECT_EQ(phone.read(kMenuTreePath), folder(rootFolder, {U, F, G}) + folder(F, {V}) + folder(G, {X}));
+    EXPECT_EQ(phone.read(kMenuTreePath),
+              menuSection(rootFolder, {U, F, G}) + menuSection(F, {V}) + menuSection(G, {X}));
 }
 
 // The tree with one identifier put in another's place: an edit that keeps the file's size.
@@ -599,40 +593,40 @@ TEST(Versions, UndoAfterAnotherProgramsEditRefusesUnlessForced) {
         const char* what;
         std::function<void(const PhoneRoot&)> edit;
         std::string named;
-    } edits[] = {{"the tree written in place",
-                  [](const PhoneRoot& p) { p.write(kMenuTreePath, p.read(kMenuTreePath) + folder(W, {})); },
-                  "UserMenuTree was"},
-                 {"the tree replaced (sed -i)",
-                  [](const PhoneRoot& p) {
-                      ASSERT_EQ(
-                          std::system(("sed -i 's/Items = /Items =/' '" + p.at(kMenuTreePath) + "'").c_str()),
-                          0);
-                  },
-                  "UserMenuTree was"},
-                 {"the tree written in place at the same size, with a new time",
-                  [](const PhoneRoot& p) {
-                      p.write(kMenuTreePath, sameSizeEdit(p));
-                      setOwnTime(p.at(kMenuTreePath));
-                  },
-                  "UserMenuTree was"},
-                 {"a tree of the same size renamed in, with a new time",
-                  [](const PhoneRoot& p) {
-                      p.write("/fresh-tree", sameSizeEdit(p));
-                      setOwnTime(p.at("/fresh-tree"));
-                      ASSERT_EQ(std::rename(p.at("/fresh-tree").c_str(), p.at(kMenuTreePath).c_str()), 0);
-                  },
-                  "UserMenuTree was"},
-                 {"UserRegistry written in place",
-                  [](const PhoneRoot& p) {
-                      p.write(kUserRegistryPath, p.read(kUserRegistryPath) + record(X, "Extra", 2));
-                  },
-                  "UserRegistry was"},
-                 {"both",
-                  [](const PhoneRoot& p) {
-                      p.write(kMenuTreePath, p.read(kMenuTreePath) + folder(W, {}));
-                      p.write(kUserRegistryPath, p.read(kUserRegistryPath) + record(X, "Extra", 2));
-                  },
-                  "UserMenuTree and UserRegistry were"}};
+    } edits[] = {
+        {"the tree written in place",
+         [](const PhoneRoot& p) { p.write(kMenuTreePath, p.read(kMenuTreePath) + menuSection(W, {})); },
+         "UserMenuTree was"},
+        {"the tree replaced (sed -i)",
+         [](const PhoneRoot& p) {
+             ASSERT_EQ(std::system(("sed -i 's/Items = /Items =/' '" + p.at(kMenuTreePath) + "'").c_str()),
+                       0);
+         },
+         "UserMenuTree was"},
+        {"the tree written in place at the same size, with a new time",
+         [](const PhoneRoot& p) {
+             p.write(kMenuTreePath, sameSizeEdit(p));
+             setOwnTime(p.at(kMenuTreePath));
+         },
+         "UserMenuTree was"},
+        {"a tree of the same size renamed in, with a new time",
+         [](const PhoneRoot& p) {
+             p.write("/fresh-tree", sameSizeEdit(p));
+             setOwnTime(p.at("/fresh-tree"));
+             ASSERT_EQ(std::rename(p.at("/fresh-tree").c_str(), p.at(kMenuTreePath).c_str()), 0);
+         },
+         "UserMenuTree was"},
+        {"UserRegistry written in place",
+         [](const PhoneRoot& p) {
+             p.write(kUserRegistryPath, p.read(kUserRegistryPath) + registryRecord(X, "Extra", 2));
+         },
+         "UserRegistry was"},
+        {"both",
+         [](const PhoneRoot& p) {
+             p.write(kMenuTreePath, p.read(kMenuTreePath) + menuSection(W, {}));
+             p.write(kUserRegistryPath, p.read(kUserRegistryPath) + registryRecord(X, "Extra", 2));
+         },
+         "UserMenuTree and UserRegistry were"}};
     for (const auto& e : edits) {
         PhoneRoot phone;
         layPhone(phone);
@@ -653,7 +647,8 @@ TEST(Versions, UndoAfterAnotherProgramsEditRefusesUnlessForced) {
         }
         CliRun forced = cli(phone, {"undo", "--force"});
         EXPECT_EQ(forced.status, 0) << e.what << ": " << forced.err;
-        EXPECT_EQ(phone.read(kMenuTreePath), folder(rootFolder, {U, F, G}) + folder(F, {V}) + folder(G, {X}))
+        EXPECT_EQ(phone.read(kMenuTreePath),
+                  menuSection(rootFolder, {U, F, G}) + menuSection(F, {V}) + menuSection(G, {X}))
             << e.what;
     }
 }
@@ -663,7 +658,7 @@ TEST(Versions, PhonesSharingAHistoryKeepToTheirOwn) {
     PhoneRoot a, b, shared;
     layPhone(a);
     layPhone(b);
-    b.write(kMenuTreePath, folder(rootFolder, {U}) + folder(F, {}));
+    b.write(kMenuTreePath, menuSection(rootFolder, {U}) + menuSection(F, {}));
     const std::vector<std::string> env{"VELMORA_HISTORY=" + shared.dir()};
     std::string treeA = a.read(kMenuTreePath), registryA = a.read(kUserRegistryPath);
     std::string treeB = b.read(kMenuTreePath), registryB = b.read(kUserRegistryPath);
@@ -821,14 +816,14 @@ TEST(Expect, TakesAnyItemAsLsPrintsIt) {
     PhoneRoot phone;
     layPhone(phone);
     const std::string braced = "{" + V + "}";
-    phone.write(kMenuTreePath, folder(rootFolder, {U, braced, "x1", F}) + folder(F, {}));
+    phone.write(kMenuTreePath, menuSection(rootFolder, {U, braced, "x1", F}) + menuSection(F, {}));
     CliRun listed = cli(phone, {"ls", "root"});
     EXPECT_NE(listed.out.find("1\t" + braced + "\t"), std::string::npos) << listed.out;
     CliRun stale = cli(phone, {"rm", "root", "1", "--expect", "x1"});
     EXPECT_EQ(stale.status, 1) << stale.err;
     CliRun run = cli(phone, {"rm", "root", "2", "1", "--expect", "x1", braced});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(phone.read(kMenuTreePath), folder(rootFolder, {U, F}) + folder(F, {}));
+    EXPECT_EQ(phone.read(kMenuTreePath), menuSection(rootFolder, {U, F}) + menuSection(F, {}));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "clirun.h"
-#include "format/sectionline.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <filesystem>
@@ -15,24 +15,16 @@ namespace {
 const std::string H = "cccccccc-cccc-4ccc-8ccc-cccccccccccc";
 const std::string R = rootFolder;
 
-std::string record(const std::string& id, const std::string& name, int type) {
-    return sectionline::headerLine(id) + "\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string folder(const std::string& id, const std::vector<std::string>& items) {
-    return sectionline::headerLine(id) + "\n" + sectionline::itemLine(items) + "\n";
-}
-
 // Clock U and Games F are built in, Notes V installed, Sudoku W on the card; Música G and Extras H are the
 // user's folders.
 class SafetyNet : public ::testing::Test {
 protected:
     void layPhone(const std::string& tree, bool card = true) {
-        root.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
-        root.write(kInstalledDBPath, record(V, "Notes", 2));
+        root.write(kSysRegistryPath, registryRecord(U, "Clock", 2) + registryRecord(F, "Games", 1));
+        root.write(kInstalledDBPath, registryRecord(V, "Notes", 2));
         if (card)
-            root.write(kCardRegistryPath, record(W, "Sudoku", 2));
-        root.write(kUserRegistryPath, record(G, "Música", 1) + record(H, "Extras", 1));
+            root.write(kCardRegistryPath, registryRecord(W, "Sudoku", 2));
+        root.write(kUserRegistryPath, registryRecord(G, "Música", 1) + registryRecord(H, "Extras", 1));
         root.write(kMenuTreePath, tree);
     }
     std::vector<std::string> files() const { return root.menuFiles(); }
@@ -70,7 +62,8 @@ std::string is(const std::string& id, const std::string& name) {
 const std::string mainMenu = is(R, "Main Menu"), clock_ = is(U, "Clock"), games = is(F, "Games"),
                   notes = is(V, "Notes"), sudoku = is(W, "Sudoku"), musica = is(G, "Música"),
                   extras = is(H, "Extras");
-const std::string clean = folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {});
+const std::string clean =
+    menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}) + menuSection(H, {});
 
 TEST_P(Repair, MendsWhatCheckFindsInOneChangeAndDryRunChangesNothing) {
     layPhone(GetParam().tree, GetParam().card);
@@ -99,43 +92,58 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"a clean tree", clean, "", clean, ""},
         // The last item goes with the separator before it kept, as every remove does.
         RepairCase{"twice in a folder: the first stays",
-                   folder(R, {U, V, U, W, F, U}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {}),
+                   menuSection(R, {U, V, U, W, F, U}) + menuSection(F, {G, H}) + menuSection(G, {}) +
+                       menuSection(H, {}),
                    "removed\ttwice-in-folder\t" + mainMenu + "\t" + clock_ + "\t2 5\n",
-                   "[" + R + "]\nItems = " + U + ";" + V + ";" + W + ";" + F + ";\n" + folder(F, {G, H}) +
-                       folder(G, {}) + folder(H, {}),
+                   "[" + R + "]\nItems = " + U + ";" + V + ";" + W + ";" + F + ";\n" +
+                       menuSection(F, {G, H}) + menuSection(G, {}) + menuSection(H, {}),
                    ""},
         RepairCase{"unknown identifiers go",
-                   folder(R, {U, V, X, W, F}) + folder(F, {G, H}) + folder(G, {X}) + folder(H, {}),
+                   menuSection(R, {U, V, X, W, F}) + menuSection(F, {G, H}) + menuSection(G, {X}) +
+                       menuSection(H, {}),
                    "removed\tunknown\t" + mainMenu + "\t" + X + "\t2\nremoved\tunknown\t" + musica + "\t" +
                        X + "\t0\n",
-                   folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {}), ""},
+                   menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}) +
+                       menuSection(H, {}),
+                   ""},
         RepairCase{
             "with the card out, an unknown identifier may be a card application and stays",
-            folder(R, {U, V, X, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {}),
+            menuSection(R, {U, V, X, F}) + menuSection(F, {G, H}) + menuSection(G, {}) + menuSection(H, {}),
             "kept\tunknown\t" + mainMenu + "\t" + X + "\t2\tnot every catalogue could be read ($CARD)\n",
-            folder(R, {U, V, X, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {}), "unknown\n", false},
+            menuSection(R, {U, V, X, F}) + menuSection(F, {G, H}) + menuSection(G, {}) + menuSection(H, {}),
+            "unknown\n", false},
         RepairCase{"unlisted applications and unreachable folders go to the root",
-                   folder(R, {U, F}) + folder(F, {G}) + folder(G, {}) + folder(H, {W}),
+                   menuSection(R, {U, F}) + menuSection(F, {G}) + menuSection(G, {}) + menuSection(H, {W}),
                    "added\tunlisted\t" + mainMenu + "\t" + notes + "\nadded\tunreachable\t" + mainMenu +
                        "\t" + extras + "\n",
-                   folder(R, {U, F, H, V}) + folder(F, {G}) + folder(G, {}) + folder(H, {W}), ""},
-        RepairCase{"a loop is broken at the one item that closes it",
-                   folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {F}) + folder(H, {}),
-                   "removed\tcontains-itself\t" + musica + "\t" + games + "\t0\n",
-                   folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {}), ""},
-        RepairCase{"a loop outside the tree: broken, then its top goes to the root",
-                   folder(R, {U, V, W, F}) + folder(F, {}) + folder(G, {H}) + folder(H, {G}),
-                   "added\tunreachable\t" + mainMenu + "\t" + musica + "\nremoved\tcontains-itself\t" +
-                       extras + "\t" + musica + "\t0\n",
-                   folder(R, {U, V, W, F, G}) + folder(F, {}) + folder(G, {H}) + folder(H, {}), ""},
+                   menuSection(R, {U, F, H, V}) + menuSection(F, {G}) + menuSection(G, {}) +
+                       menuSection(H, {W}),
+                   ""},
+        RepairCase{
+            "a loop is broken at the one item that closes it",
+            menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {F}) + menuSection(H, {}),
+            "removed\tcontains-itself\t" + musica + "\t" + games + "\t0\n",
+            menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}) + menuSection(H, {}),
+            ""},
+        RepairCase{
+            "a loop outside the tree: broken, then its top goes to the root",
+            menuSection(R, {U, V, W, F}) + menuSection(F, {}) + menuSection(G, {H}) + menuSection(H, {G}),
+            "added\tunreachable\t" + mainMenu + "\t" + musica + "\nremoved\tcontains-itself\t" + extras +
+                "\t" + musica + "\t0\n",
+            menuSection(R, {U, V, W, F, G}) + menuSection(F, {}) + menuSection(G, {H}) + menuSection(H, {}),
+            ""},
         RepairCase{"a folder without a section gets one",
-                   folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}),
+                   menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}),
                    "added\tno-section\t" + extras + "\n",
-                   folder(R, {U, V, W, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {}), ""},
+                   menuSection(R, {U, V, W, F}) + menuSection(F, {G, H}) + menuSection(G, {}) +
+                       menuSection(H, {}),
+                   ""},
         RepairCase{"an entry in two folders is kept",
-                   folder(R, {U, V, W, F}) + folder(F, {G, H, U}) + folder(G, {}) + folder(H, {}),
+                   menuSection(R, {U, V, W, F}) + menuSection(F, {G, H, U}) + menuSection(G, {}) +
+                       menuSection(H, {}),
                    "kept\tin-several-folders\t" + clock_ + "\t" + mainMenu + "\t" + games + "\n",
-                   folder(R, {U, V, W, F}) + folder(F, {G, H, U}) + folder(G, {}) + folder(H, {}),
+                   menuSection(R, {U, V, W, F}) + menuSection(F, {G, H, U}) + menuSection(G, {}) +
+                       menuSection(H, {}),
                    "in-several-folders\n"}));
 
 TEST_F(SafetyNet, RepairOfTheDemoPhoneLeavesOnlyWhatItKeeps) {
@@ -156,12 +164,12 @@ TEST_F(SafetyNet, RepairOfTheDemoPhoneLeavesOnlyWhatItKeeps) {
 }
 
 TEST_F(SafetyNet, RepairIntoAFolderAndIntoNone) {
-    layPhone(folder(R, {U, F}) + folder(F, {G, H}) + folder(G, {}) + folder(H, {}));
+    layPhone(menuSection(R, {U, F}) + menuSection(F, {G, H}) + menuSection(G, {}) + menuSection(H, {}));
     CliRun into = runCli({"--quiet", "repair", "--into", G});
     EXPECT_EQ(into.status, 0) << into.err;
     EXPECT_EQ(into.out, "added\tunlisted\t" + musica + "\t" + notes + "\nadded\tunlisted\t" + musica + "\t" +
                             sudoku + "\n");
-    EXPECT_NE(root.read(kMenuTreePath).find(folder(G, {V, W})), std::string::npos);
+    EXPECT_NE(root.read(kMenuTreePath).find(menuSection(G, {V, W})), std::string::npos);
     std::vector<std::string> before = files();
     CliRun nowhere = runCli({"--quiet", "repair", "--into", X});
     EXPECT_EQ(nowhere.status, 1);
@@ -254,7 +262,7 @@ TEST_F(SafetyNet, ABrokenBackupIsRefusedAndChangesNothing) {
                   {"a header damaged outside its name", modeDamaged, "it is no tar archive"},
                   {"no root section", "", "holds no menu tree with a root section"}};
     // A tar made from a tree without the root's section.
-    root.write(kMenuTreePath, folder(F, {G}));
+    root.write(kMenuTreePath, menuSection(F, {G}));
     ASSERT_EQ(runCli({"--quiet", "backup", archive + ".noroot"}).status, 0);
     broken[4].bytes = root.read("/menu.tar.noroot");
     root.write(kMenuTreePath, clean);
@@ -308,16 +316,16 @@ TEST_F(SafetyNet, EveryJsonAnswerParses) {
         }
         // Then names of random bytes, in every catalogue and for every folder.
         std::string sys, user;
-        std::string tree = folder(R, {U, F, X});
+        std::string tree = menuSection(R, {U, F, X});
         for (const std::string& id : {U, F}) {
             std::string name(1 + random() % 20, '\0');
             for (char& c : name)
                 c = static_cast<char>(1 + random() % 255);
             name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
-            sys += record(id, name.empty() ? "x" : name, id == F ? 1 : 2);
+            sys += registryRecord(id, name.empty() ? "x" : name, id == F ? 1 : 2);
         }
         root.write(kSysRegistryPath, sys);
-        root.write(kMenuTreePath, tree + folder(F, {U}));
+        root.write(kMenuTreePath, tree + menuSection(F, {U}));
     }
     CliRun names = runCli({"--quiet", "--json", "ls"});
     nlohmann::json parsed = nlohmann::json::parse(names.out);
@@ -330,7 +338,8 @@ TEST_F(SafetyNet, EveryJsonAnswerParses) {
 
 TEST_F(SafetyNet, JsonNamesReadAsTheWindowShowsThem) {
     layPhone(clean);
-    root.write(kUserRegistryPath, record(G, "\xD3\xCE\xCF\xB7", 1) + record(H, "Extras\xFF", 1));
+    root.write(kUserRegistryPath,
+               registryRecord(G, "\xD3\xCE\xCF\xB7", 1) + registryRecord(H, "Extras\xFF", 1));
     nlohmann::json folders = nlohmann::json::parse(runCli({"--quiet", "--json", "folders", F}).out);
     EXPECT_EQ(folders, nlohmann::json::parse(R"([{"id":")" + G + R"(","name":"游戏"},{"id":")" + H +
                                              R"(","name":"Extras\ufffd"}])"));

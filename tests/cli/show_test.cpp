@@ -1,7 +1,7 @@
 #include "clirun.h"
-#include "format/sectionline.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <gtest/gtest.h>
@@ -11,22 +11,15 @@ namespace {
 
 const std::string kMusic = "\xd2\xf4\xc0\xd6"; // "音乐" in GBK, as older phones write names
 
-std::string record(const std::string& id, const std::string& name, int type) {
-    return sectionline::headerLine(id) + "\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string folder(const std::string& id, const std::vector<std::string>& items) {
-    return sectionline::headerLine(id) + "\n" + sectionline::itemLine(items) + "\n";
-}
-
 // Clock U and Notes V in the root, Games F built in, the user's folder G named in GBK.
 class Show : public ::testing::Test {
 protected:
     void SetUp() override {
-        root.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
-        root.write(kInstalledDBPath, record(V, "Notes", 2));
-        root.write(kUserRegistryPath, record(G, kMusic, 1));
-        root.write(kMenuTreePath, folder(rootFolder, {U, V, F, G}) + folder(F, {}) + folder(G, {W}));
+        root.write(kSysRegistryPath, registryRecord(U, "Clock", 2) + registryRecord(F, "Games", 1));
+        root.write(kInstalledDBPath, registryRecord(V, "Notes", 2));
+        root.write(kUserRegistryPath, registryRecord(G, kMusic, 1));
+        root.write(kMenuTreePath,
+                   menuSection(rootFolder, {U, V, F, G}) + menuSection(F, {}) + menuSection(G, {W}));
     }
     void change(const std::vector<std::string>& args) {
         std::vector<std::string> quiet{"--quiet"};
@@ -99,7 +92,7 @@ TEST_F(Show, JsonNamesTheItemAndBothFolders) {
 
 TEST_F(Show, AnotherProgramsEditSinceIsSaid) {
     change({"mv", "root", "0", "--to", F});
-    root.write(kMenuTreePath, folder(rootFolder, {V, F}) + folder(F, {U}) + folder(G, {W}));
+    root.write(kMenuTreePath, menuSection(rootFolder, {V, F}) + menuSection(F, {U}) + menuSection(G, {W}));
     CliRun run = runCli({"--quiet", "show"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "version 1: move 1 item from Main Menu to Games\n"

@@ -1,9 +1,9 @@
 // Many writers on one phone at once, every kind of change mixed, and afterwards an account of every
 // change that said it was made: the history, replayed version by version, must hold each of them once.
 #include "clirun.h"
-#include "format/sectionline.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 #include "safety/menuversions.h"
 
@@ -37,19 +37,11 @@ std::string writerFolder(std::size_t w) {
     return "5aaaaaaa-0000-4000-8000-00000000000" + std::to_string(w);
 }
 
-std::string record(const std::string& id, const std::string& name, int type) {
-    return sectionline::headerLine(id) + "\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string section(const std::string& folder, const std::vector<std::string>& items) {
-    return sectionline::headerLine(folder) + "\n" + sectionline::itemLine(items) + "\n";
-}
-
 // The catalogues that no change writes, the same on every phone of the test.
 void layCatalogues(const PhoneRoot& phone, std::size_t apps) {
     std::string installed;
     for (std::size_t k = 0; k < apps; ++k)
-        installed += record(app(k), "App " + std::to_string(k), 3);
+        installed += registryRecord(app(k), "App " + std::to_string(k), 3);
     phone.write(kInstalledDBPath, installed);
     phone.write(kSysRegistryPath, "");
     phone.write(kCardRegistryPath, "");
@@ -189,12 +181,12 @@ TEST(Stress, EveryChangeThatSaidItWasMadeIsInTheHistory) {
     std::string sections;
     std::vector<std::string> topItems;
     for (std::size_t w = 0; w < writers; ++w) {
-        user += record(writerFolder(w), "Writer " + std::to_string(w), 1);
+        user += registryRecord(writerFolder(w), "Writer " + std::to_string(w), 1);
         topItems.push_back(writerFolder(w));
-        sections += section(writerFolder(w), {});
+        sections += menuSection(writerFolder(w), {});
     }
     phone.write(kUserRegistryPath, user);
-    phone.write(kMenuTreePath, section(rootFolder, topItems) + sections);
+    phone.write(kMenuTreePath, menuSection(rootFolder, topItems) + sections);
     const std::vector<std::string> env{"VELMORA_LOCK_WAIT=120", "VELMORA_HISTORY_KEEP=100000"};
 
     std::vector<std::vector<Success>> done(writers);

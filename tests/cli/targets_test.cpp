@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,6 @@ namespace {
 
 const std::string history = "/ezx_user/.velmora/history";
 
-std::string record(const std::string& id, const std::string& name, int type) {
-    return "[" + id + "]\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string sectionOf(const std::string& folder, const std::string& items) {
-    return "[" + folder + "]\nItems = " + items + "\n";
-}
-
 // Clock U is an application, Games F a folder with a section, Música G a folder with a record and no
 // section yet; V is an application nobody put in the menu. X is known to no catalogue and the tree.
 const std::string fixtureTree = sectionOf(rootFolder, U + ";" + F) + sectionOf(F, "");
@@ -24,10 +17,10 @@ const std::string fixtureTree = sectionOf(rootFolder, U + ";" + F) + sectionOf(F
 class Targets : public ::testing::Test {
 protected:
     void SetUp() override {
-        root.write(kSysRegistryPath, record(U, "Clock", 2) + record(F, "Games", 1));
-        root.write(kInstalledDBPath, record(V, "Notes", 2));
+        root.write(kSysRegistryPath, registryRecord(U, "Clock", 2) + registryRecord(F, "Games", 1));
+        root.write(kInstalledDBPath, registryRecord(V, "Notes", 2));
         root.write(kCardRegistryPath, "");
-        root.write(kUserRegistryPath, record(G, "Música", 1));
+        root.write(kUserRegistryPath, registryRecord(G, "Música", 1));
         root.write(kMenuTreePath, fixtureTree);
     }
 

@@ -11,10 +11,6 @@ namespace {
 const std::string Outer = "0a0a0a0a-0000-4000-8000-000000000001";
 const std::string Inner = "0a0a0a0a-0000-4000-8000-000000000002";
 
-std::string sectionOf(const std::string& folder, const std::string& items) {
-    return "[" + folder + "]\nItems = " + items + "\n";
-}
-
 class LongLivedStore : public StoreTest {
 protected:
     void SetUp() override {

@@ -10,10 +10,6 @@ namespace {
 const std::string H = "cccccccc-cccc-4ccc-8ccc-cccccccccccc";
 const std::string K = "dddddddd-dddd-4ddd-8ddd-dddddddddddd";
 
-std::string sectionOf(const std::string& folder, const std::string& items) {
-    return "[" + folder + "]\nItems = " + items + "\n";
-}
-
 class Move : public StoreTest {
 protected:
     void SetUp() override {

@@ -8,13 +8,6 @@ namespace {
 
 const std::string rootLine = "[" + rootFolder + "]\nItems = " + U + "\n";
 
-std::string folderRecord(const std::string& id, const std::string& name) {
-    return "[" + id +
-           "]\nAniIcon = mm_folder01_ani.g\nAttribute = 8\nBigIcon = mm_folder01_std.g\nFixedAllPosition = "
-           "0\nFixedPosition = 0\nIcon = \nName = " +
-           name + "\nType = 1\n";
-}
-
 // Runs the test with PATH pointing at a folder of its own, holding a uuidgen script when one is given.
 class PathOverride {
 public:

@@ -19,22 +19,11 @@ const std::string Y = "99999999-9999-4999-8999-999999999999"; // no catalogue kn
 const std::string N1 = "12345678-0000-4000-8000-000000000001";
 const std::string N2 = "12345678-0000-4000-8000-000000000002";
 
-std::string sectionOf(const std::string& folder, const std::string& items) {
-    return "[" + folder + "]\nItems = " + items + "\n";
-}
-
 std::string joined(const std::vector<std::string>& ids) {
     std::string text;
     for (const std::string& id : ids)
         text += (text.empty() ? "" : ";") + id;
     return text;
-}
-
-std::string folderRecord(const std::string& id, const std::string& name) {
-    return "[" + id +
-           "]\nAniIcon = mm_folder01_ani.g\nAttribute = 8\nBigIcon = mm_folder01_std.g\nFixedAllPosition = "
-           "0\nFixedPosition = 0\nIcon = \nName = " +
-           name + "\nType = 1\n";
 }
 
 // The lines of text that say what it was made from.

@@ -20,3 +20,10 @@ std::string registryRecord(const std::string& id, const std::string& name, int t
 
 // A menu tree section: the folder's header and its item line, the identifiers joined by ";".
 std::string menuSection(const std::string& folder, const std::vector<std::string>& items);
+
+// A menu tree section whose item line's value is items exactly as given, so a fixture can write one the
+// phone would not (empty entries, stray separators).
+std::string sectionOf(const std::string& folder, const std::string& items);
+
+// The record a new folder of this name is given, byte for byte as the phone's own menu writes it.
+std::string folderRecord(const std::string& id, const std::string& name);
