@@ -28,7 +28,7 @@ protected:
         TreeSnapshot tree;
         tree.read(in);
         std::ostringstream out;
-        MenuOutline::of(tree, *store).write(out);
+        MenuOutline::of(tree, store->catalogues()).write(out);
         return out.str();
     }
     // The entry lines of a written outline: without the comments before and after them.
