@@ -2,7 +2,7 @@
 
 #include "durable/leftovers.h"
 #include "durable/storelog.h"
-#include "safety/changerecovery.h"
+#include "history/changerecovery.h"
 
 #include <cerrno>
 #include <cstring>

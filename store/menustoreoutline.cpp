@@ -8,9 +8,9 @@
 #include "format/outlinepass.h"
 #include "format/treesnapshot.h"
 #include "menuchange.h"
-#include "menuoutline.h"
-#include "outlineimport.h"
-#include "outlineplan.h"
+#include "outline/menuoutline.h"
+#include "outline/outlineimport.h"
+#include "outline/outlineplan.h"
 #include "plannedfiles.h"
 
 #include <istream>

@@ -2,10 +2,10 @@
 // change that said it was made: the history, replayed version by version, must hold each of them once.
 #include "clirun.h"
 #include "format/sectionline.h"
+#include "history/menuversions.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "phoneroot.h"
-#include "safety/menuversions.h"
 
 #include <algorithm>
 #include <cstdio>

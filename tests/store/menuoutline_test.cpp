@@ -1,6 +1,6 @@
 // The outline's form: what export writes for a tree, and what a read takes from an edited text.
 #include "format/treesnapshot.h"
-#include "menuoutline.h"
+#include "outline/menuoutline.h"
 #include "storetest.h"
 
 #include <sstream>

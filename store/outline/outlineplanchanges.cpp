@@ -1,9 +1,9 @@
 #include "outlineplan.h"
 
 #include "format/identifier.h"
+#include "format/increasingrun.h"
 #include "format/sectionline.h"
 #include "format/treesnapshot.h"
-#include "safety/increasingrun.h"
 
 #include <algorithm>
 #include <deque>
