@@ -1,7 +1,7 @@
+#include "check/menurepair.h"
 #include "clijson.h"
 #include "format/treepasses.h"
 #include "menustore.h"
-#include "safety/menurepair.h"
 #include "velmoracli.h"
 
 #include <ostream>

@@ -1,8 +1,8 @@
 #include "clijson.h"
 
+#include "check/menugraph.h"
 #include "format/registryentry.h"
 #include "namedecoding.h"
-#include "safety/menugraph.h"
 
 #include <ostream>
 

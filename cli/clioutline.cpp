@@ -1,6 +1,6 @@
 #include "durable/safefile.h"
 #include "menustore.h"
-#include "outlineimport.h"
+#include "outline/outlineimport.h"
 #include "scratchfile.h"
 #include "terminalquestion.h"
 #include "texteditor.h"

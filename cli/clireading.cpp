@@ -1,8 +1,8 @@
+#include "check/findingkinds.h"
+#include "check/menucheck.h"
 #include "clijson.h"
 #include "format/treesections.h"
 #include "menustore.h"
-#include "safety/findingkinds.h"
-#include "safety/menucheck.h"
 #include "velmoracli.h"
 
 #include <ctime>

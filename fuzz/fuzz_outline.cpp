@@ -5,9 +5,9 @@
 // nothing here says what it was made from but the outline itself) makes the change its dry run
 // described, and, when it says what it was made from, importing it once more changes nothing. One
 // with new folders is only planned: there is no uuidgen here.
-#include "menuoutline.h"
 #include "menustore.h"
-#include "outlineimport.h"
+#include "outline/menuoutline.h"
+#include "outline/outlineimport.h"
 #include "phonepaths.h"
 #include "randommenu.h"
 #include "scratchroot.h"

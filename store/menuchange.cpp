@@ -3,7 +3,7 @@
 #include "durable/leftovers.h"
 #include "durable/storelog.h"
 #include "format/phonefiles.h"
-#include "safety/changerecovery.h"
+#include "history/changerecovery.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "durable/safefile.h"
 #include "durable/treerewrite.h"
 #include "durable/writerlock.h"
+#include "history/pendingversion.h"
 #include "menustore.h"
-#include "safety/pendingversion.h"
 
 #include <cstddef>
 #include <cstdint>

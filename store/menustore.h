@@ -5,9 +5,9 @@
 #include "format/menucatalogues.h"
 #include "format/phonefiles.h"
 #include "format/registryentry.h"
+#include "history/menuversions.h"
+#include "history/versionchanges.h"
 #include "phonelayout.h"
-#include "safety/menuversions.h"
-#include "safety/versionchanges.h"
 
 #include <functional>
 #include <iosfwd>

@@ -8,9 +8,9 @@
 #include "format/outlinepass.h"
 #include "format/treesnapshot.h"
 #include "menuchange.h"
-#include "menuoutline.h"
-#include "outlineimport.h"
-#include "outlineplan.h"
+#include "outline/menuoutline.h"
+#include "outline/outlineimport.h"
+#include "outline/outlineplan.h"
 #include "plannedfiles.h"
 
 #include <istream>
@@ -73,7 +73,7 @@ bool MenuStore::writeOutline(std::ostream& out) {
     TreeSnapshot tree;
     if (std::string why = readTree(menuTreePath, tree); !why.empty())
         return refuse("Cannot read the menu tree " + menuTreePath + why + ", no outline written.");
-    MenuOutline::of(tree, *this).write(out);
+    MenuOutline::of(tree, catalogues()).write(out);
     return true;
 }
 
@@ -93,9 +93,10 @@ bool MenuStore::planImport(const MenuOutline& outline, OutlineImport& import, Pl
     if (std::string why = readTree(menuTreePath, planned.tree, read); !why.empty())
         return refuse("Cannot read the menu tree " + menuTreePath + why + ", nothing changed.");
     planned.files = PlannedFiles(*this, read);
-    OutlinePlan& plan = planned.plan.emplace(*this, planned.tree, outline);
+    OutlinePlan& plan = planned.plan.emplace(catalogues(), planned.tree, outline);
     for (const std::string& folder : plan.changedSince())
-        import.changedSince.push_back("'" + MenuOutline::shown(*this, folder).name + "' (" + folder + ")");
+        import.changedSince.push_back("'" + MenuOutline::shown(catalogues(), folder).name + "' (" + folder +
+                                      ")");
     if (!import.force && !outline.hasSources)
         return refuse("The outline does not say what it was made from (its \"# made from\" lines), nothing "
                       "changed.",

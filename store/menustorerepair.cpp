@@ -1,12 +1,12 @@
 #include "menustore.h"
 
+#include "check/menurepair.h"
 #include "durable/safefile.h"
 #include "durable/storelog.h"
 #include "durable/treerewrite.h"
 #include "format/treepasses.h"
 #include "format/treesections.h"
 #include "menuchange.h"
-#include "safety/menurepair.h"
 
 #include <istream>
 

@@ -5,8 +5,8 @@
 #include "durable/storelog.h"
 #include "format/registryreader.h"
 #include "format/treesections.h"
+#include "history/changetrust.h"
 #include "menuchange.h"
-#include "safety/changetrust.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "menustore.h"
 
+#include "check/nestingcheck.h"
 #include "durable/safefile.h"
 #include "durable/storelog.h"
 #include "durable/treerewrite.h"
 #include "format/treepasses.h"
 #include "format/treereader.h"
 #include "menuchange.h"
-#include "safety/nestingcheck.h"
 
 #include <algorithm>
 #include <istream>

@@ -1,11 +1,11 @@
 // Many writers on one phone at once, every kind of change mixed, and afterwards an account of every
 // change that said it was made: the history, replayed version by version, must hold each of them once.
 #include "clirun.h"
+#include "history/menuversions.h"
 #include "menustore.h"
 #include "phonepaths.h"
 #include "phonerecords.h"
 #include "phoneroot.h"
-#include "safety/menuversions.h"
 
 #include <algorithm>
 #include <cstdio>

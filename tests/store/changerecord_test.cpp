@@ -1,4 +1,4 @@
-#include "safety/changerecord.h"
+#include "history/changerecord.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "safety/foldercycles.h"
+#include "check/foldercycles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Item lines spelt as a phone or a person may write them, through the store: every listing, every
 // position check and every writer takes the same items at the same positions.
+#include "check/menurepair.h"
 #include "format/treepasses.h"
-#include "safety/menurepair.h"
 #include "storetest.h"
 
 #include <sstream>

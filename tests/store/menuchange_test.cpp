@@ -1,4 +1,4 @@
-#include "safety/nestingcheck.h"
+#include "check/nestingcheck.h"
 #include "storetest.h"
 
 #include <chrono>

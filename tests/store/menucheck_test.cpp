@@ -1,5 +1,5 @@
+#include "check/menucheck.h"
 #include "format/treesections.h"
-#include "safety/menucheck.h"
 #include "storetest.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The outline's form: what export writes for a tree, and what a read takes from an edited text.
 #include "format/treesnapshot.h"
-#include "menuoutline.h"
+#include "outline/menuoutline.h"
 #include "storetest.h"
 
 #include <sstream>
@@ -28,7 +28,7 @@ protected:
         TreeSnapshot tree;
         tree.read(in);
         std::ostringstream out;
-        MenuOutline::of(tree, *store).write(out);
+        MenuOutline::of(tree, store->catalogues()).write(out);
         return out.str();
     }
     // The entry lines of a written outline: without the comments before and after them.

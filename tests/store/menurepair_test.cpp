@@ -1,9 +1,9 @@
 // The repair through the store: each mend on a small tree, the bytes it leaves, and that a second
 // repair finds nothing more to change, on these trees and on random broken ones.
+#include "check/menucheck.h"
+#include "check/menurepair.h"
 #include "format/treesections.h"
 #include "repairproperty.h"
-#include "safety/menucheck.h"
-#include "safety/menurepair.h"
 #include "storetest.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Importing an edited outline: the menu tree it gives, what it says it does, and what it refuses.
 #include "format/identifier.h"
 #include "format/treesnapshot.h"
-#include "menuoutline.h"
-#include "outlineimport.h"
+#include "outline/menuoutline.h"
+#include "outline/outlineimport.h"
 #include "randommenu.h"
 #include "storetest.h"
 

@@ -1,5 +1,5 @@
 #include "format/menucatalogues.h"
-#include "safety/versionchanges.h"
+#include "history/versionchanges.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -1,5 +1,8 @@
 #include "repairproperty.h"
 
+#include "check/findingkinds.h"
+#include "check/menucheck.h"
+#include "check/menurepair.h"
 #include "format/itemlinewalk.h"
 #include "format/sectionline.h"
 #include "format/treesections.h"
@@ -7,9 +10,6 @@
 #include "phonepaths.h"
 #include "phonerecords.h"
 #include "phoneroot.h"
-#include "safety/findingkinds.h"
-#include "safety/menucheck.h"
-#include "safety/menurepair.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,7 +2,6 @@
 
 #include "format/treereader.h"
 #include "format/treesnapshot.h"
-#include "menustore.h"
 #include "namedecoding.h"
 
 #include <algorithm>
@@ -24,8 +23,9 @@ bool holdsControlBytes(const std::string& text) {
 
 } // namespace
 
-OutlinePlan::OutlinePlan(const MenuStore& store, const TreeSnapshot& tree, const MenuOutline& outline)
-    : store_(store), tree_(tree), outline_(outline) {}
+OutlinePlan::OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& tree,
+                         const MenuOutline& outline)
+    : catalogues_(catalogues), tree_(tree), outline_(outline) {}
 
 std::vector<std::string> OutlinePlan::changedSince() const {
     std::vector<std::string> changed;
@@ -72,7 +72,7 @@ bool OutlinePlan::make(std::vector<std::string>& problems) {
 void OutlinePlan::takeSources() {
     speaksFor_ = {rootFolder};
     const std::vector<MenuOutline::Source>& sources =
-        outline_.hasSources ? outline_.sources : MenuOutline::of(tree_, store_).sources;
+        outline_.hasSources ? outline_.sources : MenuOutline::of(tree_, catalogues_).sources;
     for (const MenuOutline::Source& source : sources)
         speaksFor_.insert(source.folder);
     for (const std::string& folder : speaksFor_) {
@@ -98,7 +98,7 @@ void OutlinePlan::checkEntries() {
                             " is no text of one line (UTF-8, no control characters)");
             continue;
         }
-        MenuOutline::Shown entry = MenuOutline::shown(store_, line.id);
+        MenuOutline::Shown entry = MenuOutline::shown(catalogues_, line.id);
         shown_[i] = entry;
         if (!entry.known && inTree_.count(line.id) == 0) {
             note(i, "no catalogue knows " + line.id + " and the menu does not hold it");
@@ -221,7 +221,7 @@ std::string OutlinePlan::slotKey(const Holder& holder, const Slot& slot) const {
 }
 
 bool OutlinePlan::isFolderKey(const std::string& key) const {
-    return key.front() == '\n' || MenuOutline::shown(store_, key).folder;
+    return key.front() == '\n' || MenuOutline::shown(catalogues_, key).folder;
 }
 
 std::vector<std::string> OutlinePlan::itemKeys(const std::string& key) const {

@@ -2,8 +2,8 @@
 
 #include "format/identifier.h"
 #include "format/itemline.h"
+#include "format/menucatalogues.h"
 #include "format/treesnapshot.h"
-#include "menustore.h"
 #include "namedecoding.h"
 
 #include <algorithm>
@@ -114,10 +114,10 @@ std::string problem(std::size_t number, const std::string& what) {
 
 } // namespace
 
-MenuOutline::Shown MenuOutline::shown(const MenuStore& store, const std::string& id) {
+MenuOutline::Shown MenuOutline::shown(const MenuCatalogues& catalogues, const std::string& id) {
     Shown entry;
     RegistryEntry record;
-    if (store.catalogues().namedEntry(id, record)) {
+    if (catalogues.namedEntry(id, record)) {
         entry.name = shownName(record.name);
         entry.known = true;
         entry.folder = record.isFolder();
@@ -168,7 +168,7 @@ std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::
     return ids;
 }
 
-MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuStore& store) {
+MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& catalogues) {
     MenuOutline outline;
     outline.hasSources = true;
     outline.sources.push_back({rootFolder, digest(tree, rootFolder)});
@@ -191,7 +191,7 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuStore& store) {
         line.depth = stack.size() - 1;
         line.parent = level.line;
         line.id = level.ids[level.next++];
-        Shown entry = shown(store, line.id);
+        Shown entry = shown(catalogues, line.id);
         bool expand = entry.folder && expanded.insert(line.id).second;
         line.label = labelOf(entry, entry.folder && !expand);
         outline.lines.push_back(line);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-class MenuStore;
+class MenuCatalogues;
 class TreeSnapshot;
 
 // The menu as an outline that a person edits in a text editor, and such an outline read back. One
@@ -61,7 +61,7 @@ public:
         bool known = false;
         bool folder = false;
     };
-    static Shown shown(const MenuStore& store, const std::string& id);
+    static Shown shown(const MenuCatalogues& catalogues, const std::string& id);
     // The bytes of a name as the outline shows them.
     static std::string shownName(std::string_view bytes);
     // What a written outline puts before an identifier: the name, and for a folder kFolderMark, then
@@ -75,7 +75,7 @@ public:
     // The outline of the menu that the root of tree reaches, each folder shown with its entries the
     // first time it is met (depth first, in line order), later as kShownAbove; names and kinds as
     // store's catalogues give them. Its sources are the folders shown with their entries, root first.
-    static MenuOutline of(const TreeSnapshot& tree, const MenuStore& store);
+    static MenuOutline of(const TreeSnapshot& tree, const MenuCatalogues& catalogues);
 
     // Writes the outline: a few lines on how to edit it, the entries with their identifiers in one
     // column, then the sources.

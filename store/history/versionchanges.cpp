@@ -1,7 +1,7 @@
 #include "versionchanges.h"
 
+#include "format/increasingrun.h"
 #include "format/menucatalogues.h"
-#include "increasingrun.h"
 
 #include <deque>
 #include <set>

@@ -1,10 +1,9 @@
 #include "outlineplan.h"
 
 #include "format/identifier.h"
+#include "format/increasingrun.h"
 #include "format/sectionline.h"
 #include "format/treesnapshot.h"
-#include "menustore.h"
-#include "safety/increasingrun.h"
 
 #include <algorithm>
 #include <deque>
@@ -151,13 +150,13 @@ void OutlinePlan::placeHidden(Holder& holder, const std::vector<bool>& plain,
 std::string OutlinePlan::itemName(const Holder& holder, const Slot& slot) const {
     if (slot.line != npos)
         return shown_[slot.line].name;
-    return MenuOutline::shown(store_, holder.oldItems[slot.position]).name;
+    return MenuOutline::shown(catalogues_, holder.oldItems[slot.position]).name;
 }
 
 std::string OutlinePlan::holderName(const Holder& holder) const {
     if (holder.id.empty())
         return outline_.lines[holder.line].label;
-    MenuOutline::Shown entry = MenuOutline::shown(store_, holder.id);
+    MenuOutline::Shown entry = MenuOutline::shown(catalogues_, holder.id);
     return entry.known ? entry.name : holder.id;
 }
 
@@ -227,7 +226,8 @@ void OutlinePlan::describe() {
         if (departure.paired)
             continue;
         const Holder& holder = holders_[departure.holder];
-        changes_.push_back("remove " + MenuOutline::shown(store_, holder.oldItems[departure.position]).name +
+        changes_.push_back("remove " +
+                           MenuOutline::shown(catalogues_, holder.oldItems[departure.position]).name +
                            " from " + holderName(holder));
         ++counts_.removals;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/itemline.h"
+#include "format/menucatalogues.h"
 #include "format/outlinepass.h"
 #include "menuoutline.h"
 
@@ -11,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-class MenuStore;
 class TreeSnapshot;
 
 // What importing an outline changes, worked out in full before anything is written. The outline
@@ -39,7 +39,7 @@ public:
 
     // A plan for outline on tree, with store's catalogues for names and kinds; the three must stay as
     // they are while it lives.
-    OutlinePlan(const MenuStore& store, const TreeSnapshot& tree, const MenuOutline& outline);
+    OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& tree, const MenuOutline& outline);
 
     // The folders whose item line in tree is not the one the outline was made from, in the order of
     // its sources (empty when it names none).
@@ -114,7 +114,7 @@ private:
     std::vector<ItemLine::Element> elementsOf(const Holder& holder,
                                               const std::vector<std::string>& newIds) const;
 
-    const MenuStore& store_;
+    MenuCatalogues catalogues_;
     const TreeSnapshot& tree_;
     const MenuOutline& outline_;
     std::vector<MenuOutline::Shown> shown_; // per line
