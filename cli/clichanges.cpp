@@ -7,8 +7,8 @@
 #include <ostream>
 
 int VelmoraCli::add(const CliArguments& args) {
-    store_->currentFolder = args.folder;
-    if (store_->addItems(args.ids, args.force ? MenuStore::Identifiers::Any : MenuStore::Identifiers::Known))
+    if (store_->addItems(args.folder, args.ids,
+                         args.force ? MenuStore::Identifiers::Any : MenuStore::Identifiers::Known))
         return changed(true);
     written(false);
     if (store_->lastRefusal == MenuStore::Refusal::Unknown)
@@ -19,8 +19,7 @@ int VelmoraCli::add(const CliArguments& args) {
 int VelmoraCli::remove(const CliArguments& args) {
     if (int status = positionsChecked(args))
         return status;
-    store_->currentFolder = args.folder;
-    return changed(store_->removeItems(args.positions, expectedAt(args)));
+    return changed(store_->removeItems(args.folder, args.positions, expectedAt(args)));
 }
 
 int VelmoraCli::move(const CliArguments& args) {
@@ -30,8 +29,8 @@ int VelmoraCli::move(const CliArguments& args) {
         if (int status = placeMissing(args))
             return status;
     }
-    store_->currentFolder = args.destination;
-    return changed(store_->moveItems(args.positions, args.folder, expectedAt(args), args.position));
+    return changed(
+        store_->moveItems(args.folder, args.positions, args.destination, expectedAt(args), args.position));
 }
 
 std::vector<std::string> VelmoraCli::expectedAt(const CliArguments& args) {
@@ -43,10 +42,9 @@ std::vector<std::string> VelmoraCli::expectedAt(const CliArguments& args) {
 }
 
 int VelmoraCli::placeMissing(const CliArguments& args) {
-    store_->currentFolder = args.destination;
     std::vector<std::string> ids;
     int count = 0;
-    store_->readFolderItems(ids, count);
+    store_->readFolderItems(args.destination, ids, count);
     // The place is counted once the items left SOURCE, which may be DEST itself.
     std::size_t leaving = args.folder == args.destination ? distinctPositions(args.positions).size() : 0;
     std::size_t after = static_cast<std::size_t>(count) - leaving;
@@ -68,9 +66,8 @@ int VelmoraCli::positionsChecked(const CliArguments& args) {
 }
 
 int VelmoraCli::makeFolder(const CliArguments& args) {
-    store_->currentFolder = args.folder;
     std::string id;
-    bool made = store_->newFolder(args.name, &id);
+    bool made = store_->newFolder(args.folder, args.name, &id);
     if (!made || store_->dryRun)
         return changed(made);
     out_ << id << '\n';

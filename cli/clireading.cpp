@@ -71,10 +71,9 @@ int VelmoraCli::folders(const CliArguments& args) {
         return status;
     if (int status = notAFolder(args.folder))
         return status;
-    store_->currentFolder = args.folder;
     std::vector<RegistryEntry> found;
     int count = 0;
-    store_->listFolders(found, count);
+    store_->listFolders(args.folder, found, count);
     nlohmann::json list = nlohmann::json::array();
     for (const RegistryEntry& entry : found) {
         if (args.json)
@@ -92,10 +91,9 @@ int VelmoraCli::items(const CliArguments& args) {
         return status;
     if (int status = notAFolder(args.folder))
         return status;
-    store_->currentFolder = args.folder;
     std::vector<RegistryEntry> entries;
     int count = 0;
-    store_->listItems(entries, count);
+    store_->listItems(args.folder, entries, count);
     nlohmann::json list = nlohmann::json::array();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (args.json) {

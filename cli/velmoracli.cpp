@@ -163,10 +163,9 @@ int VelmoraCli::cannotReadTree(const safefile::ReadResult& read) {
 }
 
 int VelmoraCli::positionsMissing(const std::string& folder, const std::vector<int>& positions) {
-    store_->currentFolder = folder;
     std::vector<std::string> ids;
     int count = 0;
-    store_->readFolderItems(ids, count);
+    store_->readFolderItems(folder, ids, count);
     for (int position : positions) {
         if (position >= count)
             return usage("no item at position " + std::to_string(position) + " of " + folder + " (it has " +

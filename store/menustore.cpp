@@ -46,13 +46,13 @@ bool MenuStore::resolveListing(const std::string& id, RegistryEntry& entry) cons
     return catalogues().listingEntry(id, entry);
 }
 
-void MenuStore::readFolderItems(std::vector<std::string>& ids, int& count) {
+void MenuStore::readFolderItems(const std::string& folder, std::vector<std::string>& ids, int& count) {
     count = 0;
     std::ostream& log = storeLog();
     safefile::ReadResult read = safefile::readFile(menuTreePath, [&](std::istream& in) {
         log << "Reading " << menuTreePath;
-        auto lines = findItemLines(in, {currentFolder});
-        auto found = lines.find(currentFolder);
+        auto lines = findItemLines(in, {folder});
+        auto found = lines.find(folder);
         if (found != lines.end()) {
             // The count is what was actually read: stray separators can push items off the line.
             for (std::string& id : splitItemLine(found->second)) {
@@ -67,11 +67,11 @@ void MenuStore::readFolderItems(std::vector<std::string>& ids, int& count) {
         log << "Open file " << menuTreePath << " failed.\n";
 }
 
-void MenuStore::listFolders(std::vector<RegistryEntry>& folders, int& count) {
+void MenuStore::listFolders(const std::string& folder, std::vector<RegistryEntry>& folders, int& count) {
     count = 0;
     std::vector<std::string> ids;
     int read = 0;
-    readFolderItems(ids, read);
+    readFolderItems(folder, ids, read);
     std::ostream& log = storeLog();
     log << "Initialize data ";
     for (const std::string& id : ids) {
@@ -85,11 +85,11 @@ void MenuStore::listFolders(std::vector<RegistryEntry>& folders, int& count) {
     log << "ok\n";
 }
 
-void MenuStore::listItems(std::vector<RegistryEntry>& entries, int& count) {
+void MenuStore::listItems(const std::string& folder, std::vector<RegistryEntry>& entries, int& count) {
     count = 0;
     std::vector<std::string> ids;
     int read = 0;
-    readFolderItems(ids, read);
+    readFolderItems(folder, ids, read);
     std::ostream& log = storeLog();
     log << "Initialize application list";
     // A big folder would otherwise copy every record twice and grow the list many times over.
@@ -106,6 +106,18 @@ void MenuStore::listItems(std::vector<RegistryEntry>& entries, int& count) {
     }
     count = static_cast<int>(ids.size());
     log << "ok\n";
+}
+
+void MenuStore::readFolderItems(std::vector<std::string>& ids, int& count) {
+    readFolderItems(currentFolder, ids, count);
+}
+
+void MenuStore::listFolders(std::vector<RegistryEntry>& folders, int& count) {
+    listFolders(currentFolder, folders, count);
+}
+
+void MenuStore::listItems(std::vector<RegistryEntry>& entries, int& count) {
+    listItems(currentFolder, entries, count);
 }
 
 void MenuStore::changeFolder(const std::string& uuid, int push) {

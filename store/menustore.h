@@ -47,13 +47,16 @@ public:
     MenuStore(const std::string& menuTreePath, const PhoneLayout& phone);
     ~MenuStore();
 
-    // --- reading ---
+    // --- reading: each takes the folder it reads; the forms without one read the current folder ---
 
-    // Appends the identifiers on the current folder's item line; count is their number.
+    // Appends the identifiers on folder's item line; count is their number.
+    void readFolderItems(const std::string& folder, std::vector<std::string>& ids, int& count);
     void readFolderItems(std::vector<std::string>& ids, int& count);
-    // Appends the items of the current folder that resolve to a folder (type 1); count is how many.
+    // Appends the items of folder that resolve to a folder (type 1); count is how many.
+    void listFolders(const std::string& folder, std::vector<RegistryEntry>& folders, int& count);
     void listFolders(std::vector<RegistryEntry>& folders, int& count);
-    // Appends one record per item of the current folder, unknown ones under noDataName with type 0.
+    // Appends one record per item of folder, unknown ones under noDataName with type 0.
+    void listItems(const std::string& folder, std::vector<RegistryEntry>& entries, int& count);
     void listItems(std::vector<RegistryEntry>& entries, int& count);
     // Makes uuid current; push non-zero appends the folder left to history, zero drops history's last.
     void changeFolder(const std::string& uuid, int push);
@@ -96,7 +99,8 @@ public:
     std::vector<RegistryEntry>
     entriesNamed(const std::string& name, const std::function<std::string(std::string_view)>& shownAs) const;
 
-    // --- writing: each returns true when the menu tree now holds the change. On false nothing
+    // --- writing: each takes the folders it changes, and returns true when the menu tree now holds the
+    // change; the forms without a folder change the current folder, as the window steers it. On false nothing
     // changed on disk, lastError says why (the same text the log got) and lastRefusal what kind of
     // reason it is. Each change is one MenuChange: made under the writers' lock, from the reads that
     // decide it (the catalogues refreshed from their files first) to the last rename, so writers in
@@ -113,25 +117,30 @@ public:
     // Which identifiers an add takes: only those a catalogue knows (a typo would stand in the menu as
     // "<<< No data >>>"), or any, for a caller that means to add one no catalogue knows yet.
     enum class Identifiers { Known, Any };
-    // Appends the identifiers to the current folder's item line (a new section when it has none).
-    // Refused when the current folder is no folder (isFolder), and with Identifiers::Known when an
-    // identifier is one that no catalogue knows (Refusal::Unknown).
+    // Appends the identifiers to folder's item line (a new section when it has none). Refused when
+    // folder is no folder (isFolder), and with Identifiers::Known when an identifier is one that no
+    // catalogue knows (Refusal::Unknown).
+    bool addItems(const std::string& folder, const std::vector<std::string>& ids, Identifiers taken);
     bool addItems(const std::vector<std::string>& ids, Identifiers taken = Identifiers::Known);
     bool addItem(const std::string& id, Identifiers taken = Identifiers::Known);
-    // Erases the items at these positions of the current folder's item line.
+    // Erases the items at these positions of folder's item line.
+    bool removeItems(const std::string& folder, const std::vector<int>& positions,
+                     const std::vector<std::string>& expected);
     bool removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected = {});
     bool removeItem(int position);
-    // Moves the items at these positions of folder sourceId to the current folder: to its end, or with
-    // at to that position of it, counted after the removal (so with sourceId current it is a reorder).
-    // A position the current folder will not have is refused, and so is a current folder that is no
-    // folder (isFolder).
+    // Moves the items at these positions of folder source to folder destination: to its end, or with
+    // at to that position of it, counted after the removal (so with source the destination it is a
+    // reorder). A position the destination will not have is refused, and so is a destination that is
+    // no folder (isFolder). The form without a destination moves into the current folder.
     static constexpr int atEnd = -1;
+    bool moveItems(const std::string& source, const std::vector<int>& positions,
+                   const std::string& destination, const std::vector<std::string>& expected, int at);
     bool moveItems(const std::vector<int>& positions, const std::string& sourceId,
                    const std::vector<std::string>& expected = {}, int at = atEnd);
     bool moveItem(int position, const std::string& sourceId);
-    // Creates an empty folder called name inside the current folder (refused when that is no folder,
-    // isFolder); its identifier comes from uuidgen.
-    // createdId, when given, receives the new identifier.
+    // Creates an empty folder called name inside folder (refused when that is no folder, isFolder);
+    // its identifier comes from uuidgen. createdId, when given, receives the new identifier.
+    bool newFolder(const std::string& folder, const std::string& name, std::string* createdId);
     bool newFolder(const std::string& name, std::string* createdId = nullptr);
 
     // Plans what a repair mends (MenuRepair, into the folder into) on the tree and the catalogues as
@@ -284,8 +293,9 @@ private:
     using RefusingPass = std::function<std::uint64_t(std::istream&, std::ostream&, PassRefusal&)>;
     RewriteStep refusingStep(std::string progress, RefusingPass pass) const;
     // Prepares in change the append of the folder's record to UserRegistry and the tree with its
-    // section, placed in the current folder.
-    bool writeFolder(MenuChange& change, const std::string& id, const std::string& name);
+    // section, placed in parent.
+    bool writeFolder(MenuChange& change, const std::string& parent, const std::string& id,
+                     const std::string& name);
     // The files of version number brought back in change, as the change called what; refused unless
     // force when the files are no longer as the newest of listed (this phone's versions) left them.
     bool bringBackVersion(MenuChange& change, const std::vector<MenuVersion>& listed, long number,
@@ -294,9 +304,9 @@ private:
     std::vector<MenuVersions::File> menuFiles() const;
     // How a change names a folder: by its name, or by its identifier when it has none.
     std::string changeName(const std::string& folder) const;
-    // The folder among ids that would end up inside itself if ids went into currentFolder; empty when
+    // The folder among ids that would end up inside itself if ids went into destination; empty when
     // none would.
-    std::string nestingFolder(const std::vector<std::string>& ids) const;
+    std::string nestingFolder(const std::string& destination, const std::vector<std::string>& ids) const;
     // Logs line, keeps it as lastError, records why and returns false.
     bool refuse(const std::string& line, Refusal why = Refusal::Other);
 };

@@ -8,17 +8,22 @@
 
 #include <ostream>
 
-bool MenuStore::writeFolder(MenuChange& change, const std::string& id, const std::string& name) {
+bool MenuStore::writeFolder(MenuChange& change, const std::string& parent, const std::string& id,
+                            const std::string& name) {
     storeLog() << "Creating folder " << name << '\n';
     // The record is appended in place, as the phone appends; the change takes it back when the tree does
-    // not land. The new folder's section is written by the same rewrite that lists it in the current
-    // folder, so its empty item line can never be taken for the current folder's.
+    // not land. The new folder's section is written by the same rewrite that lists it in its parent, so
+    // its empty item line can never be taken for the parent's.
     return change.append(phonefile::kUserRegistry, folderrecord::text(id, name)) &&
            change.rewriteTree(
-               {addStep(currentFolder, {id}, {sectionline::headerLine(id), sectionline::itemLine({})})});
+               {addStep(parent, {id}, {sectionline::headerLine(id), sectionline::itemLine({})})});
 }
 
 bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
+    return newFolder(currentFolder, name, createdId);
+}
+
+bool MenuStore::newFolder(const std::string& parent, const std::string& name, std::string* createdId) {
     clearRefusal();
     // A nameless record is never read back, so the folder could not be listed or entered; a line feed
     // in the name would write lines of its own into the registry.
@@ -32,10 +37,10 @@ bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
         return refuse("uuidgen gave no identifier, no folder created.");
 
     MenuChange change(*this, dryRun);
-    if (!change.held() || !targetTakesItems(currentFolder))
+    if (!change.held() || !targetTakesItems(parent))
         return false;
-    std::string what = "create folder " + name + " in " + changeName(currentFolder);
-    if (!writeFolder(change, id, name) || !change.commit(what))
+    std::string what = "create folder " + name + " in " + changeName(parent);
+    if (!writeFolder(change, parent, id, name) || !change.commit(what))
         return false;
     if (dryRun)
         return true;

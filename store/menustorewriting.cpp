@@ -86,7 +86,8 @@ bool MenuStore::stillExpected(const std::string& folder, const std::vector<std::
                   Refusal::Stale);
 }
 
-std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const {
+std::string MenuStore::nestingFolder(const std::string& destination,
+                                     const std::vector<std::string>& ids) const {
     auto isFolder = [this](const std::string& id) {
         RegistryEntry entry;
         return id == rootFolder || (resolveListing(id, entry) && entry.isFolder());
@@ -96,7 +97,7 @@ std::string MenuStore::nestingFolder(const std::vector<std::string>& ids) const 
         return {};
     std::string nested;
     safefile::readFile(menuTreePath, [&](std::istream& in) {
-        nested = folderEndingInsideItself(in, currentFolder, ids, isFolder);
+        nested = folderEndingInsideItself(in, destination, ids, isFolder);
     });
     return nested;
 }
@@ -148,22 +149,26 @@ RewriteStep MenuStore::insertStep(const std::string& folder, const std::vector<s
 }
 
 bool MenuStore::addItems(const std::vector<std::string>& ids, Identifiers taken) {
+    return addItems(currentFolder, ids, taken);
+}
+
+bool MenuStore::addItems(const std::string& folder, const std::vector<std::string>& ids, Identifiers taken) {
     clearRefusal();
     if (ids.empty())
         return true;
     MenuChange change(*this, dryRun);
-    if (!change.held() || !targetTakesItems(currentFolder))
+    if (!change.held() || !targetTakesItems(folder))
         return false;
     RegistryEntry entry;
     for (const std::string& id : ids) {
         if (taken == Identifiers::Known && !catalogues().namedEntry(id, entry))
             return refuse("No catalogue knows " + id + ", nothing changed.", Refusal::Unknown);
     }
-    std::string nested = nestingFolder(ids);
+    std::string nested = nestingFolder(folder, ids);
     if (!nested.empty())
         return refuse(nestingRefusal(folderName(nested), nested));
-    std::string what = "add " + items(ids.size()) + " to " + changeName(currentFolder);
-    return change.rewriteTree({addStep(currentFolder, ids, {})}) && change.commit(what);
+    std::string what = "add " + items(ids.size()) + " to " + changeName(folder);
+    return change.rewriteTree({addStep(folder, ids, {})}) && change.commit(what);
 }
 
 bool MenuStore::addItem(const std::string& id, Identifiers taken) {
@@ -171,17 +176,22 @@ bool MenuStore::addItem(const std::string& id, Identifiers taken) {
 }
 
 bool MenuStore::removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected) {
+    return removeItems(currentFolder, positions, expected);
+}
+
+bool MenuStore::removeItems(const std::string& folder, const std::vector<int>& positions,
+                            const std::vector<std::string>& expected) {
     clearRefusal();
     if (positions.empty())
         return true;
     MenuChange change(*this, dryRun);
     if (!change.held())
         return false;
-    if (!expected.empty() && !stillExpected(currentFolder, silentItems(currentFolder), positions, expected))
+    if (!expected.empty() && !stillExpected(folder, silentItems(folder), positions, expected))
         return false;
     std::vector<int> distinct = distinctPositions(positions);
-    std::string what = "remove " + items(distinct.size()) + " from " + changeName(currentFolder);
-    return change.rewriteTree({removeStep(currentFolder, distinct)}) && change.commit(what);
+    std::string what = "remove " + items(distinct.size()) + " from " + changeName(folder);
+    return change.rewriteTree({removeStep(folder, distinct)}) && change.commit(what);
 }
 
 bool MenuStore::removeItem(int position) {
@@ -190,18 +200,20 @@ bool MenuStore::removeItem(int position) {
 
 bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& sourceId,
                           const std::vector<std::string>& expected, int at) {
+    return moveItems(sourceId, positions, currentFolder, expected, at);
+}
+
+bool MenuStore::moveItems(const std::string& sourceId, const std::vector<int>& positions,
+                          const std::string& destination, const std::vector<std::string>& expected, int at) {
     clearRefusal();
     if (at < atEnd)
         return refuse("No position " + std::to_string(at) + " to move to, nothing moved.");
     MenuChange change(*this, dryRun);
-    if (!change.held() || !targetTakesItems(currentFolder))
+    if (!change.held() || !targetTakesItems(destination))
         return false;
-    std::string destination = currentFolder;
-    currentFolder = sourceId;
     std::vector<RegistryEntry> entries;
     int count = 0;
-    listItems(entries, count);
-    currentFolder = destination;
+    listItems(sourceId, entries, count);
 
     std::vector<std::string> listed;
     for (const RegistryEntry& entry : entries)
@@ -217,7 +229,7 @@ bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& 
     }
     if (ids.empty())
         return refuse("No item at those positions, nothing moved.");
-    std::string nested = nestingFolder(ids);
+    std::string nested = nestingFolder(destination, ids);
     if (!nested.empty())
         return refuse(nestingRefusal(folderName(nested), nested));
     // Both changes go through temporary files and the tree is replaced once, so a failed addition
