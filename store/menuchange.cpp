@@ -10,41 +10,43 @@
 #include <ctime>
 #include <ostream>
 
-MenuChange::MenuChange(MenuStore& store, bool dryRun) : store_(store), dryRun_(dryRun) {
+MenuChange::MenuChange(ChangeContext context, bool dryRun) : context_(std::move(context)), dryRun_(dryRun) {
     tree_.name = phonefile::kMenuTree;
-    tree_.path = store_.menuTreePath;
+    tree_.path = context_.treePath;
     registry_.name = phonefile::kUserRegistry;
-    registry_.path = store_.userRegistry->path;
+    registry_.path = context_.registryPath;
     std::chrono::milliseconds wait;
     std::string why;
     if (!WriterLock::defaultWait(wait, why) || !MenuVersions::defaultKeep(keep_, why)) {
-        store_.refuse(why + ", nothing changed.");
+        context_.refuse(why + ", nothing changed.", StoreRefusal::Other);
         return;
     }
     std::function<void()> longWait;
-    if (store_.onLockWait)
-        longWait = [this] { store_.onLockWait(lock_.folder()); };
-    switch (lock_.acquire(store_.menuTreePath, wait, longWait)) {
+    if (context_.onLockWait)
+        longWait = [this] { context_.onLockWait(lock_.folder()); };
+    switch (lock_.acquire(context_.treePath, wait, longWait)) {
     case WriterLock::Result::Busy:
-        store_.refuse("Another program is changing the menu (" + lock_.folder() +
-                          " is locked), nothing changed.",
-                      MenuStore::Refusal::Busy);
+        context_.refuse("Another program is changing the menu (" + lock_.folder() +
+                            " is locked), nothing changed.",
+                        StoreRefusal::Busy);
         return;
     case WriterLock::Result::Failed:
-        store_.refuse("Cannot lock " + lock_.folder() + " for the change, nothing changed.");
+        context_.refuse("Cannot lock " + lock_.folder() + " for the change, nothing changed.",
+                        StoreRefusal::Other);
         return;
     case WriterLock::Result::Held:
         if (dryRun_)
             break;
-        recoverChanges(store_.versions, store_.menuFiles(), keep_, storeLog());
-        store_.versions.clearLeftovers();
-        removeLeftovers(store_.layout.tempDir.path, {tree_.path, registry_.path});
+        recoverChanges(context_.versions, {{tree_.name, tree_.path}, {registry_.name, registry_.path}}, keep_,
+                       storeLog());
+        context_.versions.clearLeftovers();
+        removeLeftovers(context_.tempDir, {tree_.path, registry_.path});
         break;
     case WriterLock::Result::NoFolder:
         // No folder, so no tree to change: the change reports that itself, as it always did.
         break;
     }
-    store_.refreshCatalogues();
+    context_.refreshCatalogues();
     held_ = true;
 }
 
@@ -68,13 +70,14 @@ std::vector<MenuChange::Target*> MenuChange::changed() {
 
 bool MenuChange::refuseRecord(bool versioned) {
     std::string why = std::strerror(errno);
-    return store_.refuse(
+    return context_.refuse(
         (versioned ? "Cannot keep a version of the menu in " : "Cannot record the change in ") +
-        store_.versions.dir() + " (" + why + "), nothing changed.");
+            context_.versions.dir() + " (" + why + "), nothing changed.",
+        StoreRefusal::Other);
 }
 
 bool MenuChange::makePending(bool versioned) {
-    return pending_.held() || pending_.make(store_.versions.dir()) || refuseRecord(versioned);
+    return pending_.held() || pending_.make(context_.versions.dir()) || refuseRecord(versioned);
 }
 
 bool MenuChange::rewriteTree(const std::vector<RewriteStep>& steps) {
@@ -83,9 +86,9 @@ bool MenuChange::rewriteTree(const std::vector<RewriteStep>& steps) {
     // With versions kept, a history that cannot take one refuses the change before anything is written.
     if (keep_ > 0 && !makePending(true))
         return false;
-    if (!::rewriteTree(tree_.path, store_.layout.tempDir.path, steps, storeLog(), tree_.replacement,
-                       rewriteLines_, store_.lastError)) {
-        store_.lastRefusal = MenuStore::Refusal::Other;
+    if (!::rewriteTree(tree_.path, context_.tempDir, steps, storeLog(), tree_.replacement, rewriteLines_,
+                       context_.lastError)) {
+        context_.lastRefusal = StoreRefusal::Other;
         return false;
     }
     tree_.way = Target::Way::Replaced;
@@ -94,8 +97,8 @@ bool MenuChange::rewriteTree(const std::vector<RewriteStep>& steps) {
 }
 
 bool MenuChange::tryRewrite(const std::vector<RewriteStep>& steps) {
-    if (!::tryRewriteTree(tree_.path, steps, storeLog(), rewriteLines_, store_.lastError)) {
-        store_.lastRefusal = MenuStore::Refusal::Other;
+    if (!::tryRewriteTree(tree_.path, steps, storeLog(), rewriteLines_, context_.lastError)) {
+        context_.lastRefusal = StoreRefusal::Other;
         return false;
     }
     tree_.way = Target::Way::Replaced;
@@ -103,7 +106,7 @@ bool MenuChange::tryRewrite(const std::vector<RewriteStep>& steps) {
     return true;
 }
 
-bool MenuChange::replace(const std::string& name, const MenuStore::NewContent& content) {
+bool MenuChange::replace(const std::string& name, const NewContent& content) {
     Target* target = targetNamed(name);
     if (!target)
         return false;
@@ -118,7 +121,7 @@ bool MenuChange::replace(const std::string& name, const MenuStore::NewContent& c
     bool prepared = content.absent ? target->replacement.prepareRemoval(target->path, why)
                                    : target->replacement.prepare(target->path, content.write, true, why);
     if (!prepared)
-        return store_.refuse(why);
+        return context_.refuse(why, StoreRefusal::Other);
     target->way = Target::Way::Replaced;
     return true;
 }
@@ -131,7 +134,7 @@ bool MenuChange::append(const std::string& name, const std::string& text) {
     bool prepared = dryRun_ ? safefile::Append::wouldTake(target->path, why)
                             : target->appending.prepare(target->path, text, why);
     if (!prepared)
-        return store_.refuse(why);
+        return context_.refuse(why, StoreRefusal::Other);
     target->way = Target::Way::Appended;
     return true;
 }
@@ -143,12 +146,12 @@ bool MenuChange::record(const std::string& change, long undoes, bool versioned) 
     about.when = std::time(nullptr);
     about.change = change;
     about.undoes = undoes;
-    about.phone = store_.versions.phone();
+    about.phone = context_.versions.phone();
     about.holdsAll = versioned;
-    const long newest = store_.versions.newestNumber();
+    const long newest = context_.versions.newestNumber();
     for (Target* target : {&tree_, &registry_}) {
         const bool replaced = target->way == Target::Way::Replaced;
-        std::string previous = newest > 0 ? store_.versions.fileOf(newest, target->name) : std::string();
+        std::string previous = newest > 0 ? context_.versions.fileOf(newest, target->name) : std::string();
         if ((versioned || replaced) && !pending_.keep(target->name, target->path, replaced, previous))
             return refuseRecord(versioned);
         ChangeRecord::Target step;
@@ -181,7 +184,7 @@ bool MenuChange::record(const std::string& change, long undoes, bool versioned) 
     }
     if (!pending_.describe(about))
         return refuseRecord(versioned);
-    safefile::syncFolder(store_.versions.dir());
+    safefile::syncFolder(context_.versions.dir());
     return true;
 }
 
@@ -205,7 +208,7 @@ bool MenuChange::land(const std::vector<Target*>& targets) {
                                                         : target->replacement.put(why);
         if (!put) {
             takeBack(landed);
-            return store_.refuse(why);
+            return context_.refuse(why, StoreRefusal::Other);
         }
         landed.push_back(target);
     }
@@ -226,7 +229,7 @@ bool MenuChange::commit(const std::string& change, long undoes) {
     if (dryRun_) {
         if (rewrote_)
             logRewriteDone(storeLog(), rewriteLines_);
-        store_.lastChange = change;
+        context_.lastChange = change;
         return true;
     }
     const bool versioned = keep_ > 0;
@@ -236,7 +239,7 @@ bool MenuChange::commit(const std::string& change, long undoes) {
         return false;
     flushFolders(targets);
     committed_ = true;
-    store_.lastChange = change;
+    context_.lastChange = change;
     if (rewrote_)
         logRewriteDone(storeLog(), rewriteLines_);
     if (!pending_.held())
@@ -248,22 +251,22 @@ bool MenuChange::commit(const std::string& change, long undoes) {
     // The change is made; a version that cannot be published now is whole, and the next writer's
     // recovery publishes it.
     long number = 0;
-    if (!pending_.publish(store_.versions.nextNumber(), number))
+    if (!pending_.publish(context_.versions.nextNumber(), number))
         return true;
     if (!listed_) {
-        store_.versions.prune(keep_);
+        context_.versions.prune(keep_);
         return true;
     }
     std::vector<long> known{number};
     for (const MenuVersion& version : versions_)
         known.push_back(version.number);
-    store_.versions.prune(keep_, &known);
+    context_.versions.prune(keep_, &known);
     return true;
 }
 
 const std::vector<MenuVersion>& MenuChange::versions() {
     if (!listed_) {
-        versions_ = store_.versions.list();
+        versions_ = context_.versions.list();
         listed_ = true;
     }
     return versions_;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "changecontext.h"
 #include "durable/safefile.h"
 #include "durable/treerewrite.h"
 #include "durable/writerlock.h"
 #include "history/pendingversion.h"
-#include "menustore.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@
 // One change of a phone's menu files, held from the reads that decide it to its last rename. Every
 // writing operation of the store makes its change through one:
 //
-//     MenuChange change(store);                 // a. the writers' lock; b. what a killed writer left
+//     MenuChange change(context);               // a. the writers' lock; b. what a killed writer left
 //     if (!change.held())                       //    finished or taken back, leftovers cleared, the
 //         return false;                         //    catalogues refreshed (refused: lastError says why)
 //     ...                                       // c. read what decides the change, now (or check
@@ -74,15 +74,15 @@
 // A dry run goes the same way with the same refusals and stops before anything is
 // written: it takes the lock, so it reads no other writer's change half made, but finishes no killed
 // writer's change (that would write); the rewrite runs its passes in memory, an append checks that it
-// could be made, and commit makes nothing, keeping only the change's words in store.lastChange. No
+// could be made, and commit makes nothing, keeping only the change's words in lastChange. No
 // file, temporary file, version or history folder is made, changed or removed.
 class MenuChange {
 public:
-    // Takes the writers' lock for store (waiting as WriterLock::defaultWait says) and makes the files
-    // whole; refused, with store's lastError and lastRefusal set, when the lock cannot be had or the
-    // environment asks for what cannot be (VELMORA_LOCK_WAIT, VELMORA_HISTORY_KEEP). With dryRun, the
-    // change is a dry run (above).
-    explicit MenuChange(MenuStore& store, bool dryRun = false);
+    // Takes the writers' lock for the files of context (waiting as WriterLock::defaultWait says) and
+    // makes the files whole; refused, with the context's lastError and lastRefusal set, when the lock
+    // cannot be had or the environment asks for what cannot be (VELMORA_LOCK_WAIT,
+    // VELMORA_HISTORY_KEEP). With dryRun, the change is a dry run (above).
+    explicit MenuChange(ChangeContext context, bool dryRun = false);
     ~MenuChange();
     MenuChange(const MenuChange&) = delete;
     MenuChange& operator=(const MenuChange&) = delete;
@@ -93,12 +93,12 @@ public:
     // The new tree, by rewriting the tree through steps (treerewrite). False, refused, when that fails.
     bool rewriteTree(const std::vector<RewriteStep>& steps);
     // The new content of the menu file called name (phonefile::kMenuTree, kUserRegistry), or its removal.
-    bool replace(const std::string& name, const MenuStore::NewContent& content);
+    bool replace(const std::string& name, const NewContent& content);
     // text to be appended to the menu file called name, in place, as the phone appends.
     bool append(const std::string& name, const std::string& text);
 
     // Makes the change, kept as a version about change (undoes: see ChangeRecord), and keeps change in
-    // the store's lastChange. False, refused, with every target as it was, when it cannot be made.
+    // the context's lastChange. False, refused, with every target as it was, when it cannot be made.
     bool commit(const std::string& change, long undoes = 0);
 
     // This phone's versions, newest first, read once for the change (no other writer of the phone can
@@ -134,7 +134,7 @@ private:
     // The line a change is refused with when its version or record cannot be kept; errno says why.
     bool refuseRecord(bool versioned);
 
-    MenuStore& store_;
+    ChangeContext context_;
     const bool dryRun_;
     WriterLock lock_;
     bool held_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changecontext.h"
 #include "format/appregistry.h"
 #include "format/catalogueproblem.h"
 #include "format/menucatalogues.h"
@@ -30,15 +31,9 @@ struct RewriteStep;
 // Nothing of the tree is kept in memory: every listing reads the file as it stands on disk.
 class MenuStore {
 public:
-    // Why the last writing operation that returned false did not make its change.
-    enum class Refusal {
-        None,       // it did
-        Busy,       // another program held the writers' lock for the whole wait
-        Stale,      // a position no longer held the identifier the caller saw there
-        Unreadable, // a catalogue the change needs could not be read (catalogueProblems)
-        Unknown,    // an identifier to add that no catalogue knows
-        Other,      // any other refusal or failure
-    };
+    // Why the last writing operation that returned false did not make its change (Unreadable: see
+    // catalogueProblems).
+    using Refusal = StoreRefusal;
 
     // Loads installedDB, cardRegistry, sysRegistry and userRegistry (in that order) from where
     // PhoneLayout::current() finds them and stands at the root; the menu tree is menuTreePath.
@@ -229,11 +224,7 @@ public:
     // tree (the writers' lock). why then says which, naming path.
     bool ownsPath(const std::string& path, std::string& why) const;
 
-    // New content for one of the menu files: a writer of all of it, or absent to remove the file.
-    struct NewContent {
-        bool absent = false;
-        std::function<bool(std::streambuf&)> write;
-    };
+    using NewContent = ::NewContent;
 
     std::string currentFolder;
     std::string menuTreePath;
@@ -261,7 +252,8 @@ public:
     MenuVersions versions;
 
 private:
-    friend class MenuChange;
+    // What a change of this store's files needs of it.
+    ChangeContext changeContext();
 
     // Loads again each catalogue whose file changed since it was loaded.
     void refreshCatalogues();

@@ -175,7 +175,7 @@ bool MenuStore::backup(const std::string& path, std::vector<std::string>& missin
     clearRefusal();
     // Under the lock, so the tree and the registry in the archive belong together: the change is never
     // committed, but it makes the pair whole before anything is read.
-    MenuChange change(*this);
+    MenuChange change(changeContext());
     if (!change.held())
         return false;
     std::string why;
@@ -266,7 +266,7 @@ bool MenuStore::restore(const std::string& path, bool* registryKept) {
     }
     if (!chosen || !holdsRootSection(chosen->tree.fd.get()))
         return refuse("The backup " + path + " holds no menu tree with a root section, nothing changed.");
-    MenuChange change(*this);
+    MenuChange change(changeContext());
     if (!change.held())
         return false;
     const KeptMember& tree = chosen->tree;

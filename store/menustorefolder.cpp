@@ -36,7 +36,7 @@ bool MenuStore::newFolder(const std::string& parent, const std::string& name, st
     if (!isCanonicalUuid(id))
         return refuse("uuidgen gave no identifier, no folder created.");
 
-    MenuChange change(*this, dryRun);
+    MenuChange change(changeContext(), dryRun);
     if (!change.held() || !targetTakesItems(parent))
         return false;
     std::string what = "create folder " + name + " in " + changeName(parent);

@@ -143,7 +143,7 @@ bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
         return false;
     if (planned->plan->counts().total() == 0)
         return true;
-    MenuChange change(*this, import.dryRun);
+    MenuChange change(changeContext(), import.dryRun);
     if (!change.held())
         return false;
     // Another writer may have changed the files between the read and the lock; the plan then says

@@ -13,7 +13,7 @@
 bool MenuStore::repair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
                        std::unique_ptr<MenuRepair>* planned, bool force) {
     clearRefusal();
-    MenuChange change(*this, dry);
+    MenuChange change(changeContext(), dry);
     if (!change.held())
         return false;
     // Without a catalogue its folders look unknown and its applications lost: the mends would put

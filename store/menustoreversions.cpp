@@ -76,7 +76,7 @@ bool MenuStore::bringBackVersion(MenuChange& change, const std::vector<MenuVersi
 
 bool MenuStore::undo(long* broughtBack, bool force) {
     clearRefusal();
-    MenuChange change(*this);
+    MenuChange change(changeContext());
     if (!change.held())
         return false;
     const std::vector<MenuVersion>& listed = change.versions();
@@ -97,7 +97,7 @@ bool MenuStore::undo(long* broughtBack, bool force) {
 
 bool MenuStore::bringBack(long number, bool force) {
     clearRefusal();
-    MenuChange change(*this);
+    MenuChange change(changeContext());
     if (!change.held())
         return false;
     const std::vector<MenuVersion>& listed = change.versions();

@@ -33,6 +33,19 @@ std::string nestingRefusal(const std::string& name, const std::string& folder) {
 
 } // namespace
 
+ChangeContext MenuStore::changeContext() {
+    return {menuTreePath,
+            userRegistry->path,
+            layout.tempDir.path,
+            versions,
+            [this] { refreshCatalogues(); },
+            onLockWait,
+            [this](const std::string& line, Refusal why) { return refuse(line, why); },
+            lastError,
+            lastRefusal,
+            lastChange};
+}
+
 void MenuStore::clearRefusal() {
     lastError.clear();
     lastChange.clear();
@@ -156,7 +169,7 @@ bool MenuStore::addItems(const std::string& folder, const std::vector<std::strin
     clearRefusal();
     if (ids.empty())
         return true;
-    MenuChange change(*this, dryRun);
+    MenuChange change(changeContext(), dryRun);
     if (!change.held() || !targetTakesItems(folder))
         return false;
     RegistryEntry entry;
@@ -184,7 +197,7 @@ bool MenuStore::removeItems(const std::string& folder, const std::vector<int>& p
     clearRefusal();
     if (positions.empty())
         return true;
-    MenuChange change(*this, dryRun);
+    MenuChange change(changeContext(), dryRun);
     if (!change.held())
         return false;
     if (!expected.empty() && !stillExpected(folder, silentItems(folder), positions, expected))
@@ -208,7 +221,7 @@ bool MenuStore::moveItems(const std::string& sourceId, const std::vector<int>& p
     clearRefusal();
     if (at < atEnd)
         return refuse("No position " + std::to_string(at) + " to move to, nothing moved.");
-    MenuChange change(*this, dryRun);
+    MenuChange change(changeContext(), dryRun);
     if (!change.held() || !targetTakesItems(destination))
         return false;
     std::vector<RegistryEntry> entries;
