@@ -46,9 +46,11 @@
 //                and a plan that changes nothing, decided before a, never takes the lock.
 //   d before e   a failure while writing (a full disk) leaves every target as it was.
 //   e: version   the files the change replaces are linked into a pending folder (PendingVersion) just
-//                before the renames: no writer of ours ever writes a file in place, the lock keeps
-//                every other writer of ours out, and the rename leaves the version the only way to
-//                the old file; only in the moment between the link and the rename could another
+//                before the renames: no writer of ours writes in place a file that a version shares
+//                (the one write in place, the UserRegistry append of mkdir and import, goes to a file
+//                that a version only ever copies, or links a copy of), the lock keeps every other
+//                writer of ours out, and the rename leaves the version the only way to the old
+//                file; only in the moment between the link and the rename could another
 //                program writing in place through the live name reach it, and what it wrote would be
 //                lost from the live file anyway. Files the change does not replace are linked to the
 //                newest version's copy when their bytes are the same, else copied. So no byte of a

@@ -11,14 +11,18 @@
 #include <sys/types.h>
 #include <vector>
 
-// Every file the store opens, creates, copies, links, replaces, appends to or flushes goes through
-// here, so the rules for doing that safely live in one place.
+// Every menu file, catalogue, version file and backup the store reads, creates, copies, links,
+// replaces, appends to or flushes goes through here, so the rules for doing that safely live in one
+// place. Three open folders of their own, for a lock and no content: the writers' lock (WriterLock
+// holds the tree's folder), a pending version (PendingVersion holds its folder and the history
+// folder while it makes one), and the leftover sweep (leftovers.cpp opens a leftover, never through a
+// link, to see that no living writer holds it before it removes it).
 namespace safefile {
 
 // What a file is on disk, enough to tell whether it is still the one seen before: which file (device
-// and inode), its size and when its content last changed, in nanoseconds. Our writers never write a
-// file in place, so a file they replace changes inode; one that another program edits in place changes
-// size or time.
+// and inode), its size and when its content last changed, in nanoseconds. Our writers replace a file
+// by a rename, so a file they replace changes inode; the one write in place, UserRegistry's append,
+// and an edit in place by another program change size or time.
 struct FileState {
     static constexpr long long kUnknownTime = -1;
 

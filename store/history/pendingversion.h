@@ -41,9 +41,10 @@ public:
 
     // Keeps the menu file at live (links followed) under name. When linkLive is true and the file has no
     // name but live, the folder gets a second link to it: the change is about to replace live by a
-    // rename, which leaves the version the only way to the old file, and no writer of ours ever writes
-    // a file in place. Otherwise it gets a link to previous when that holds the same bytes, or a copy.
-    // A file that is not there, or is no regular file, is kept as absent. False with errno set.
+    // rename, which leaves the version the only way to the old file, and no writer of ours writes
+    // such a file in place (the UserRegistry append writes a file no version links). Otherwise it gets a link
+    // to previous when that holds the same bytes, or a copy. A file that is not there, or is no regular file,
+    // is kept as absent. False with errno set.
     bool keep(const std::string& name, const std::string& live, bool linkLive, const std::string& previous);
     // The path of name in the folder; empty when the folder holds no such file.
     std::string fileOf(const std::string& name) const;
