@@ -106,10 +106,14 @@ bool MenuChange::tryRewrite(const std::vector<RewriteStep>& steps) {
     return true;
 }
 
+bool MenuChange::refuseUnknown(const std::string& name) {
+    return context_.refuse(name + " is no menu file a change writes, nothing changed.", StoreRefusal::Other);
+}
+
 bool MenuChange::replace(const std::string& name, const NewContent& content) {
     Target* target = targetNamed(name);
     if (!target)
-        return false;
+        return refuseUnknown(name);
     // No dry run writes whole files yet; a content's writer is not run for nothing.
     if (dryRun_) {
         target->way = Target::Way::Replaced;
@@ -128,7 +132,9 @@ bool MenuChange::replace(const std::string& name, const NewContent& content) {
 
 bool MenuChange::append(const std::string& name, const std::string& text) {
     Target* target = targetNamed(name);
-    if (!target || (!dryRun_ && keep_ > 0 && !makePending(true)))
+    if (!target)
+        return refuseUnknown(name);
+    if (!dryRun_ && keep_ > 0 && !makePending(true))
         return false;
     std::string why;
     bool prepared = dryRun_ ? safefile::Append::wouldTake(target->path, why)

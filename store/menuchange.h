@@ -133,6 +133,8 @@ private:
     void takeBack(const std::vector<Target*>& landed);
     // Flushes the folders that hold targets.
     static void flushFolders(const std::vector<Target*>& targets);
+    // Refuses the change of a file called name that is neither menu file.
+    bool refuseUnknown(const std::string& name);
     // The line a change is refused with when its version or record cannot be kept; errno says why.
     bool refuseRecord(bool versioned);
 

@@ -1,4 +1,5 @@
 #include "check/nestingcheck.h"
+#include "menuchange.h"
 #include "storetest.h"
 
 #include <chrono>
@@ -142,5 +143,48 @@ INSTANTIATE_TEST_SUITE_P(
                     F},
         NestingCase{"a loop in the tree ends", sectionOf(F, G) + sectionOf(G, F), rootFolder, {F}, ""},
         NestingCase{"a folder the tree has no section for", sectionOf(G, U), rootFolder, {F}, ""}));
+
+} // namespace
+
+namespace {
+
+// A change needs no store, only its context: the files' paths, the versions and where its outcome
+// goes. Asked to write a file that is neither menu file, it refuses and says so, and writes nothing.
+TEST_F(StoreTest, AChangeOnItsContextRefusesAFileThatIsNoMenuFile) {
+    root.write(kUserRegistryPath, "");
+    root.write(kMenuTreePath, sectionOf(rootFolder, U));
+    root.write("/tmp/.keep", "");
+    MenuVersions versions(root.at("/ezx_user/.velmora/history"), root.at(kMenuTreePath));
+    std::string error, change;
+    StoreRefusal refusal = StoreRefusal::None;
+    std::vector<std::string> refused;
+    ChangeContext context{root.at(kMenuTreePath),
+                          root.at(kUserRegistryPath),
+                          root.at("/tmp"),
+                          versions,
+                          [] {},
+                          {},
+                          [&](const std::string& line, StoreRefusal why) {
+                              refused.push_back(line);
+                              error = line;
+                              refusal = why;
+                              return false;
+                          },
+                          error,
+                          refusal,
+                          change};
+    const std::vector<std::string> before = root.menuFiles();
+    {
+        MenuChange made(context);
+        ASSERT_TRUE(made.held()) << error;
+        EXPECT_FALSE(made.replace(phonefile::kSysRegistry, NewContent{true, {}}));
+        EXPECT_FALSE(made.append("InstalledDB", "x"));
+    }
+    EXPECT_EQ(refused,
+              (std::vector<std::string>{"SysRegistry is no menu file a change writes, nothing changed.",
+                                        "InstalledDB is no menu file a change writes, nothing changed."}));
+    EXPECT_EQ(refusal, StoreRefusal::Other);
+    EXPECT_EQ(root.menuFiles(), before);
+}
 
 } // namespace
