@@ -1,6 +1,7 @@
 #include "check/findingkinds.h"
 #include "check/menucheck.h"
 #include "clijson.h"
+#include "format/menuwalk.h"
 #include "format/treesections.h"
 #include "menustore.h"
 #include "velmoracli.h"
@@ -20,36 +21,25 @@ struct TreeLine {
     bool shownAbove = false;
 };
 
-// The tree from the root, depth first with a stack of its own, so a deep tree cannot exhaust the call
-// stack; a folder is followed the first time it is met only, so a loop in the file ends.
+// The tree from the root as the menu walk meets it, the root first.
 std::vector<TreeLine> treeLines(const MenuCatalogues& catalogues,
                                 const std::unordered_map<std::string, std::vector<std::string>>& itemsOf) {
-    static const std::vector<std::string> none;
-    auto items = [&itemsOf](const std::string& folder) -> const std::vector<std::string>& {
-        auto found = itemsOf.find(folder);
-        return found == itemsOf.end() ? none : found->second;
-    };
-    struct Level {
-        const std::vector<std::string>* ids;
-        std::size_t next = 0;
-    };
     std::vector<TreeLine> lines{{0, MenuCatalogues::rootEntry(), false}};
-    std::unordered_set<std::string> shown{rootFolder};
-    std::vector<Level> stack{{&items(rootFolder), 0}};
-    while (!stack.empty()) {
-        Level& level = stack.back();
-        if (level.next == level.ids->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const std::string& id = (*level.ids)[level.next++];
-        RegistryEntry entry{id, noDataName, 0};
-        catalogues.listingEntry(id, entry);
-        bool again = entry.isFolder() && !shown.insert(entry.uuid).second;
-        lines.push_back({stack.size(), entry, again});
-        if (entry.isFolder() && !again)
-            stack.push_back({&items(entry.uuid), 0});
-    }
+    RegistryEntry entry; // of the item the walk is at: isFolder looks it up, visit uses it
+    menuwalk::walk(
+        rootFolder,
+        [&itemsOf](const std::string& folder) {
+            auto found = itemsOf.find(folder);
+            return found == itemsOf.end() ? std::vector<std::string>() : found->second;
+        },
+        [&](const std::string& id) {
+            entry = {id, noDataName, 0};
+            catalogues.listingEntry(id, entry);
+            return entry.isFolder();
+        },
+        [&](const menuwalk::Step& step) {
+            lines.push_back({step.depth, entry, step.again});
+        });
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include "format/identifier.h"
 #include "format/itemline.h"
 #include "format/menucatalogues.h"
+#include "format/menuwalk.h"
 #include "format/treesnapshot.h"
 #include "namedecoding.h"
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <istream>
 #include <ostream>
-#include <unordered_set>
 
 namespace {
 
@@ -172,34 +172,23 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& cata
     MenuOutline outline;
     outline.hasSources = true;
     outline.sources.push_back({rootFolder, digest(tree, rootFolder)});
-    std::unordered_set<std::string> expanded{rootFolder};
-    // Depth first with a stack of its own, so a deep tree cannot exhaust the call stack.
-    struct Level {
-        std::vector<std::string> ids;
-        std::size_t next = 0;
-        std::size_t line = npos; // the folder's line
-    };
-    std::vector<Level> stack;
-    stack.push_back({plainItems(tree, rootFolder), 0, npos});
-    while (!stack.empty()) {
-        Level& level = stack.back();
-        if (level.next == level.ids.size()) {
-            stack.pop_back();
-            continue;
-        }
-        Line line;
-        line.depth = stack.size() - 1;
-        line.parent = level.line;
-        line.id = level.ids[level.next++];
-        Shown entry = shown(catalogues, line.id);
-        bool expand = entry.folder && expanded.insert(line.id).second;
-        line.label = labelOf(entry, entry.folder && !expand);
-        outline.lines.push_back(line);
-        if (expand) {
-            outline.sources.push_back({line.id, digest(tree, line.id)});
-            stack.push_back({plainItems(tree, line.id), 0, outline.lines.size() - 1});
-        }
-    }
+    Shown entry; // of the item the walk is at: isFolder looks it up, visit uses it
+    menuwalk::walk(
+        rootFolder, [&tree](const std::string& folder) { return plainItems(tree, folder); },
+        [&](const std::string& id) {
+            entry = shown(catalogues, id);
+            return entry.folder;
+        },
+        [&](const menuwalk::Step& step) {
+            Line line;
+            line.depth = step.depth - 1;
+            line.parent = step.parent;
+            line.id = step.id;
+            line.label = labelOf(entry, step.again);
+            outline.lines.push_back(line);
+            if (step.folder && !step.again)
+                outline.sources.push_back({line.id, digest(tree, line.id)});
+        });
     return outline;
 }
 
