@@ -1,6 +1,5 @@
 #include "check/menurepair.h"
 #include "clijson.h"
-#include "format/treepasses.h"
 #include "menustore.h"
 #include "velmoracli.h"
 
@@ -42,13 +41,9 @@ std::vector<std::string> VelmoraCli::expectedAt(const CliArguments& args) {
 }
 
 int VelmoraCli::placeMissing(const CliArguments& args) {
-    std::vector<std::string> ids;
-    int count = 0;
-    store_->readFolderItems(args.destination, ids, count);
     // The place is counted once the items left SOURCE, which may be DEST itself.
-    std::size_t leaving = args.folder == args.destination ? distinctPositions(args.positions).size() : 0;
-    std::size_t after = static_cast<std::size_t>(count) - leaving;
-    if (static_cast<std::size_t>(args.position) <= after)
+    std::size_t after = 0;
+    if (store_->hasPlaceAfterMove(args.folder, args.positions, args.destination, args.position, after))
         return 0;
     return usage("no position " + std::to_string(args.position) + " of " + args.destination +
                  " to move to (it will hold " + std::to_string(after) + ")");

@@ -133,6 +133,12 @@ public:
     bool moveItems(const std::vector<int>& positions, const std::string& sourceId,
                    const std::vector<std::string>& expected = {}, int at = atEnd);
     bool moveItem(int position, const std::string& sourceId);
+    // Whether destination will have position at (atEnd always) once the items at positions have left
+    // source, which may be destination itself; holds gets how many items it will hold then. Read from
+    // the tree as it is now, without logging, for a caller's message before it asks for the move (the
+    // move checks again under the lock).
+    bool hasPlaceAfterMove(const std::string& source, const std::vector<int>& positions,
+                           const std::string& destination, int at, std::size_t& holds) const;
     // Creates an empty folder called name inside folder (refused when that is no folder, isFolder);
     // its identifier comes from uuidgen. createdId, when given, receives the new identifier.
     bool newFolder(const std::string& folder, const std::string& name, std::string* createdId);
