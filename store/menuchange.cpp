@@ -47,11 +47,11 @@ MenuChange::MenuChange(ChangeContext context, bool dryRun) : context_(std::move(
         break;
     }
     context_.refreshCatalogues();
-    held_ = true;
+    state_ = State::Open;
 }
 
 MenuChange::~MenuChange() {
-    if (!committed_ && pending_.held() && !recordStays_)
+    if (state_ != State::Landed && state_ != State::Stranded && pending_.held())
         pending_.drop();
 }
 
@@ -92,6 +92,7 @@ bool MenuChange::rewriteTree(const std::vector<RewriteStep>& steps) {
         return false;
     }
     tree_.way = Target::Way::Replaced;
+    state_ = State::Prepared;
     rewrote_ = true;
     return true;
 }
@@ -102,6 +103,7 @@ bool MenuChange::tryRewrite(const std::vector<RewriteStep>& steps) {
         return false;
     }
     tree_.way = Target::Way::Replaced;
+    state_ = State::Prepared;
     rewrote_ = true;
     return true;
 }
@@ -117,6 +119,7 @@ bool MenuChange::replace(const std::string& name, const NewContent& content) {
     // No dry run writes whole files yet; a content's writer is not run for nothing.
     if (dryRun_) {
         target->way = Target::Way::Replaced;
+        state_ = State::Prepared;
         return true;
     }
     if (keep_ > 0 && !makePending(true))
@@ -127,6 +130,7 @@ bool MenuChange::replace(const std::string& name, const NewContent& content) {
     if (!prepared)
         return context_.refuse(why, StoreRefusal::Other);
     target->way = Target::Way::Replaced;
+    state_ = State::Prepared;
     return true;
 }
 
@@ -142,6 +146,7 @@ bool MenuChange::append(const std::string& name, const std::string& text) {
     if (!prepared)
         return context_.refuse(why, StoreRefusal::Other);
     target->way = Target::Way::Appended;
+    state_ = State::Prepared;
     return true;
 }
 
@@ -191,6 +196,7 @@ bool MenuChange::record(const std::string& change, long undoes, bool versioned) 
     if (!pending_.describe(about))
         return refuseRecord(versioned);
     safefile::syncFolder(context_.versions.dir());
+    state_ = State::Recorded;
     return true;
 }
 
@@ -199,7 +205,7 @@ void MenuChange::takeBack(const std::vector<Target*>& landed) {
         bool back = target->way == Target::Way::Appended ? target->appending.takeBack()
                                                          : pending_.putBack(target->name, target->path);
         if (!back) {
-            recordStays_ = true;
+            state_ = State::Stranded;
             storeLog() << target->path << " could not be put back; the next change finishes with it.\n";
         }
     }
@@ -230,8 +236,8 @@ void MenuChange::flushFolders(const std::vector<Target*>& targets) {
 
 bool MenuChange::commit(const std::string& change, long undoes) {
     std::vector<Target*> targets = changed();
-    if (!held_ || targets.empty())
-        return held_;
+    if (!held() || targets.empty())
+        return held();
     if (dryRun_) {
         if (rewrote_)
             logRewriteDone(storeLog(), rewriteLines_);
@@ -244,7 +250,7 @@ bool MenuChange::commit(const std::string& change, long undoes) {
     if (!land(targets))
         return false;
     flushFolders(targets);
-    committed_ = true;
+    state_ = State::Landed;
     context_.lastChange = change;
     if (rewrote_)
         logRewriteDone(storeLog(), rewriteLines_);

@@ -89,8 +89,24 @@ public:
     MenuChange(const MenuChange&) = delete;
     MenuChange& operator=(const MenuChange&) = delete;
 
+    // Where a change stands, in this order (Refused instead of all of them; a change of one file with
+    // no versions kept needs no record and goes from Prepared to Landed):
+    //   Refused    the lock could not be had, or the environment asked for what cannot be; nothing
+    //              may be done, and nothing was.
+    //   Open       the lock is held and the menu files are whole; nothing is prepared yet.
+    //   Prepared   a new file is written in full beside its target (or an append is ready); no target
+    //              changed. Dropped, the change removes what it prepared.
+    //   Recorded   the pending folder holds the version and the description, flushed; no target
+    //              changed yet, so a kill from here on is finished or taken back by the next writer.
+    //   Landed     every target is in place and flushed: the change is made. Publishing the version
+    //              and pruning follow; neither can take the change back.
+    //   Stranded   a landing failed and a target could not be put back: the record stays, for the
+    //              next writer's recovery to finish with.
+    enum class State { Refused, Open, Prepared, Recorded, Landed, Stranded };
+    State state() const { return state_; }
+
     // Whether the change may go on.
-    bool held() const { return held_; }
+    bool held() const { return state_ != State::Refused; }
 
     // The new tree, by rewriting the tree through steps (treerewrite). False, refused, when that fails.
     bool rewriteTree(const std::vector<RewriteStep>& steps);
@@ -141,7 +157,7 @@ private:
     ChangeContext context_;
     const bool dryRun_;
     WriterLock lock_;
-    bool held_ = false;
+    State state_ = State::Refused;
     std::size_t keep_ = 0;
     Target tree_;
     Target registry_;
@@ -150,6 +166,4 @@ private:
     PendingVersion pending_;
     std::vector<MenuVersion> versions_;
     bool listed_ = false;
-    bool committed_ = false;
-    bool recordStays_ = false; // a target could not be put back: the next writer must finish with it
 };

@@ -177,6 +177,7 @@ TEST_F(StoreTest, AChangeOnItsContextRefusesAFileThatIsNoMenuFile) {
     {
         MenuChange made(context);
         ASSERT_TRUE(made.held()) << error;
+        EXPECT_EQ(made.state(), MenuChange::State::Open);
         EXPECT_FALSE(made.replace(phonefile::kSysRegistry, NewContent{true, {}}));
         EXPECT_FALSE(made.append("InstalledDB", "x"));
     }
@@ -185,6 +186,51 @@ TEST_F(StoreTest, AChangeOnItsContextRefusesAFileThatIsNoMenuFile) {
                                         "InstalledDB is no menu file a change writes, nothing changed."}));
     EXPECT_EQ(refusal, StoreRefusal::Other);
     EXPECT_EQ(root.menuFiles(), before);
+}
+
+} // namespace
+
+namespace {
+
+// A change on its context goes Open, Prepared, Landed, and the tree is the new one.
+TEST_F(StoreTest, AChangeOnItsContextLandsThroughItsStates) {
+    root.write(kUserRegistryPath, "");
+    root.write(kMenuTreePath, sectionOf(rootFolder, U));
+    root.write("/tmp/.keep", "");
+    MenuVersions versions(root.at("/ezx_user/.velmora/history"), root.at(kMenuTreePath));
+    std::string error, change;
+    StoreRefusal refusal = StoreRefusal::None;
+    ChangeContext context{root.at(kMenuTreePath),
+                          root.at(kUserRegistryPath),
+                          root.at("/tmp"),
+                          versions,
+                          [] {},
+                          {},
+                          [&](const std::string& line, StoreRefusal why) {
+                              error = line;
+                              refusal = why;
+                              return false;
+                          },
+                          error,
+                          refusal,
+                          change};
+    MenuChange made(context);
+    ASSERT_EQ(made.state(), MenuChange::State::Open) << error;
+    const std::string fresh = sectionOf(rootFolder, V);
+    ASSERT_TRUE(made.replace(phonefile::kMenuTree,
+                             NewContent{false,
+                                        [&fresh](std::streambuf& out) {
+                                            return out.sputn(fresh.data(),
+                                                             static_cast<std::streamsize>(fresh.size())) ==
+                                                   static_cast<std::streamsize>(fresh.size());
+                                        }}))
+        << error;
+    EXPECT_EQ(made.state(), MenuChange::State::Prepared);
+    EXPECT_EQ(tree(), sectionOf(rootFolder, U)) << "prepared, not landed";
+    ASSERT_TRUE(made.commit("replace the tree")) << error;
+    EXPECT_EQ(made.state(), MenuChange::State::Landed);
+    EXPECT_EQ(tree(), fresh);
+    EXPECT_EQ(change, "replace the tree");
 }
 
 } // namespace
