@@ -84,27 +84,21 @@ bool PendingVersion::make(const std::string& historyDir) {
 
 std::vector<std::unique_ptr<PendingVersion>> PendingVersion::abandoned(const std::string& historyDir,
                                                                        std::vector<std::string>* notFolders) {
-    std::vector<std::unique_ptr<PendingVersion>> found;
     std::vector<std::string> names = safefile::namesIn(historyDir);
     if (std::none_of(names.begin(), names.end(), isPendingName))
-        return found;
+        return {};
     HistoryFolderLock lock(historyDir);
-    for (const std::string& name : safefile::namesIn(historyDir)) {
-        if (!isPendingName(name))
-            continue;
-        auto pending = std::make_unique<PendingVersion>();
-        pending->dir_ = historyDir;
-        std::string path = historyDir + "/" + name;
-        if (pending->hold(path))
-            found.push_back(std::move(pending));
-        else if (notFolders && isNoFolder(path))
-            notFolders->push_back(path);
-    }
-    return found;
+    return pendingIn(historyDir, &PendingVersion::hold, notFolders);
 }
 
 std::vector<std::unique_ptr<PendingVersion>> PendingVersion::present(const std::string& historyDir,
                                                                      std::vector<std::string>* notFolders) {
+    return pendingIn(historyDir, &PendingVersion::open, notFolders);
+}
+
+std::vector<std::unique_ptr<PendingVersion>>
+PendingVersion::pendingIn(const std::string& historyDir, bool (PendingVersion::*take)(const std::string&),
+                          std::vector<std::string>* notFolders) {
     std::vector<std::unique_ptr<PendingVersion>> found;
     for (const std::string& name : safefile::namesIn(historyDir)) {
         if (!isPendingName(name))
@@ -112,7 +106,7 @@ std::vector<std::unique_ptr<PendingVersion>> PendingVersion::present(const std::
         auto pending = std::make_unique<PendingVersion>();
         pending->dir_ = historyDir;
         std::string path = historyDir + "/" + name;
-        if (pending->open(path))
+        if (((*pending).*take)(path))
             found.push_back(std::move(pending));
         else if (notFolders && isNoFolder(path))
             notFolders->push_back(path);

@@ -68,6 +68,11 @@ public:
     void drop();
 
 private:
+    // The pending folders in historyDir that take (hold or open) takes, and in notFolders the pending
+    // names that are no folder.
+    static std::vector<std::unique_ptr<PendingVersion>>
+    pendingIn(const std::string& historyDir, bool (PendingVersion::*take)(const std::string&),
+              std::vector<std::string>* notFolders);
     bool hold(const std::string& path);
     bool open(const std::string& path);
 

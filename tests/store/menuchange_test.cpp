@@ -148,34 +148,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A change needs no store, only its context: the files' paths, the versions and where its outcome
-// goes. Asked to write a file that is neither menu file, it refuses and says so, and writes nothing.
-TEST_F(StoreTest, AChangeOnItsContextRefusesAFileThatIsNoMenuFile) {
-    root.write(kUserRegistryPath, "");
-    root.write(kMenuTreePath, sectionOf(rootFolder, U));
-    root.write("/tmp/.keep", "");
-    MenuVersions versions(root.at("/ezx_user/.velmora/history"), root.at(kMenuTreePath));
+// A change on a context of its own, with no store: the phone's menu files, its history, and where
+// the change's outcome goes.
+class ChangeOnItsContext : public StoreTest {
+protected:
+    void SetUp() override {
+        root.write(kUserRegistryPath, "");
+        root.write(kMenuTreePath, sectionOf(rootFolder, U));
+        root.write("/tmp/.keep", "");
+    }
+    ChangeContext context() {
+        return {root.at(kMenuTreePath),
+                root.at(kUserRegistryPath),
+                root.at("/tmp"),
+                versions,
+                [] {},
+                {},
+                [this](const std::string& line, StoreRefusal why) {
+                    refused.push_back(line);
+                    error = line;
+                    refusal = why;
+                    return false;
+                },
+                error,
+                refusal,
+                change};
+    }
+
+    MenuVersions versions{root.at("/ezx_user/.velmora/history"), root.at(kMenuTreePath)};
     std::string error, change;
     StoreRefusal refusal = StoreRefusal::None;
     std::vector<std::string> refused;
-    ChangeContext context{root.at(kMenuTreePath),
-                          root.at(kUserRegistryPath),
-                          root.at("/tmp"),
-                          versions,
-                          [] {},
-                          {},
-                          [&](const std::string& line, StoreRefusal why) {
-                              refused.push_back(line);
-                              error = line;
-                              refusal = why;
-                              return false;
-                          },
-                          error,
-                          refusal,
-                          change};
+};
+
+// Asked to write a file that is neither menu file, a change refuses and says so, and writes nothing.
+TEST_F(ChangeOnItsContext, RefusesAFileThatIsNoMenuFile) {
     const std::vector<std::string> before = root.menuFiles();
     {
-        MenuChange made(context);
+        MenuChange made(context());
         ASSERT_TRUE(made.held()) << error;
         EXPECT_EQ(made.state(), MenuChange::State::Open);
         EXPECT_FALSE(made.replace(phonefile::kSysRegistry, NewContent{true, {}}));
@@ -188,43 +198,16 @@ TEST_F(StoreTest, AChangeOnItsContextRefusesAFileThatIsNoMenuFile) {
     EXPECT_EQ(root.menuFiles(), before);
 }
 
-} // namespace
-
-namespace {
-
-// A change on its context goes Open, Prepared, Landed, and the tree is the new one.
-TEST_F(StoreTest, AChangeOnItsContextLandsThroughItsStates) {
-    root.write(kUserRegistryPath, "");
-    root.write(kMenuTreePath, sectionOf(rootFolder, U));
-    root.write("/tmp/.keep", "");
-    MenuVersions versions(root.at("/ezx_user/.velmora/history"), root.at(kMenuTreePath));
-    std::string error, change;
-    StoreRefusal refusal = StoreRefusal::None;
-    ChangeContext context{root.at(kMenuTreePath),
-                          root.at(kUserRegistryPath),
-                          root.at("/tmp"),
-                          versions,
-                          [] {},
-                          {},
-                          [&](const std::string& line, StoreRefusal why) {
-                              error = line;
-                              refusal = why;
-                              return false;
-                          },
-                          error,
-                          refusal,
-                          change};
-    MenuChange made(context);
+// It goes Open, Prepared, Landed, and the tree is the new one only once it has landed.
+TEST_F(ChangeOnItsContext, LandsThroughItsStates) {
+    MenuChange made(context());
     ASSERT_EQ(made.state(), MenuChange::State::Open) << error;
     const std::string fresh = sectionOf(rootFolder, V);
-    ASSERT_TRUE(made.replace(phonefile::kMenuTree,
-                             NewContent{false,
-                                        [&fresh](std::streambuf& out) {
-                                            return out.sputn(fresh.data(),
-                                                             static_cast<std::streamsize>(fresh.size())) ==
-                                                   static_cast<std::streamsize>(fresh.size());
-                                        }}))
-        << error;
+    auto write = [&fresh](std::streambuf& out) {
+        return out.sputn(fresh.data(), static_cast<std::streamsize>(fresh.size())) ==
+               static_cast<std::streamsize>(fresh.size());
+    };
+    ASSERT_TRUE(made.replace(phonefile::kMenuTree, NewContent{false, write})) << error;
     EXPECT_EQ(made.state(), MenuChange::State::Prepared);
     EXPECT_EQ(tree(), sectionOf(rootFolder, U)) << "prepared, not landed";
     ASSERT_TRUE(made.commit("replace the tree")) << error;
