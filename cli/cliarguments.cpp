@@ -132,8 +132,10 @@ bool CliArguments::globalOption(const std::vector<std::string>& args, std::size_
     const std::string& arg = args[i];
     if (arg == "--quiet") {
         verbose = false;
+        quiet = true;
     } else if (arg == "--verbose" || arg == "-v") {
         verbose = true;
+        quiet = false;
     } else if (arg == "--json") {
         json = true;
     } else if (arg == "--raw") {

@@ -33,6 +33,7 @@ struct CliArguments {
 
     std::string root;         // --root DIR, empty when not given
     bool verbose = false;     // -v, --verbose: the store's log on standard error; --quiet turns it off again
+    bool quiet = false;       // --quiet given last of the two: not even a progress line
     bool help = false;        // --help, -h, or the command help
     std::string helpTopic;    // the command whose help is asked for; empty for the whole usage
     bool showVersion = false; // --version

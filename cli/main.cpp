@@ -1,12 +1,16 @@
 #include "cliarguments.h"
 #include "clicommands.h"
+#include "durable/readprogress.h"
 #include "durable/storelog.h"
+#include "progressline.h"
 #include "velmoracli.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,5 +51,17 @@ int main(int argc, char** argv) {
     // Silent unless asked: the answer goes to standard output, and standard error holds only what
     // went wrong.
     setStoreLog(args.verbose ? &std::clog : nullptr);
-    return VelmoraCli(std::cout, std::clog).run(args);
+    // A long run on a terminal shows how far its reading has come; not beside the log, whose lines
+    // say it already, nor with --quiet, nor where standard error is no terminal, nor around the
+    // editor that edit hands the terminal to.
+    std::optional<ProgressLine> progress;
+    if (!args.verbose && !args.quiet && args.command != CliArguments::Command::Edit &&
+        isatty(STDERR_FILENO)) {
+        progress.emplace(std::clog, cliCommandOf(args.command).name);
+        readprogress::watch(
+            [&progress](std::uint64_t done, std::uint64_t total) { progress->update(done, total); });
+    }
+    int status = VelmoraCli(std::cout, std::clog).run(args);
+    readprogress::watch({});
+    return status;
 }

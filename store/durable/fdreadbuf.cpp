@@ -1,12 +1,18 @@
 #include "fdreadbuf.h"
 
+#include "readprogress.h"
+
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FdReadBuf::FdReadBuf(int fd, std::size_t bufferSize)
     : fd_(fd), buffer_(new char[bufferSize]), bufferSize_(bufferSize) {
     setg(buffer_.get(), buffer_.get(), buffer_.get());
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
+        size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
 std::size_t FdReadBuf::readSome(char* dest, std::size_t size) {
@@ -14,6 +20,10 @@ std::size_t FdReadBuf::readSome(char* dest, std::size_t size) {
         return 0;
     for (;;) {
         ssize_t got = ::read(fd_, dest, size);
+        if (got > 0) {
+            read_ += static_cast<std::uint64_t>(got);
+            readprogress::report(read_, size_);
+        }
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <streambuf>
 
@@ -28,6 +29,8 @@ private:
     std::size_t readSome(char* dest, std::size_t size);
 
     int fd_;
+    std::uint64_t size_ = 0; // of the file, for readprogress; 0 when not a regular file
+    std::uint64_t read_ = 0; // bytes read so far
     // Left uninitialised: most files are far smaller than the buffer, and pages never written to
     // cost nothing.
     std::unique_ptr<char[]> buffer_;
