@@ -86,8 +86,12 @@ bool MenuChange::rewriteTree(const std::vector<RewriteStep>& steps) {
     // With versions kept, a history that cannot take one refuses the change before anything is written.
     if (keep_ > 0 && !makePending(true))
         return false;
-    if (!::rewriteTree(tree_.path, context_.tempDir, steps, storeLog(), tree_.replacement, rewriteLines_,
-                       context_.lastError)) {
+    return rewritten(::rewriteTree(tree_.path, context_.tempDir, steps, storeLog(), tree_.replacement,
+                                   rewriteLines_, context_.lastError));
+}
+
+bool MenuChange::rewritten(bool ok) {
+    if (!ok) {
         context_.lastRefusal = StoreRefusal::Other;
         return false;
     }
@@ -98,14 +102,7 @@ bool MenuChange::rewriteTree(const std::vector<RewriteStep>& steps) {
 }
 
 bool MenuChange::tryRewrite(const std::vector<RewriteStep>& steps) {
-    if (!::tryRewriteTree(tree_.path, steps, storeLog(), rewriteLines_, context_.lastError)) {
-        context_.lastRefusal = StoreRefusal::Other;
-        return false;
-    }
-    tree_.way = Target::Way::Replaced;
-    state_ = State::Prepared;
-    rewrote_ = true;
-    return true;
+    return rewritten(::tryRewriteTree(tree_.path, steps, storeLog(), rewriteLines_, context_.lastError));
 }
 
 bool MenuChange::refuseUnknown(const std::string& name) {

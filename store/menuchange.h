@@ -137,6 +137,8 @@ private:
     Target* targetNamed(const std::string& name);
     // rewriteTree for a dry run: the passes run in memory, refused as they would be.
     bool tryRewrite(const std::vector<RewriteStep>& steps);
+    // What a rewrite that went as ok says leaves: the tree's new content prepared, or the refusal.
+    bool rewritten(bool ok);
     // The targets the change writes, in the order they land.
     std::vector<Target*> changed();
     // Makes the pending folder, when none is made yet; refused when it cannot be.

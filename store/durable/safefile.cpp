@@ -266,6 +266,20 @@ std::string withReason(const std::string& line, int error) {
     return line.substr(0, end) + ": " + reason(error) + line.substr(end);
 }
 
+namespace {
+
+// Hands read a stream over the open file fd, and says whether it could be read to its end.
+ReadResult readOpen(int fd, const std::function<void(std::istream&)>& read) {
+    FdReadBuf buffer(fd);
+    std::istream in(&buffer);
+    read(in);
+    if (buffer.failed())
+        return {ReadResult::Failed, buffer.error()};
+    return {ReadResult::Read, 0};
+}
+
+} // namespace
+
 ReadResult readFile(const std::string& path, const std::function<void(std::istream&)>& read) {
     FileState state;
     return readFile(path, read, state);
@@ -280,12 +294,7 @@ ReadResult readFile(const std::string& path, const std::function<void(std::istre
         return {ReadResult::Missing, error};
     }
     state = stateOf(fd.get());
-    FdReadBuf buffer(fd.get());
-    std::istream in(&buffer);
-    read(in);
-    if (buffer.failed())
-        return {ReadResult::Failed, buffer.error()};
-    return {ReadResult::Read, 0};
+    return readOpen(fd.get(), read);
 }
 
 std::string unreadReason(const ReadResult& read) {
@@ -301,12 +310,7 @@ ReadResult readFileAt(int dirFd, const std::string& name, const std::function<vo
     if (!isRegular(fd.get()))
         return {ReadResult::Missing, 0};
     fcntl(fd.get(), F_SETFL, 0);
-    FdReadBuf buffer(fd.get());
-    std::istream in(&buffer);
-    read(in);
-    if (buffer.failed())
-        return {ReadResult::Failed, buffer.error()};
-    return {ReadResult::Read, 0};
+    return readOpen(fd.get(), read);
 }
 
 std::string openFailure(const std::string& path) {

@@ -27,6 +27,15 @@ struct TempFile {
     }
 };
 
+// Logs line as it stands; the error kept for the caller (the first one only) also says why, from
+// reason (an errno value, 0 for none). False, for the failing step to return.
+bool failed(std::ostream& log, std::string& error, const std::string& line, int reason) {
+    log << line << '\n';
+    if (error.empty())
+        error = safefile::withReason(line, reason);
+    return false;
+}
+
 class Rewrite {
 public:
     Rewrite(const std::string& treePath, const std::string& tempDir, std::ostream& log,
@@ -51,14 +60,7 @@ public:
     }
 
 private:
-    // Logs line as it stands; the error kept for the caller also says why, from reason (an errno value,
-    // 0 for none).
-    bool fail(const std::string& line, int reason = 0) {
-        log_ << line << '\n';
-        if (error_.empty())
-            error_ = safefile::withReason(line, reason);
-        return false;
-    }
+    bool fail(const std::string& line, int reason = 0) { return failed(log_, error_, line, reason); }
 
     // The phone reports both files that would not open, the tree first.
     bool openStep(bool first) {
@@ -153,12 +155,7 @@ public:
     }
 
 private:
-    bool fail(const std::string& line, int reason = 0) {
-        log_ << line << '\n';
-        if (error_.empty())
-            error_ = safefile::withReason(line, reason);
-        return false;
-    }
+    bool fail(const std::string& line, int reason = 0) { return failed(log_, error_, line, reason); }
 
     bool runFirst(const RewriteStep& step, int fd, bool last, std::uint64_t& lines, std::string& output) {
         FdReadBuf inBuffer(fd);
