@@ -63,3 +63,13 @@ bool AppRegistry::find(const std::string& uuid, RegistryEntry& entry) const {
     entry.type = found.type;
     return true;
 }
+
+std::optional<RegistryView> AppRegistry::lookup(std::string_view uuid) const {
+    if (empty == 1)
+        return std::nullopt;
+    auto it = firstByUuid_.find(std::string(uuid));
+    if (it == firstByUuid_.end())
+        return std::nullopt;
+    const RegistryEntry& found = entries[static_cast<std::size_t>(it->second)];
+    return RegistryView{found.name, found.type};
+}

@@ -3,7 +3,9 @@
 #include "durable/safefile.h"
 #include "registryentry.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,8 @@ public:
     // Copies the first record with this identifier into entry and returns true;
     // returns false and leaves entry untouched when no record has it.
     bool find(const std::string& uuid, RegistryEntry& entry) const;
+    // The first record with this identifier, seen in place; none when no record has it.
+    std::optional<RegistryView> lookup(std::string_view uuid) const;
 
     // The file the catalogue holds, as it was when it was read (absent when none could be).
     const safefile::FileState& loadedFrom() const { return loaded_; }

@@ -28,6 +28,20 @@ bool MenuCatalogues::namedEntry(const std::string& id, RegistryEntry& entry) con
     return listingEntry(id, entry);
 }
 
+std::optional<RegistryView> MenuCatalogues::listingView(std::string_view id) const {
+    for (const AppRegistry* registry : listing_) {
+        if (std::optional<RegistryView> found = registry->lookup(id))
+            return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<RegistryView> MenuCatalogues::namedView(std::string_view id) const {
+    if (id == rootFolder)
+        return RegistryView{rootFolderName, RegistryEntry::kFolderType};
+    return listingView(id);
+}
+
 std::string MenuCatalogues::folderName(const std::string& id) const {
     RegistryEntry entry;
     return namedEntry(id, entry) ? entry.name : std::string();

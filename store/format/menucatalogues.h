@@ -4,7 +4,9 @@
 #include "registryentry.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Identifier of the root of the phone's menu tree, and the name it is shown by (no catalogue holds
@@ -35,6 +37,9 @@ public:
     // The record a folder is named by in messages and in the check: the root's own record for the
     // root, else the listings' record. False, with entry untouched, when no catalogue knows id.
     bool namedEntry(const std::string& id, RegistryEntry& entry) const;
+    // listingEntry and namedEntry seen in place, for readers that only look at a record.
+    std::optional<RegistryView> listingView(std::string_view id) const;
+    std::optional<RegistryView> namedView(std::string_view id) const;
     // The name namedEntry gives id; empty when no catalogue knows it.
     std::string folderName(const std::string& id) const;
 

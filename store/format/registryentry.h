@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // One record of a registry file: an application or a menu folder.
 struct RegistryEntry {
@@ -12,4 +13,13 @@ struct RegistryEntry {
 
     // True when this record is a menu folder rather than an application.
     bool isFolder() const { return type == kFolderType; }
+};
+
+// A catalogue's record seen where the catalogue holds it, for readers that only look: its name stays
+// valid until the catalogue is loaded again.
+struct RegistryView {
+    std::string_view name;
+    int type = 0;
+
+    bool isFolder() const { return type == RegistryEntry::kFolderType; }
 };

@@ -172,6 +172,13 @@ TEST_F(RegistryLoad, FindReturnsTheFirstRecordAndLeavesMissesAlone) {
     EXPECT_EQ(untouched.uuid, "keep");
     EXPECT_EQ(untouched.name, "me");
     EXPECT_EQ(untouched.type, 7);
+
+    std::optional<RegistryView> seen = registry.lookup(U);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->name, "First");
+    EXPECT_EQ(seen->type, 2);
+    EXPECT_FALSE(registry.lookup(U.substr(0, 35)));
+    EXPECT_FALSE(registry.lookup(W));
 }
 
 TEST_F(RegistryLoad, ReloadReplacesTheContents) {
