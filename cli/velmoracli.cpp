@@ -23,8 +23,8 @@ int VelmoraCli::run(const CliArguments& args) {
     if (int status = clifoldernames::resolve(context))
         return status;
     context.logShown = args.verbose;
-    store.onLockWait = [this](const std::string& folder) {
-        err_ << "velmora-cli: waiting for another program changing the menu (" << folder << " is locked)\n";
+    store.onLockWait = [&context](const std::string& folder) {
+        context.say("waiting for another program changing the menu (" + folder + " is locked)");
     };
     store.dryRun = args.dryRun;
     const CliCommand& command = cliCommandOf(args.command);
