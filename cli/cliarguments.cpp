@@ -1,11 +1,9 @@
 #include "cliarguments.h"
 
 #include "clicommands.h"
-#include "format/identifier.h"
-#include "format/sectionline.h"
 #include "menustore.h"
+#include "menuwords.h"
 
-#include <algorithm>
 #include <climits>
 
 namespace {
@@ -68,13 +66,6 @@ bool optionsFit(const CliArguments& args, const std::string& word, std::string& 
     else if (args.raw && !showsNames(args.command))
         error = "--raw does not go with " + word;
     return error.empty();
-}
-
-// An item as an item line holds it and ls prints it: one piece of the line, so no ";" and no blank.
-bool isItemText(const std::string& text) {
-    return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
-        return c == sectionline::kSeparator || c == '\n' || sectionline::isBlank(c);
-    });
 }
 
 // Whether arg is meant as an option: it starts with "-" and is no negative number, which is a wrong
@@ -254,7 +245,7 @@ bool CliArguments::commandOptions(const std::vector<Word>& words, std::vector<st
         } else if (text == "--expect" && (command == Command::Rm || command == Command::Mv)) {
             expectGiven_ = true;
             for (; k + 1 < words.size() && words[k + 1].operand; ++k) {
-                if (!isItemText(words[k + 1].text)) {
+                if (!isItemPiece(words[k + 1].text)) {
                     error = "not an item: " + words[k + 1].text;
                     return false;
                 }

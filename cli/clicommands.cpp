@@ -1,5 +1,7 @@
 #include "clicommands.h"
 
+#include "commands/commandunits.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -13,14 +15,15 @@ const char* const kFolderArgument =
 const std::vector<CliCommand>& table() {
     static const std::vector<CliCommand> commands = {
         {"folders", Command::Folders, "[FOLDER]", "sub-folders, one line each: uuid TAB name\n",
-         kFolderArgument, "folders root"},
+         kFolderArgument, "folders root", command::folders, false},
         {"ls", Command::Ls, "[FOLDER]", "items, one line each: position TAB uuid TAB type TAB name\n",
-         kFolderArgument, "ls Games --json"},
+         kFolderArgument, "ls Games --json", command::ls, false},
         {"apps", Command::Apps, "sys|phone|card|user",
          "catalogue records, one line each: uuid TAB type TAB name\n",
          "  sys|phone|card|user  the catalogue: SysRegistry, InstalledDB, CardRegistry or UserRegistry\n",
-         "apps phone"},
-        {"tree", Command::Tree, "", "the menu from the root, two blanks more per level\n", "", "tree"},
+         "apps phone", command::apps, false},
+        {"tree", Command::Tree, "", "the menu from the root, two blanks more per level\n", "", "tree",
+         command::tree, false},
         {"add", Command::Add, "[--dry-run] [--force] FOLDER UUID...",
          "append the identifiers to FOLDER's items; --force even\n"
          "those no catalogue knows\n",
@@ -28,7 +31,7 @@ const std::vector<CliCommand>& table() {
          "  UUID...           the identifiers to append, as apps prints them\n"
          "  --dry-run         print the change (\"add 2 items to Games\") and make none\n"
          "  --force           also identifiers no catalogue knows (they show as \"<<< No data >>>\")\n",
-         "add root 07fbd5c6-3c25-4f8d-8617-55d60e98f317"},
+         "add root 07fbd5c6-3c25-4f8d-8617-55d60e98f317", command::add, true},
         {"rm", Command::Rm, "[--dry-run] FOLDER POSITION... [--expect ITEM...]",
          "remove the items at these positions of FOLDER\n",
          "  FOLDER            a folder's name as ls prints it, its uuid, or \"root\"\n"
@@ -36,7 +39,8 @@ const std::vector<CliCommand>& table() {
          "  --expect ITEM...  act only while each position still holds the item given for it, as ls\n"
          "                    prints it, in the same order; without it, only while each holds an item\n"
          "  --dry-run         print the change and make none\n",
-         "rm root 3 5 --expect 07fbd5c6-3c25-4f8d-8617-55d60e98f317 c74fa2bf-7920-4d6a-aedc-9350d0167d50"},
+         "rm root 3 5 --expect 07fbd5c6-3c25-4f8d-8617-55d60e98f317 c74fa2bf-7920-4d6a-aedc-9350d0167d50",
+         command::rm, true},
         {"mv", Command::Mv, "[--dry-run] SOURCE POSITION... [--expect ITEM...] --to DEST [--at POSITION]",
          "move these items of SOURCE to the end of DEST, or to\n"
          "POSITION of it (counted after they left SOURCE)\n",
@@ -46,18 +50,18 @@ const std::vector<CliCommand>& table() {
          "  --to DEST         the folder to move them to\n"
          "  --at POSITION     where in DEST, counted once they left SOURCE; the end when not given\n"
          "  --dry-run         print the change and make none\n",
-         "mv root 7 --to Tools --at 0"},
+         "mv root 7 --to Tools --at 0", command::mv, true},
         {"mkdir", Command::Mkdir, "[--dry-run] FOLDER NAME",
          "create a folder NAME inside FOLDER; prints the new uuid\n",
          "  FOLDER            a folder's name as ls prints it, its uuid, or \"root\"\n"
          "  NAME              the new folder's name (after -- when it starts with -)\n"
          "  --dry-run         print the change (\"create folder NAME in Main Menu\") and make none\n",
-         "mkdir root Favourites"},
+         "mkdir root Favourites", command::mkdir, true},
         {"check", Command::Check, "",
          "report what a person would want mended, one finding a line:\n"
          "kind TAB details; exit 1 when one is a fault (entries in\n"
          "several folders alone, as the phone writes them, are none)\n",
-         "", "check || echo 'something to mend'"},
+         "", "check || echo 'something to mend'", command::check, false},
         {"repair", Command::Repair, "[--dry-run] [--force] [--into FOLDER]",
          "mend what check finds, one line a mend: action TAB kind TAB\n"
          "details; what is found outside the tree goes to FOLDER (root);\n"
@@ -66,45 +70,48 @@ const std::vector<CliCommand>& table() {
          "  --force           even while a catalogue cannot be read (what it names looks unknown)\n"
          "  --into FOLDER     where applications no folder shows go: a folder's name, its uuid or\n"
          "                    \"root\" (the root when not given)\n",
-         "repair --dry-run"},
+         "repair --dry-run", command::repair, true},
         {"history", Command::History, "",
          "the versions kept before each change, newest first:\n"
          "number TAB time TAB change; show NUMBER says what one did\n",
-         "", "history"},
+         "", "history", command::history, false},
         {"undo", Command::Undo, "[--force] [NUMBER]",
          "take the last change back, or bring back version NUMBER;\n"
          "--force even when another program changed the files since\n",
          "  NUMBER            a version as history numbers it; the last change when not given\n"
          "  --force           even when another program changed the files since the last change\n",
-         "undo 3"},
+         "undo 3", command::undo, true},
         {"show", Command::Show, "[NUMBER]",
          "what the change of version NUMBER (the newest) did: each\n"
          "item moved, added or removed, each folder made or renamed\n",
-         "  NUMBER            a version as history numbers it; the newest when not given\n", "show 3"},
+         "  NUMBER            a version as history numbers it; the newest when not given\n", "show 3",
+         command::show, false},
         {"backup", Command::Backup, "FILE", "write the menu tree and the four catalogues into a tar file\n",
-         "  FILE              the tar archive to write, replaced whole\n", "backup menu.tar"},
+         "  FILE              the tar archive to write, replaced whole\n", "backup menu.tar", command::backup,
+         false},
         {"restore", Command::Restore, "FILE", "bring back the menu tree and UserRegistry of a backup\n",
-         "  FILE              a tar archive backup wrote\n", "restore menu.tar"},
+         "  FILE              a tar archive backup wrote\n", "restore menu.tar", command::restore, true},
         {"paths", Command::Paths, "",
          "the files and folders in use, one line each:\n"
          "name TAB path TAB exists|missing\n",
-         "", "paths"},
+         "", "paths", command::paths, false},
         {"export", Command::Export, "[FILE]",
          "the menu as an outline to edit as text, into FILE or on\n"
          "standard output\n",
          "  FILE              the file to write, replaced whole; standard output when not given\n",
-         "export menu.txt"},
+         "export menu.txt", command::exportOutline, false},
         {"import", Command::Import, "[--dry-run] [--force] FILE",
          "make the menu match an edited outline (FILE - for standard\n"
          "input) in one change; prints what it does, one line each\n",
          "  FILE              the edited outline; - for standard input\n"
          "  --dry-run         print what it would do and change nothing\n"
          "  --force           apply it even over a change made since the outline was exported\n",
-         "import --dry-run menu.txt"},
+         "import --dry-run menu.txt", command::importOutline, true},
         {"edit", Command::Edit, "[--force]",
          "export into a temporary file, open it in $VISUAL, $EDITOR\n"
          "or vi, and import what is saved\n",
-         "  --force           apply it even over a change made meanwhile by another program\n", "edit"},
+         "  --force           apply it even over a change made meanwhile by another program\n", "edit",
+         command::edit, true},
     };
     return commands;
 }
@@ -220,8 +227,4 @@ std::string cliCommandHelp(const CliCommand& command) {
     help += command.arguments;
     help += "example: velmora-cli " + std::string(command.example) + '\n';
     return help;
-}
-
-std::string cliUsageError(const std::string& fault) {
-    return "velmora-cli: " + fault + "\nTry 'velmora-cli --help'.\n";
 }

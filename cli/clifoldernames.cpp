@@ -1,12 +1,12 @@
-#include "durable/safefile.h"
-#include "format/identifier.h"
-#include "format/treesections.h"
+#include "clifoldernames.h"
+
+#include "clicontext.h"
+#include "foldernaming.h"
 #include "menustore.h"
+#include "menuwords.h"
 #include "namedecoding.h"
-#include "velmoracli.h"
 
 #include <algorithm>
-#include <istream>
 #include <ostream>
 
 namespace {
@@ -25,29 +25,30 @@ std::string noFolders(const std::vector<RegistryEntry>& others) {
     return what + " (" + ids + ")";
 }
 
-} // namespace
-
-int VelmoraCli::foldersResolved(CliArguments& args) {
-    using Command = CliArguments::Command;
-    switch (args.command) {
-    case Command::Folders:
-    case Command::Ls:
-    case Command::Add:
-    case Command::Rm:
-    case Command::Mkdir:
-        return folderResolved(args.folder);
-    case Command::Mv:
-        if (int status = folderResolved(args.folder))
-            return status;
-        return folderResolved(args.destination);
-    case Command::Repair:
-        return folderResolved(args.into);
-    default:
-        return 0;
+// Says that folders all bear name, with each one's uuid and the folders it stands in; 1.
+int severalNamed(const CliContext& context, const std::string& name,
+                 const std::vector<RegistryEntry>& folders) {
+    // Folders that share a name are told apart by where they stand, which is what a person knows of
+    // them; a tree that cannot be read leaves only their uuids.
+    std::vector<std::string> ids;
+    for (const RegistryEntry& folder : folders)
+        ids.push_back(folder.uuid);
+    const std::vector<std::vector<Holder>> holders = holdersOf(*context.store, ids);
+    context.err << "velmora-cli: " << folders.size() << " folders are named '" << name
+                << "'; give the uuid of the one you mean:\n";
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+        std::string places;
+        for (const Holder& holder : holders[k])
+            places += (places.empty() ? "in " : ", ") +
+                      (holder.name.empty() ? holder.id : context.shown(holder.name));
+        context.err << "velmora-cli:   " << folders[k].uuid << "  "
+                    << (places.empty() ? "in no folder" : places) << '\n';
     }
+    return 1;
 }
 
-int VelmoraCli::folderResolved(std::string& folder) {
+// folder, as given, made a uuid; 1 with a message when no folder or several bear the name, else 0.
+int resolved(const CliContext& context, std::string& folder) {
     if (folder == "root")
         folder = rootFolder;
     // What has the form of an identifier is one, even when a folder bears it as its name: a name can be
@@ -55,41 +56,43 @@ int VelmoraCli::folderResolved(std::string& folder) {
     if (isCanonicalUuid(folder))
         return 0;
     // A name is matched as ls prints it without --raw, whatever this command prints, or as its bytes.
-    std::vector<RegistryEntry> folders, others;
-    for (RegistryEntry& entry : store_->entriesNamed(folder, namedecoding::toUtf8))
-        (entry.isFolder() ? folders : others).push_back(std::move(entry));
-    if (folders.size() == 1) {
-        folder = folders[0].uuid;
+    NamedEntries named = entriesNamed(*context.store, folder, namedecoding::toUtf8);
+    if (named.folders.size() == 1) {
+        folder = named.folders[0].uuid;
         return 0;
     }
-    if (!folders.empty())
-        return severalNamed(folder, folders);
-    if (!others.empty())
-        return failed("no folder is named '" + folder + "': it is the name of " + noFolders(others));
-    return failed("no folder is named '" + folder + "' ('velmora-cli tree' shows the folders' names)");
+    if (!named.folders.empty())
+        return severalNamed(context, folder, named.folders);
+    if (!named.others.empty())
+        return context.failed("no folder is named '" + folder + "': it is the name of " +
+                              noFolders(named.others));
+    return context.failed("no folder is named '" + folder +
+                          "' ('velmora-cli tree' shows the folders' names)");
 }
 
-int VelmoraCli::severalNamed(const std::string& name, const std::vector<RegistryEntry>& folders) {
-    // Folders that share a name are told apart by where they stand, which is what a person knows of
-    // them; a tree that cannot be read leaves only their uuids.
-    std::vector<std::string> places(folders.size());
-    const MenuCatalogues menu = store_->catalogues();
-    safefile::readFile(store_->menuTreePath, [&](std::istream& in) {
-        readTreeSections(in, [&](const TreeSection& section) {
-            for (std::size_t k = 0; k < folders.size(); ++k) {
-                if (std::find(section.items.begin(), section.items.end(), folders[k].uuid) ==
-                    section.items.end())
-                    continue;
-                std::string holder = menu.folderName(section.folder);
-                places[k] +=
-                    (places[k].empty() ? "in " : ", ") + (holder.empty() ? section.folder : shown(holder));
-            }
-        });
-    });
-    err_ << "velmora-cli: " << folders.size() << " folders are named '" << name
-         << "'; give the uuid of the one you mean:\n";
-    for (std::size_t k = 0; k < folders.size(); ++k)
-        err_ << "velmora-cli:   " << folders[k].uuid << "  "
-             << (places[k].empty() ? "in no folder" : places[k]) << '\n';
-    return 1;
+} // namespace
+
+namespace clifoldernames {
+
+int resolve(CliContext& context) {
+    using Command = CliArguments::Command;
+    CliArguments& args = context.args;
+    switch (args.command) {
+    case Command::Folders:
+    case Command::Ls:
+    case Command::Add:
+    case Command::Rm:
+    case Command::Mkdir:
+        return resolved(context, args.folder);
+    case Command::Mv:
+        if (int status = resolved(context, args.folder))
+            return status;
+        return resolved(context, args.destination);
+    case Command::Repair:
+        return resolved(context, args.into);
+    default:
+        return 0;
+    }
 }
+
+} // namespace clifoldernames

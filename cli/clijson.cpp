@@ -1,7 +1,7 @@
 #include "clijson.h"
 
-#include "check/menugraph.h"
-#include "format/registryentry.h"
+#include "menuentry.h"
+#include "menufindings.h"
 #include "namedecoding.h"
 
 #include <ostream>

@@ -1,8 +1,8 @@
 #include "cliarguments.h"
 #include "clicommands.h"
-#include "durable/readprogress.h"
-#include "durable/storelog.h"
+#include "cliusageerror.h"
 #include "progressline.h"
+#include "storewatch.h"
 #include "velmoracli.h"
 
 #include <cstdio>

@@ -1,14 +1,11 @@
 #include "scratchfile.h"
 
-#include "durable/safefile.h"
-#include "durable/uniquefd.h"
+#include "plainfiles.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <istream>
-#include <sstream>
 #include <sys/stat.h>
 #include <vector>
 
@@ -47,16 +44,9 @@ bool ScratchFile::create(const std::string& suffix, const std::string& text, std
 }
 
 bool ScratchFile::read(std::string& text, std::string& error) const {
-    std::ostringstream all;
-    safefile::ReadResult result = safefile::readFile(path_, [&all](std::istream& in) { all << in.rdbuf(); });
-    if (result == safefile::ReadResult::Read) {
-        text = all.str();
+    FileUnread unread;
+    if (readWholeFile(path_, text, unread))
         return true;
-    }
-    // openForReading gives no errno for what opened but is no regular file.
-    if (result == safefile::ReadResult::Missing && result.error == 0)
-        error = path_ + " is not a regular file";
-    else
-        error = path_ + " cannot be read" + safefile::unreadReason(result);
+    error = path_ + (unread.notRegular ? " is not a regular file" : " cannot be read" + unread.reason);
     return false;
 }

@@ -1,6 +1,6 @@
 #include "terminalquestion.h"
 
-#include "durable/uniquefd.h"
+#include "plainfiles.h"
 
 #include <cerrno>
 #include <fcntl.h>

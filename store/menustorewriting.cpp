@@ -6,6 +6,7 @@
 #include "durable/treerewrite.h"
 #include "format/treepasses.h"
 #include "format/treereader.h"
+#include "itemcounts.h"
 #include "menuchange.h"
 
 #include <algorithm>
@@ -256,10 +257,7 @@ bool MenuStore::moveItems(const std::string& sourceId, const std::vector<int>& p
 
 bool MenuStore::hasPlaceAfterMove(const std::string& source, const std::vector<int>& positions,
                                   const std::string& destination, int at, std::size_t& holds) const {
-    const std::size_t count = silentItems(destination).size();
-    const std::size_t leaving = source == destination ? distinctPositions(positions).size() : 0;
-    holds = count >= leaving ? count - leaving : 0;
-    return at == atEnd || (at >= 0 && static_cast<std::size_t>(at) <= holds);
+    return placeAfterMove(silentItems(destination).size(), source, positions, destination, at, holds);
 }
 
 bool MenuStore::moveItem(int position, const std::string& sourceId) {

@@ -1,9 +1,9 @@
 #include "mymenu.h"
 
 #include "decodeutf8.h"
-#include "durable/storelog.h"
 #include "menustore.h"
 #include "phonescreen.h"
+#include "storewatch.h"
 #include "zcombobox.h"
 #include "zlabel.h"
 #include "zmessagedlg.h"

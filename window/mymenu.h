@@ -1,6 +1,6 @@
 #pragma once
 
-#include "format/registryentry.h"
+#include "menuentry.h"
 #include "zkbmainwidget.h"
 
 #include <memory>

@@ -1,6 +1,7 @@
+#include "clicontext.h"
 #include "clijson.h"
+#include "commandunits.h"
 #include "menustore.h"
-#include "velmoracli.h"
 
 #include <ostream>
 
@@ -41,9 +42,9 @@ nlohmann::json changeJson(const VersionChange& change) {
     return item;
 }
 
-} // namespace
-
-std::string VelmoraCli::changeLine(const VersionChange& change) const {
+// One change of a version as a line a person reads ("moved Clock from Main Menu to Games").
+std::string changeLine(const CliContext& context, const VersionChange& change) {
+    auto shown = [&context](std::string_view bytes) { return context.shown(bytes); };
     std::string line = std::string(kindWord(change.kind)) + " " + shown(change.name);
     switch (change.kind) {
     case VersionChange::Kind::Moved:
@@ -64,16 +65,20 @@ std::string VelmoraCli::changeLine(const VersionChange& change) const {
     return line;
 }
 
-int VelmoraCli::show(const CliArguments& args) {
+} // namespace
+
+int command::show(CliContext& context) {
+    const CliArguments& args = context.args;
     MenuStore::VersionReport report;
     std::string why;
-    if (!store_->versionReport(args.version, report, why))
-        return failed(why);
+    if (!context.store->versionReport(args.version, report, why))
+        return context.failed(why);
     const std::string number = std::to_string(report.version.number);
     if (!report.changedSince.empty())
-        err_ << "velmora-cli: " << report.changedSince
-             << (report.changedSince.find(" and ") == std::string::npos ? " was" : " were")
-             << " changed since version " << number << " by another program, and what it did is shown too\n";
+        context.err << "velmora-cli: " << report.changedSince
+                    << (report.changedSince.find(" and ") == std::string::npos ? " was" : " were")
+                    << " changed since version " << number
+                    << " by another program, and what it did is shown too\n";
     if (args.json) {
         nlohmann::json changes = nlohmann::json::array();
         for (const VersionChange& change : report.changes)
@@ -85,13 +90,13 @@ int VelmoraCli::show(const CliArguments& args) {
             document["undoes"] = report.version.undoes;
         if (!report.changedSince.empty())
             document["changedSince"] = report.changedSince;
-        clijson::print(out_, document);
+        clijson::print(context.out, document);
         return 0;
     }
-    out_ << "version " << number << ": " << shown(report.version.change) << '\n';
+    context.out << "version " << number << ": " << context.shown(report.version.change) << '\n';
     for (const VersionChange& change : report.changes)
-        out_ << "  " << changeLine(change) << '\n';
+        context.out << "  " << changeLine(context, change) << '\n';
     if (report.changes.empty())
-        out_ << "  no item or folder of the menu changed\n";
+        context.out << "  no item or folder of the menu changed\n";
     return 0;
 }

@@ -1,0 +1,27 @@
+#include "clicontext.h"
+#include "commandunits.h"
+#include "menustore.h"
+
+#include <ostream>
+
+namespace command {
+
+int backup(CliContext& context) {
+    std::vector<std::string> missing;
+    if (!context.store->backup(context.args.file, missing))
+        return context.written(false);
+    for (const std::string& path : missing)
+        context.say(path + " is not there, left out of the backup");
+    return 0;
+}
+
+int restore(CliContext& context) {
+    bool registryKept = false;
+    if (!context.store->restore(context.args.file, &registryKept))
+        return context.written(false);
+    if (registryKept)
+        context.say(context.args.file + " has no UserRegistry; the phone's own is kept");
+    return 0;
+}
+
+} // namespace command

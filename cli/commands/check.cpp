@@ -1,0 +1,26 @@
+#include "clicontext.h"
+#include "clijson.h"
+#include "commandunits.h"
+#include "menufindings.h"
+
+#include <ostream>
+
+int command::check(CliContext& context) {
+    // What the next change will leave alone in the history is said here too: check is where a user
+    // looks first.
+    context.sayDistrustedChanges();
+    MenuFindings check;
+    std::string why;
+    if (!check.check(*context.store, why))
+        return context.failed(why);
+    nlohmann::json list = nlohmann::json::array();
+    for (const CheckFinding& finding : check.findings()) {
+        if (context.args.json)
+            list.push_back(clijson::finding(check.graph(), finding));
+        else
+            context.out << finding.kind << '\t' << check.fields(finding, context.fieldText()) << '\n';
+    }
+    if (context.args.json)
+        clijson::print(context.out, list);
+    return check.hasFault() ? 1 : 0;
+}

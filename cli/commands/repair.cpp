@@ -1,0 +1,39 @@
+#include "clicontext.h"
+#include "clijson.h"
+#include "commandunits.h"
+#include "menufindings.h"
+#include "menustore.h"
+
+#include <ostream>
+
+int command::repair(CliContext& context) {
+    const CliArguments& args = context.args;
+    MenuStore& store = *context.store;
+    std::unique_ptr<MenuRepair> planned;
+    std::vector<RepairMend> mends;
+    if (!store.repair(args.into, args.dryRun, mends, &planned, args.force)) {
+        context.written(false);
+        if (store.lastRefusal == MenuStore::Refusal::Unreadable)
+            context.say("'velmora-cli paths' shows where each file goes; repair --force mends without it");
+        return 1;
+    }
+    const MenuRepair& repair = *planned;
+    nlohmann::json list = nlohmann::json::array();
+    for (const RepairMend& mend : mends) {
+        if (args.json) {
+            nlohmann::json line = clijson::finding(repair.graph(), mend);
+            line["action"] = mend.action;
+            if (mend.becomes != MenuGraph::npos)
+                line["becomes"] = clijson::node(repair.graph(), mend.becomes);
+            if (!mend.reason.empty())
+                line["reason"] = mend.reason;
+            list.push_back(line);
+        } else {
+            context.out << mend.action << '\t' << mend.kind << '\t'
+                        << mendFields(repair, mend, context.fieldText()) << '\n';
+        }
+    }
+    if (args.json)
+        clijson::print(context.out, list);
+    return 0;
+}

@@ -1,0 +1,37 @@
+#include "menufindings.h"
+
+#include "format/treesections.h"
+#include "menustore.h"
+#include "menutreefile.h"
+
+#include <algorithm>
+
+MenuFindings::MenuFindings() = default;
+
+MenuFindings::~MenuFindings() = default;
+
+bool MenuFindings::check(const MenuStore& store, std::string& why) {
+    // The tree goes into the check folder by folder, so only the identifiers are kept, once each.
+    check_ = std::make_unique<MenuCheck>(store.catalogues());
+    for (const CatalogueProblem& problem : store.catalogueProblems())
+        check_->addUnreadable(problem);
+    MenuCheck& check = *check_;
+    if (!readMenuTreeSections(
+            store, [&check](const TreeSection& section) { check.addSection(section); }, why))
+        return false;
+    findings_ = check_->findings();
+    return true;
+}
+
+bool MenuFindings::hasFault() const {
+    return std::any_of(findings_.begin(), findings_.end(),
+                       [](const CheckFinding& finding) { return findingkind::isFault(finding.kind); });
+}
+
+std::string MenuFindings::fields(const MenuFinding& finding, const FieldText& text) const {
+    return fieldsOf(check_->graph(), finding, text);
+}
+
+std::string mendFields(const MenuRepair& repair, const RepairMend& mend, const FieldText& text) {
+    return mendDetails(repair.graph(), mend, text);
+}
