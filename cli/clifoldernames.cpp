@@ -1,4 +1,4 @@
-#include "durable/safefile.h"
+#include "durable/readfile.h"
 #include "format/identifier.h"
 #include "format/treesections.h"
 #include "menustore.h"

@@ -1,4 +1,5 @@
-#include "durable/safefile.h"
+#include "durable/readfile.h"
+#include "durable/replacement.h"
 #include "menustore.h"
 #include "outline/outlineimport.h"
 #include "scratchfile.h"

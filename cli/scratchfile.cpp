@@ -1,6 +1,6 @@
 #include "scratchfile.h"
 
-#include "durable/safefile.h"
+#include "durable/readfile.h"
 #include "durable/uniquefd.h"
 
 #include <cerrno>

@@ -1,7 +1,8 @@
 #include "velmoracli.h"
 
 #include "clicommands.h"
-#include "durable/safefile.h"
+#include "durable/openforreading.h"
+#include "durable/readfile.h"
 #include "format/treesections.h"
 #include "menustore.h"
 #include "namedecoding.h"

@@ -2,8 +2,12 @@
 
 #include "durable/fdreadbuf.h"
 #include "durable/fdwritebuf.h"
+#include "durable/filebytes.h"
+#include "durable/fileproblems.h"
 #include "durable/leftovers.h"
-#include "durable/safefile.h"
+#include "durable/openforreading.h"
+#include "durable/replacement.h"
+#include "durable/tempfile.h"
 #include "durable/tempnames.h"
 #include "format/sectionline.h"
 #include "format/tararchive.h"

@@ -1,7 +1,7 @@
 #include "menustore.h"
 
 #include "check/menurepair.h"
-#include "durable/safefile.h"
+#include "durable/readfile.h"
 #include "durable/storelog.h"
 #include "durable/treerewrite.h"
 #include "format/treepasses.h"

@@ -1,7 +1,10 @@
 #include "menustore.h"
 
 #include "durable/fdreadbuf.h"
-#include "durable/safefile.h"
+#include "durable/filebytes.h"
+#include "durable/filestate.h"
+#include "durable/openforreading.h"
+#include "durable/readfile.h"
 #include "durable/storelog.h"
 #include "format/registryreader.h"
 #include "format/treesections.h"

@@ -1,4 +1,5 @@
 #include "plannedfiles.h"
+#include "durable/filestate.h"
 
 #include "menustore.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "durable/safefile.h"
+#include "durable/filestate.h"
+#include "durable/readfile.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "appregistry.h"
 
-#include "durable/safefile.h"
+#include "durable/readfile.h"
 #include "durable/storelog.h"
 #include "registryreader.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "durable/safefile.h"
+#include "durable/fileproblems.h"
+#include "durable/filestate.h"
 #include "registryentry.h"
 
 #include <optional>

@@ -1,4 +1,5 @@
 #include "changerecord.h"
+#include "durable/filestate.h"
 
 #include <algorithm>
 #include <cstdlib>
