@@ -18,7 +18,7 @@ int VelmoraCli::add(const CliArguments& args) {
 int VelmoraCli::remove(const CliArguments& args) {
     if (int status = positionsChecked(args))
         return status;
-    return changed(store_->removeItems(args.folder, args.positions, expectedAt(args)));
+    return changed(store_->removeItems(args.folder, args.positions, expectedAt(args)).done);
 }
 
 int VelmoraCli::move(const CliArguments& args) {
@@ -29,7 +29,8 @@ int VelmoraCli::move(const CliArguments& args) {
             return status;
     }
     return changed(
-        store_->moveItems(args.folder, args.positions, args.destination, expectedAt(args), args.position));
+        store_->moveItems(args.folder, args.positions, args.destination, expectedAt(args), args.position)
+            .done);
 }
 
 std::vector<std::string> VelmoraCli::expectedAt(const CliArguments& args) {
@@ -62,7 +63,7 @@ int VelmoraCli::positionsChecked(const CliArguments& args) {
 
 int VelmoraCli::makeFolder(const CliArguments& args) {
     std::string id;
-    bool made = store_->newFolder(args.folder, args.name, &id);
+    bool made = store_->newFolder(args.folder, args.name, &id).done;
     if (!made || store_->dryRun)
         return changed(made);
     out_ << id << '\n';
@@ -102,7 +103,7 @@ int VelmoraCli::repair(const CliArguments& args) {
 
 int VelmoraCli::undo(const CliArguments& args) {
     long number = args.version;
-    bool done = number > 0 ? store_->bringBack(number, args.force) : store_->undo(&number, args.force);
+    bool done = (number > 0 ? store_->bringBack(number, args.force) : store_->undo(&number, args.force)).done;
     if (!done)
         return written(false);
     out_ << "brought back version " << number << '\n';

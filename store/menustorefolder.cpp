@@ -20,10 +20,14 @@ bool MenuStore::writeFolder(MenuChange& change, const std::string& parent, const
 }
 
 bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
-    return newFolder(currentFolder, name, createdId);
+    return newFolder(currentFolder, name, createdId).done;
 }
 
-bool MenuStore::newFolder(const std::string& parent, const std::string& name, std::string* createdId) {
+StoreResult MenuStore::newFolder(const std::string& parent, const std::string& name, std::string* createdId) {
+    return outcome(makeNewFolder(parent, name, createdId));
+}
+
+bool MenuStore::makeNewFolder(const std::string& parent, const std::string& name, std::string* createdId) {
     clearRefusal();
     // A nameless record is never read back, so the folder could not be listed or entered; a line feed
     // in the name would write lines of its own into the registry.

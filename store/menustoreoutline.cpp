@@ -115,7 +115,11 @@ bool MenuStore::planImport(const MenuOutline& outline, OutlineImport& import, Pl
     return true;
 }
 
-bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
+StoreResult MenuStore::importOutline(std::istream& in, OutlineImport& import) {
+    return outcome(makeImport(in, import));
+}
+
+bool MenuStore::makeImport(std::istream& in, OutlineImport& import) {
     clearRefusal();
     import.changes.clear();
     import.problems.clear();

@@ -10,8 +10,13 @@
 
 #include <istream>
 
-bool MenuStore::repair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
-                       std::unique_ptr<MenuRepair>* planned, bool force) {
+StoreResult MenuStore::repair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
+                              std::unique_ptr<MenuRepair>* planned, bool force) {
+    return outcome(makeRepair(into, dry, mends, planned, force));
+}
+
+bool MenuStore::makeRepair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
+                           std::unique_ptr<MenuRepair>* planned, bool force) {
     clearRefusal();
     MenuChange change(changeContext(), dry);
     if (!change.held())

@@ -77,7 +77,11 @@ bool MenuStore::bringBackVersion(MenuChange& change, const std::vector<MenuVersi
     return true;
 }
 
-bool MenuStore::undo(long* broughtBack, bool force) {
+StoreResult MenuStore::undo(long* broughtBack, bool force) {
+    return outcome(makeUndo(broughtBack, force));
+}
+
+bool MenuStore::makeUndo(long* broughtBack, bool force) {
     clearRefusal();
     MenuChange change(changeContext());
     if (!change.held())
@@ -98,7 +102,11 @@ bool MenuStore::undo(long* broughtBack, bool force) {
     return bringBackVersion(change, listed, target, "undo " + what, target, force);
 }
 
-bool MenuStore::bringBack(long number, bool force) {
+StoreResult MenuStore::bringBack(long number, bool force) {
+    return outcome(makeBringBack(number, force));
+}
+
+bool MenuStore::makeBringBack(long number, bool force) {
     clearRefusal();
     MenuChange change(changeContext());
     if (!change.held())
