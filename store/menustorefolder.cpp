@@ -1,22 +1,16 @@
 #include "menustore.h"
 
-#include "durable/storelog.h"
 #include "format/folderrecord.h"
 #include "format/identifier.h"
-#include "format/sectionline.h"
 #include "menuchange.h"
-
-#include <ostream>
+#include "newfolders.h"
 
 bool MenuStore::writeFolder(MenuChange& change, const std::string& parent, const std::string& id,
                             const std::string& name) {
-    storeLog() << "Creating folder " << name << '\n';
-    // The record is appended in place, as the phone appends; the change takes it back when the tree does
-    // not land. The new folder's section is written by the same rewrite that lists it in its parent, so
-    // its empty item line can never be taken for the parent's.
-    return change.append(phonefile::kUserRegistry, folderrecord::text(id, name)) &&
-           change.rewriteTree(
-               {addStep(parent, {id}, {sectionline::headerLine(id), sectionline::itemLine({})})});
+    // The new folder's section is written by the same rewrite that lists it in its parent, so its empty
+    // item line can never be taken for the parent's.
+    return appendFolderRecords(change, {id}, {name}) &&
+           change.rewriteTree({addStep(parent, {id}, folderrecord::section(id, {}))});
 }
 
 bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
