@@ -1,5 +1,4 @@
 #include "plannedfiles.h"
-#include "durable/filestate.h"
 
 #include "menustore.h"
 

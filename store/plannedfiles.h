@@ -1,7 +1,6 @@
 #pragma once
 
 #include "durable/filestate.h"
-#include "durable/readfile.h"
 
 #include <vector>
 

@@ -1,5 +1,4 @@
 #include "changerecord.h"
-#include "durable/filestate.h"
 
 #include <algorithm>
 #include <cstdlib>
