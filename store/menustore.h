@@ -23,6 +23,7 @@ class MenuOutline;
 class MenuRepair;
 struct OutlineImport;
 struct PlannedImport;
+struct PlannedRepair;
 struct PassRefusal;
 struct RepairMend;
 struct RewriteStep;
@@ -145,14 +146,15 @@ public:
     StoreResult newFolder(const std::string& folder, const std::string& name, std::string* createdId);
     bool newFolder(const std::string& name, std::string* createdId = nullptr);
 
-    // Plans what a repair mends (MenuRepair, into the folder into) on the tree and the catalogues as
-    // they are under the writers' lock (mends gets a line for each, and for each finding it keeps)
-    // and makes the mends as one change, or with dry tries it as a dry run does (dryRun). planned, when
-    // given, receives the repair that was planned, for its graph; it reads the store's catalogues, so
-    // it is used before any other operation of the store. Refused when the tree cannot be read, the plan
-    // cannot be made or the change not written, and unless force when a catalogue cannot be read
-    // (Refusal::Unreadable): the folders and applications only it knows would look lost, and be put back a
-    // second time.
+    // Plans what a repair mends (MenuRepair, into the folder into) on the tree and the catalogues
+    // (mends gets a line for each, and for each finding it keeps) and makes the mends as one change,
+    // or with dry tries it as a dry run does (dryRun). The plan is made before the writers' lock is
+    // taken, and again under it when the files changed meanwhile; a plan that mends nothing never
+    // takes it. planned, when given, receives the repair that was planned, for its graph; it reads the
+    // store's catalogues, so it is used before any other operation of the store. Refused when the tree
+    // cannot be read, the plan cannot be made or the change not written, and unless force when a
+    // catalogue cannot be read (Refusal::Unreadable): the folders and applications only it knows would
+    // look lost, and be put back a second time.
     StoreResult repair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
                        std::unique_ptr<MenuRepair>* planned = nullptr, bool force = false);
 
@@ -289,6 +291,13 @@ private:
     // Reads the tree and works out in planned what importing outline changes, on the files as they are
     // now (the catalogues refreshed before); refused, as importOutline refuses, when the outline is.
     bool planImport(const MenuOutline& outline, OutlineImport& import, PlannedImport& planned);
+    // Reads the tree and works out in planned what a repair into into mends, on the files as they are
+    // now (the catalogues refreshed before); mends gets its lines. Refused, as repair refuses, when the
+    // tree cannot be read or the plan cannot be made.
+    bool planRepair(const std::string& into, std::vector<RepairMend>& mends, PlannedRepair& planned);
+    // The same once every catalogue could be read (unless force), refused as repair refuses when not.
+    bool planRepairChecked(const std::string& into, bool force, std::vector<RepairMend>& mends,
+                           PlannedRepair& planned);
     // Whether every catalogue could be read; when not, refuses naming the first that could not and
     // where to get it, saying what was not done ("nothing repaired").
     bool cataloguesRead(const std::string& what);
