@@ -1,5 +1,6 @@
 #include "appregistry.h"
 
+#include "durable/fileproblems.h"
 #include "durable/readfile.h"
 #include "durable/storelog.h"
 #include "registryreader.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "durable/fileproblems.h"
 #include "durable/filestate.h"
 #include "registryentry.h"
 
