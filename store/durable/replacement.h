@@ -8,15 +8,18 @@
 
 // Every menu file, catalogue, version file and backup archive the store replaces is replaced here, so
 // the rules for replacing a file safely live in one place: the new content goes to a fresh file beside
-// the target, reaches the disk, and takes the target's name by one rename. No writer of ours writes a
+// the target, reaches the disk, and takes the target's name by one rename. Two put a file that is
+// already whole and flushed in place by that one rename themselves (moveOver, renames.h): the
+// recovery of a killed writer's change, with the fresh file that writer made ready, and a pending
+// version taking a change back, with the very file the change replaced. No writer of ours writes a
 // file in place but one: the append of a folder's record to UserRegistry (mkdir and import), which
 // Append makes (append.h) and can take back. The store reads through readFile and openForReading and
 // makes its new files through createTemp, copyToNew and writeNew; the backup too opens its members
 // with openForReading, and its archive is a Replacement. Three open what they need themselves, for a
 // lock and no content: the writers' lock (WriterLock holds the tree's folder open), a pending version
 // (PendingVersion holds its folder and the history folder while it makes one), and the leftover sweep
-// (leftovers.cpp opens a leftover, never through a link, to see that no living writer holds it before
-// it removes it).
+// (leftovers.cpp lists the temporary folder itself and opens a leftover, never through a link, to see
+// that no living writer holds it before it removes it).
 namespace safefile {
 
 // Replaces the regular file at target (after following symbolic links) with what write puts into the
