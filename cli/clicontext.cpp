@@ -63,20 +63,20 @@ int CliContext::hinted() const {
     return 1;
 }
 
-int CliContext::refused() const {
+int CliContext::refused(const std::string& reason) const {
     // The store logs every refusal: with its log shown, the line is on standard error already.
     if (!logShown)
-        say(store->lastError);
+        say(reason);
     return hinted();
 }
 
-int CliContext::written(bool ok) const {
-    return ok ? 0 : refused();
+int CliContext::written(const StoreResult& result) const {
+    return result ? 0 : refused(result.message);
 }
 
-int CliContext::changed(bool ok) const {
-    if (!ok)
-        return refused();
+int CliContext::changed(const StoreResult& result) const {
+    if (!result)
+        return refused(result.message);
     // A dry run's answer is the change it would make; a change itself is silent.
     if (store->dryRun && !store->lastChange.empty())
         out << shown(store->lastChange) << '\n';

@@ -2,6 +2,8 @@
 
 #include "cliarguments.h"
 
+#include "storeresult.h"
+
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -38,12 +40,12 @@ struct CliContext {
     int failed(const std::string& why) const;
     // Says, when no phone's files were found, where they were looked for and how to point at a copy; 1.
     int hinted() const;
-    // Says the store's reason for its last refusal, unless its log said it already; 1.
-    int refused() const;
-    // The exit status of a writing operation that returned ok, with the store's reason when it failed.
-    int written(bool ok) const;
+    // Says the store's reason for a refusal, unless its log said it already; 1.
+    int refused(const std::string& reason) const;
+    // The exit status of a writing operation's result, with the store's reason when it was refused.
+    int written(const StoreResult& result) const;
     // written, for add, rm, mv and mkdir: a dry run's change is printed, in the words of its version.
-    int changed(bool ok) const;
+    int changed(const StoreResult& result) const;
     // 1 with a message when the menu tree cannot be opened for reading, else 0.
     int treeUnopened() const;
     // 1 with a message when folder is no folder to list (MenuStore::isFolder), else 0.

@@ -35,7 +35,7 @@ bool import(MenuStore& store, const std::string& outline, bool dryRun, OutlineIm
     std::istringstream in(outline);
     result.dryRun = dryRun;
     result.force = true;
-    return store.importOutline(in, result);
+    return store.importOutline(in, result).done;
 }
 
 } // namespace

@@ -1,20 +1,11 @@
 #pragma once
 
 #include "history/menuversions.h"
+#include "storeresult.h"
 
 #include <functional>
 #include <streambuf>
 #include <string>
-
-// Why a writing operation of the store did not make its change.
-enum class StoreRefusal {
-    None,       // it did
-    Busy,       // another program held the writers' lock for the whole wait
-    Stale,      // a position no longer held the identifier the caller saw there
-    Unreadable, // a catalogue the change needs could not be read
-    Unknown,    // an identifier to add that no catalogue knows
-    Other,      // any other refusal or failure
-};
 
 // New content for one of the menu files: a writer of all of it, or absent to remove the file.
 struct NewContent {

@@ -1,5 +1,7 @@
 #include "menuchange.h"
 
+#include "durable/filestate.h"
+#include "durable/foldersync.h"
 #include "durable/leftovers.h"
 #include "durable/storelog.h"
 #include "format/phonefiles.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "changecontext.h"
-#include "durable/safefile.h"
+#include "durable/append.h"
+#include "durable/replacement.h"
 #include "durable/treerewrite.h"
 #include "durable/writerlock.h"
 #include "history/pendingversion.h"

@@ -1,6 +1,7 @@
 #include "menustore.h"
 
-#include "durable/safefile.h"
+#include "durable/readfile.h"
+#include "durable/reallocation.h"
 #include "durable/storelog.h"
 #include "format/treereader.h"
 

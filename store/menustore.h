@@ -23,6 +23,7 @@ class MenuOutline;
 class MenuRepair;
 struct OutlineImport;
 struct PlannedImport;
+struct PlannedRepair;
 struct PassRefusal;
 struct RepairMend;
 struct RewriteStep;
@@ -31,7 +32,7 @@ struct RewriteStep;
 // Nothing of the tree is kept in memory: every listing reads the file as it stands on disk.
 class MenuStore {
 public:
-    // Why the last writing operation that returned false did not make its change (Unreadable: see
+    // Why the last writing operation that was refused did not make its change (Unreadable: see
     // catalogueProblems).
     using Refusal = StoreRefusal;
 
@@ -94,18 +95,19 @@ public:
     std::vector<RegistryEntry>
     entriesNamed(const std::string& name, const std::function<std::string(std::string_view)>& shownAs) const;
 
-    // --- writing: each takes the folders it changes, and returns true when the menu tree now holds the
-    // change; the forms without a folder change the current folder, as the window steers it. On false nothing
-    // changed on disk, lastError says why (the same text the log got) and lastRefusal what kind of
-    // reason it is. Each change is one MenuChange: made under the writers' lock, from the reads that
-    // decide it (the catalogues refreshed from their files first) to the last rename, so writers in
-    // other processes take turns and none loses another's change. Where expected is given, it holds
-    // the identifier the caller saw at each position, in the same order ("" for any item); if any
-    // position holds something else now, or nothing, nothing changes (Refusal::Stale). ---
+    // --- writing: each takes the folders it changes, and returns its result (StoreResult): done when the
+    // menu tree now holds the change; refused, with the kind of reason and the line the log got, when
+    // nothing changed on disk. lastError and lastRefusal keep the same line and kind. The forms without
+    // a folder change the current folder, as the window steers it, and say only whether it was done.
+    // Each change is one MenuChange: made under the writers' lock, from the reads that decide it (the
+    // catalogues refreshed from their files first) to the last rename, so writers in other processes
+    // take turns and none loses another's change. Where expected is given, it holds the identifier the
+    // caller saw at each position, in the same order ("" for any item); if any position holds
+    // something else now, or nothing, nothing changes (Refusal::Stale). ---
 
     // While dryRun is set, addItems, removeItems, moveItems and newFolder are dry runs: each decides
     // and checks its change as it would make it, under the lock, refused as it would be, and writes
-    // nothing (no file, temporary file, version or history folder; newFolder runs no uuidgen); true
+    // nothing (no file, temporary file, version or history folder; newFolder runs no uuidgen); done
     // with lastChange saying what the change would be.
     bool dryRun = false;
 
@@ -115,12 +117,12 @@ public:
     // Appends the identifiers to folder's item line (a new section when it has none). Refused when
     // folder is no folder (isFolder), and with Identifiers::Known when an identifier is one that no
     // catalogue knows (Refusal::Unknown).
-    bool addItems(const std::string& folder, const std::vector<std::string>& ids, Identifiers taken);
+    StoreResult addItems(const std::string& folder, const std::vector<std::string>& ids, Identifiers taken);
     bool addItems(const std::vector<std::string>& ids, Identifiers taken = Identifiers::Known);
     bool addItem(const std::string& id, Identifiers taken = Identifiers::Known);
     // Erases the items at these positions of folder's item line.
-    bool removeItems(const std::string& folder, const std::vector<int>& positions,
-                     const std::vector<std::string>& expected);
+    StoreResult removeItems(const std::string& folder, const std::vector<int>& positions,
+                            const std::vector<std::string>& expected);
     bool removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected = {});
     bool removeItem(int position);
     // Moves the items at these positions of folder source to folder destination: to its end, or with
@@ -128,8 +130,8 @@ public:
     // reorder). A position the destination will not have is refused, and so is a destination that is
     // no folder (isFolder). The form without a destination moves into the current folder.
     static constexpr int atEnd = -1;
-    bool moveItems(const std::string& source, const std::vector<int>& positions,
-                   const std::string& destination, const std::vector<std::string>& expected, int at);
+    StoreResult moveItems(const std::string& source, const std::vector<int>& positions,
+                          const std::string& destination, const std::vector<std::string>& expected, int at);
     bool moveItems(const std::vector<int>& positions, const std::string& sourceId,
                    const std::vector<std::string>& expected = {}, int at = atEnd);
     bool moveItem(int position, const std::string& sourceId);
@@ -141,19 +143,20 @@ public:
                            const std::string& destination, int at, std::size_t& holds) const;
     // Creates an empty folder called name inside folder (refused when that is no folder, isFolder);
     // its identifier comes from uuidgen. createdId, when given, receives the new identifier.
-    bool newFolder(const std::string& folder, const std::string& name, std::string* createdId);
+    StoreResult newFolder(const std::string& folder, const std::string& name, std::string* createdId);
     bool newFolder(const std::string& name, std::string* createdId = nullptr);
 
-    // Plans what a repair mends (MenuRepair, into the folder into) on the tree and the catalogues as
-    // they are under the writers' lock (mends gets a line for each, and for each finding it keeps)
-    // and makes the mends as one change, or with dry tries it as a dry run does (dryRun). planned, when
-    // given, receives the repair that was planned, for its graph; it reads the store's catalogues, so
-    // it is used before any other operation of the store. False when the tree cannot be read, the plan cannot
-    // be made or the change not written, and unless force when a catalogue cannot be read
-    // (Refusal::Unreadable): the folders and applications only it knows would look lost, and be put back a
-    // second time.
-    bool repair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
-                std::unique_ptr<MenuRepair>* planned = nullptr, bool force = false);
+    // Plans what a repair mends (MenuRepair, into the folder into) on the tree and the catalogues
+    // (mends gets a line for each, and for each finding it keeps) and makes the mends as one change,
+    // or with dry tries it as a dry run does (dryRun). The plan is made before the writers' lock is
+    // taken, and again under it when the files changed meanwhile; a plan that mends nothing never
+    // takes it. planned, when given, receives the repair that was planned, for its graph; it reads the
+    // store's catalogues, so it is used before any other operation of the store. Refused when the tree
+    // cannot be read, the plan cannot be made or the change not written, and unless force when a
+    // catalogue cannot be read (Refusal::Unreadable): the folders and applications only it knows would
+    // look lost, and be put back a second time.
+    StoreResult repair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
+                       std::unique_ptr<MenuRepair>* planned = nullptr, bool force = false);
 
     // --- the menu as an outline to edit as text (MenuOutline) ---
 
@@ -162,23 +165,23 @@ public:
     // Makes the menu match the outline read from outline (OutlinePlan) as one change under the lock,
     // kept as one version ("import outline (3 moves, 1 new folder)"); new folders are made as
     // newFolder makes them. import.changes gets what the change does, one line each. The whole outline
-    // is checked before anything is written: false with import.problems when it is refused, and with
+    // is checked before anything is written: refused with import.problems when it is refused, and with
     // Refusal::Stale and import.changedSince when the menu changed since it was made (unless
     // import.force). With import.dryRun it is tried as a dry run does (dryRun); an outline that changes
     // nothing writes nothing and keeps no version. The change is worked out before the writers' lock is
     // taken, and again under it when the files changed meanwhile; what changes nothing never takes it.
-    bool importOutline(std::istream& outline, OutlineImport& import);
+    StoreResult importOutline(std::istream& outline, OutlineImport& import);
 
     // --- taking changes back: each is a change of its own, under the lock and kept as a version ---
 
     // Brings back the menu tree and UserRegistry as they were before this phone's newest change that no
-    // undo took back yet; broughtBack, when given, receives that version's number. False when there is
+    // undo took back yet; broughtBack, when given, receives that version's number. Refused when there is
     // nothing to undo, and, unless force, when the files are no longer as this phone's newest change
     // left them (another program changed them since; the refusal names the files).
-    bool undo(long* broughtBack = nullptr, bool force = false);
+    StoreResult undo(long* broughtBack = nullptr, bool force = false);
     // Brings back the files as they were before the change of this phone's version number; refused
     // like undo when another program changed them since the newest change.
-    bool bringBack(long number, bool force = false);
+    StoreResult bringBack(long number, bool force = false);
     // The lines that say what in the history the next change will leave alone, as no change a writer of
     // ours left for this phone (a record that does not hold up, a link where a change's folder would
     // be); reads without the lock and changes nothing.
@@ -204,14 +207,14 @@ public:
     // Writes the menu tree and the four catalogues into one tar archive at path (the archive replaced
     // whole, never left half written, each file streamed into it); catalogues that are not there are
     // left out and named in missing. Refused when path is one of the store's own (ownsPath).
-    bool backup(const std::string& path, std::vector<std::string>& missing);
+    StoreResult backup(const std::string& path, std::vector<std::string>& missing);
     // Brings back the menu tree and UserRegistry of the backup at path as one change, once the backup
     // proves a whole archive in a regular file and holds a tree with a root section. The archive is read
     // as a stream and only the two members it brings back are kept, on disk, each refused above a
     // size no menu file reaches. A backup without UserRegistry brings back the tree alone and keeps
     // the phone's own UserRegistry (registryKept, when given, says so). The system's catalogues are
     // never written.
-    bool restore(const std::string& path, bool* registryKept = nullptr);
+    StoreResult restore(const std::string& path, bool* registryKept = nullptr);
 
     // One of the phone's five files as this store uses it.
     struct PhoneFile {
@@ -246,7 +249,7 @@ public:
     // the folder whose lock it waits for; the change goes on waiting. Unset, the wait is silent.
     std::function<void(const std::string& folder)> onLockWait;
 
-    // Why the last writing operation that returned false refused or failed; empty after a success.
+    // Why the last writing operation refused or failed (its result's message); empty after a success.
     std::string lastError;
     // What the last writing operation changed (in a dry run: would change), in the words its version
     // is kept under ("add 2 items to Games"); empty when it changed nothing or failed.
@@ -265,12 +268,36 @@ private:
     void refreshCatalogues();
     // Starts a writing operation's bookkeeping: no error yet.
     void clearRefusal();
+    // The result of a writing operation that made its change when done, refused as lastError and
+    // lastRefusal say when not.
+    StoreResult outcome(bool done) const;
+    // The writing operations themselves, each true when done; on false lastError and lastRefusal say why.
+    bool makeAddItems(const std::string& folder, const std::vector<std::string>& ids, Identifiers taken);
+    bool makeRemoveItems(const std::string& folder, const std::vector<int>& positions,
+                         const std::vector<std::string>& expected);
+    bool makeMoveItems(const std::string& source, const std::vector<int>& positions,
+                       const std::string& destination, const std::vector<std::string>& expected, int at);
+    bool makeNewFolder(const std::string& folder, const std::string& name, std::string* createdId);
+    bool makeRepair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
+                    std::unique_ptr<MenuRepair>* planned, bool force);
+    bool makeImport(std::istream& outline, OutlineImport& import);
+    bool makeUndo(long* broughtBack, bool force);
+    bool makeBringBack(long number, bool force);
+    bool makeBackup(const std::string& path, std::vector<std::string>& missing);
+    bool makeRestore(const std::string& path, bool* registryKept);
     // Whether folder's items at positions are still expected, read without logging; refuses when not.
     bool stillExpected(const std::string& folder, const std::vector<std::string>& ids,
                        const std::vector<int>& positions, const std::vector<std::string>& expected);
     // Reads the tree and works out in planned what importing outline changes, on the files as they are
     // now (the catalogues refreshed before); refused, as importOutline refuses, when the outline is.
     bool planImport(const MenuOutline& outline, OutlineImport& import, PlannedImport& planned);
+    // Reads the tree and works out in planned what a repair into into mends, on the files as they are
+    // now (the catalogues refreshed before); mends gets its lines. Refused, as repair refuses, when the
+    // tree cannot be read or the plan cannot be made.
+    bool planRepair(const std::string& into, std::vector<RepairMend>& mends, PlannedRepair& planned);
+    // The same once every catalogue could be read (unless force), refused as repair refuses when not.
+    bool planRepairChecked(const std::string& into, bool force, std::vector<RepairMend>& mends,
+                           PlannedRepair& planned);
     // Whether every catalogue could be read; when not, refuses naming the first that could not and
     // where to get it, saying what was not done ("nothing repaired").
     bool cataloguesRead(const std::string& what);

@@ -2,8 +2,12 @@
 
 #include "durable/fdreadbuf.h"
 #include "durable/fdwritebuf.h"
+#include "durable/filebytes.h"
+#include "durable/fileproblems.h"
 #include "durable/leftovers.h"
-#include "durable/safefile.h"
+#include "durable/openforreading.h"
+#include "durable/replacement.h"
+#include "durable/tempfile.h"
 #include "durable/tempnames.h"
 #include "format/sectionline.h"
 #include "format/tararchive.h"
@@ -171,7 +175,11 @@ bool keepMembers(int fd, const std::string& path, const std::string& tempDir,
 
 } // namespace
 
-bool MenuStore::backup(const std::string& path, std::vector<std::string>& missing) {
+StoreResult MenuStore::backup(const std::string& path, std::vector<std::string>& missing) {
+    return outcome(makeBackup(path, missing));
+}
+
+bool MenuStore::makeBackup(const std::string& path, std::vector<std::string>& missing) {
     clearRefusal();
     // Under the lock, so the tree and the registry in the archive belong together: the change is never
     // committed, but it makes the pair whole before anything is read.
@@ -237,7 +245,11 @@ bool MenuStore::backup(const std::string& path, std::vector<std::string>& missin
     return true;
 }
 
-bool MenuStore::restore(const std::string& path, bool* registryKept) {
+StoreResult MenuStore::restore(const std::string& path, bool* registryKept) {
+    return outcome(makeRestore(path, registryKept));
+}
+
+bool MenuStore::makeRestore(const std::string& path, bool* registryKept) {
     clearRefusal();
     // Opened without blocking, and only a regular file: a FIFO or a device would never end.
     int error = 0;

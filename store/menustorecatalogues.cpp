@@ -1,6 +1,7 @@
 #include "menustore.h"
 
-#include "durable/safefile.h"
+#include "durable/filestate.h"
+#include "durable/readfile.h"
 #include "format/treereader.h"
 
 #include <algorithm>

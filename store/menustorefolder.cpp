@@ -1,29 +1,27 @@
 #include "menustore.h"
 
-#include "durable/storelog.h"
 #include "format/folderrecord.h"
 #include "format/identifier.h"
-#include "format/sectionline.h"
 #include "menuchange.h"
-
-#include <ostream>
+#include "newfolders.h"
 
 bool MenuStore::writeFolder(MenuChange& change, const std::string& parent, const std::string& id,
                             const std::string& name) {
-    storeLog() << "Creating folder " << name << '\n';
-    // The record is appended in place, as the phone appends; the change takes it back when the tree does
-    // not land. The new folder's section is written by the same rewrite that lists it in its parent, so
-    // its empty item line can never be taken for the parent's.
-    return change.append(phonefile::kUserRegistry, folderrecord::text(id, name)) &&
-           change.rewriteTree(
-               {addStep(parent, {id}, {sectionline::headerLine(id), sectionline::itemLine({})})});
+    // The new folder's section is written by the same rewrite that lists it in its parent, so its empty
+    // item line can never be taken for the parent's.
+    return appendFolderRecords(change, {id}, {name}) &&
+           change.rewriteTree({addStep(parent, {id}, folderrecord::section(id, {}))});
 }
 
 bool MenuStore::newFolder(const std::string& name, std::string* createdId) {
-    return newFolder(currentFolder, name, createdId);
+    return newFolder(currentFolder, name, createdId).done;
 }
 
-bool MenuStore::newFolder(const std::string& parent, const std::string& name, std::string* createdId) {
+StoreResult MenuStore::newFolder(const std::string& parent, const std::string& name, std::string* createdId) {
+    return outcome(makeNewFolder(parent, name, createdId));
+}
+
+bool MenuStore::makeNewFolder(const std::string& parent, const std::string& name, std::string* createdId) {
     clearRefusal();
     // A nameless record is never read back, so the folder could not be listed or entered; a line feed
     // in the name would write lines of its own into the registry.

@@ -1,13 +1,14 @@
 #include "menustore.h"
 
-#include "durable/safefile.h"
-#include "durable/storelog.h"
+#include "durable/filestate.h"
+#include "durable/readfile.h"
 #include "durable/treerewrite.h"
 #include "format/folderrecord.h"
 #include "format/identifier.h"
 #include "format/outlinepass.h"
 #include "format/treesnapshot.h"
 #include "menuchange.h"
+#include "newfolders.h"
 #include "outline/menuoutline.h"
 #include "outline/outlineimport.h"
 #include "outline/outlineplan.h"
@@ -114,7 +115,11 @@ bool MenuStore::planImport(const MenuOutline& outline, OutlineImport& import, Pl
     return true;
 }
 
-bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
+StoreResult MenuStore::importOutline(std::istream& in, OutlineImport& import) {
+    return outcome(makeImport(in, import));
+}
+
+bool MenuStore::makeImport(std::istream& in, OutlineImport& import) {
     clearRefusal();
     import.changes.clear();
     import.problems.clear();
@@ -158,15 +163,8 @@ bool MenuStore::importOutline(std::istream& in, OutlineImport& import) {
     }
     const OutlinePlan& plan = *planned->plan;
 
-    // The new folders' records are appended in place, as newFolder appends one; the change takes them
-    // back when the tree does not land.
     std::vector<std::string> names = plan.newFolderNames();
-    std::string records;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        storeLog() << "Creating folder " << names[k] << '\n';
-        records += folderrecord::text(newIds[k], names[k]);
-    }
-    if (!records.empty() && !change.append(phonefile::kUserRegistry, records))
+    if (!names.empty() && !appendFolderRecords(change, newIds, names))
         return false;
     OutlineEdits edits = plan.edits(newIds);
     RewriteStep step{"Importing " + counted(plan.counts().total(), "change", "changes"),

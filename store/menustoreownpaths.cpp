@@ -1,6 +1,6 @@
 #include "menustore.h"
 
-#include "durable/safefile.h"
+#include "durable/reallocation.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 #include "menustore.h"
 
 #include "durable/fdreadbuf.h"
-#include "durable/safefile.h"
+#include "durable/filebytes.h"
+#include "durable/filestate.h"
+#include "durable/openforreading.h"
+#include "durable/readfile.h"
 #include "durable/storelog.h"
 #include "format/registryreader.h"
 #include "format/treesections.h"
@@ -74,7 +77,11 @@ bool MenuStore::bringBackVersion(MenuChange& change, const std::vector<MenuVersi
     return true;
 }
 
-bool MenuStore::undo(long* broughtBack, bool force) {
+StoreResult MenuStore::undo(long* broughtBack, bool force) {
+    return outcome(makeUndo(broughtBack, force));
+}
+
+bool MenuStore::makeUndo(long* broughtBack, bool force) {
     clearRefusal();
     MenuChange change(changeContext());
     if (!change.held())
@@ -95,7 +102,11 @@ bool MenuStore::undo(long* broughtBack, bool force) {
     return bringBackVersion(change, listed, target, "undo " + what, target, force);
 }
 
-bool MenuStore::bringBack(long number, bool force) {
+StoreResult MenuStore::bringBack(long number, bool force) {
+    return outcome(makeBringBack(number, force));
+}
+
+bool MenuStore::makeBringBack(long number, bool force) {
     clearRefusal();
     MenuChange change(changeContext());
     if (!change.held())

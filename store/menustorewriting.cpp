@@ -1,7 +1,7 @@
 #include "menustore.h"
 
 #include "check/nestingcheck.h"
-#include "durable/safefile.h"
+#include "durable/readfile.h"
 #include "durable/storelog.h"
 #include "durable/treerewrite.h"
 #include "format/treepasses.h"
@@ -51,6 +51,10 @@ void MenuStore::clearRefusal() {
     lastError.clear();
     lastChange.clear();
     lastRefusal = Refusal::None;
+}
+
+StoreResult MenuStore::outcome(bool done) const {
+    return StoreResult{done, lastRefusal, lastError};
 }
 
 bool MenuStore::refuse(const std::string& line, Refusal why) {
@@ -163,10 +167,16 @@ RewriteStep MenuStore::insertStep(const std::string& folder, const std::vector<s
 }
 
 bool MenuStore::addItems(const std::vector<std::string>& ids, Identifiers taken) {
-    return addItems(currentFolder, ids, taken);
+    return addItems(currentFolder, ids, taken).done;
 }
 
-bool MenuStore::addItems(const std::string& folder, const std::vector<std::string>& ids, Identifiers taken) {
+StoreResult MenuStore::addItems(const std::string& folder, const std::vector<std::string>& ids,
+                                Identifiers taken) {
+    return outcome(makeAddItems(folder, ids, taken));
+}
+
+bool MenuStore::makeAddItems(const std::string& folder, const std::vector<std::string>& ids,
+                             Identifiers taken) {
     clearRefusal();
     if (ids.empty())
         return true;
@@ -190,11 +200,16 @@ bool MenuStore::addItem(const std::string& id, Identifiers taken) {
 }
 
 bool MenuStore::removeItems(const std::vector<int>& positions, const std::vector<std::string>& expected) {
-    return removeItems(currentFolder, positions, expected);
+    return removeItems(currentFolder, positions, expected).done;
 }
 
-bool MenuStore::removeItems(const std::string& folder, const std::vector<int>& positions,
-                            const std::vector<std::string>& expected) {
+StoreResult MenuStore::removeItems(const std::string& folder, const std::vector<int>& positions,
+                                   const std::vector<std::string>& expected) {
+    return outcome(makeRemoveItems(folder, positions, expected));
+}
+
+bool MenuStore::makeRemoveItems(const std::string& folder, const std::vector<int>& positions,
+                                const std::vector<std::string>& expected) {
     clearRefusal();
     if (positions.empty())
         return true;
@@ -214,11 +229,18 @@ bool MenuStore::removeItem(int position) {
 
 bool MenuStore::moveItems(const std::vector<int>& positions, const std::string& sourceId,
                           const std::vector<std::string>& expected, int at) {
-    return moveItems(sourceId, positions, currentFolder, expected, at);
+    return moveItems(sourceId, positions, currentFolder, expected, at).done;
 }
 
-bool MenuStore::moveItems(const std::string& sourceId, const std::vector<int>& positions,
-                          const std::string& destination, const std::vector<std::string>& expected, int at) {
+StoreResult MenuStore::moveItems(const std::string& sourceId, const std::vector<int>& positions,
+                                 const std::string& destination, const std::vector<std::string>& expected,
+                                 int at) {
+    return outcome(makeMoveItems(sourceId, positions, destination, expected, at));
+}
+
+bool MenuStore::makeMoveItems(const std::string& sourceId, const std::vector<int>& positions,
+                              const std::string& destination, const std::vector<std::string>& expected,
+                              int at) {
     clearRefusal();
     if (at < atEnd)
         return refuse("No position " + std::to_string(at) + " to move to, nothing moved.");

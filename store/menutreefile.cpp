@@ -1,6 +1,7 @@
 #include "menutreefile.h"
 
-#include "durable/safefile.h"
+#include "durable/openforreading.h"
+#include "durable/readfile.h"
 #include "format/treesections.h"
 #include "menustore.h"
 

@@ -1,6 +1,7 @@
 #include "plainfiles.h"
 
-#include "durable/safefile.h"
+#include "durable/readfile.h"
+#include "durable/replacement.h"
 
 #include <istream>
 #include <ostream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "durable/safefile.h"
+#include "durable/filestate.h"
 
 #include <vector>
 
@@ -9,8 +9,8 @@ class MenuStore;
 // The menu files a change was worked out on: the tree as it was read and each catalogue as it was
 // loaded. A change worked out before the writers' lock may be made under it only while these are still
 // the files there; otherwise it must be worked out again. Our writers replace a file rather than write
-// it, so any change of theirs gives the file another inode; one written in place changes its size or
-// time.
+// it, so such a change gives the file another inode; the one write in place of ours, the UserRegistry
+// append of mkdir and import, and any other program's write in place change its size or time.
 class PlannedFiles {
 public:
     PlannedFiles() = default;

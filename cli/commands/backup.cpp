@@ -8,8 +8,9 @@ namespace command {
 
 int backup(CliContext& context) {
     std::vector<std::string> missing;
-    if (!context.store->backup(context.args.file, missing))
-        return context.written(false);
+    StoreResult made = context.store->backup(context.args.file, missing);
+    if (!made)
+        return context.written(made);
     for (const std::string& path : missing)
         context.say(path + " is not there, left out of the backup");
     return 0;
@@ -17,8 +18,9 @@ int backup(CliContext& context) {
 
 int restore(CliContext& context) {
     bool registryKept = false;
-    if (!context.store->restore(context.args.file, &registryKept))
-        return context.written(false);
+    StoreResult restored = context.store->restore(context.args.file, &registryKept);
+    if (!restored)
+        return context.written(restored);
     if (registryKept)
         context.say(context.args.file + " has no UserRegistry; the phone's own is kept");
     return 0;

@@ -56,11 +56,12 @@ namespace command {
 int add(CliContext& context) {
     const CliArguments& args = context.args;
     MenuStore& store = *context.store;
-    if (store.addItems(args.folder, args.ids,
-                       args.force ? MenuStore::Identifiers::Any : MenuStore::Identifiers::Known))
-        return context.changed(true);
-    context.written(false);
-    if (store.lastRefusal == MenuStore::Refusal::Unknown)
+    StoreResult added = store.addItems(
+        args.folder, args.ids, args.force ? MenuStore::Identifiers::Any : MenuStore::Identifiers::Known);
+    if (added)
+        return context.changed(added);
+    context.written(added);
+    if (added.refusal == StoreRefusal::Unknown)
         context.say("add --force adds an identifier no catalogue knows");
     return 1;
 }

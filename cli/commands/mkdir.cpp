@@ -7,7 +7,7 @@
 int command::mkdir(CliContext& context) {
     MenuStore& store = *context.store;
     std::string id;
-    bool made = store.newFolder(context.args.folder, context.args.name, &id);
+    StoreResult made = store.newFolder(context.args.folder, context.args.name, &id);
     if (!made || store.dryRun)
         return context.changed(made);
     context.out << id << '\n';

@@ -16,18 +16,19 @@ const char* const kEditAgain = "e";
 const char* const kLeave = "x";
 const char* const kForce = "f";
 
-// Imports outline and says what it did, or why it refused; false when it refused.
-bool imported(const CliContext& context, const std::string& outline, OutlineImport& import) {
+// Imports outline and says what it did, or why it refused.
+StoreResult imported(const CliContext& context, const std::string& outline, OutlineImport& import) {
     MenuStore& store = *context.store;
     std::istringstream in(outline);
-    if (!store.importOutline(in, import)) {
+    StoreResult result = store.importOutline(in, import);
+    if (!result) {
         for (const std::string& problem : import.problems)
             context.say(problem);
-        context.refused();
-        if (store.lastRefusal == MenuStore::Refusal::Stale)
+        context.refused(result.message);
+        if (result.refusal == StoreRefusal::Stale)
             context.say(
                 "export the menu again, or import the outline with --force to apply it over that change");
-        return false;
+        return result;
     }
     if (import.force && !import.changedSince.empty()) {
         std::string folders;
@@ -40,7 +41,7 @@ bool imported(const CliContext& context, const std::string& outline, OutlineImpo
         context.out << change << '\n';
     if (import.changes.empty())
         context.say("the outline changes nothing; the menu is as it was");
-    return true;
+    return result;
 }
 
 // Asks on the terminal what to do with a refused outline: edit it again, leave the menu (also when
@@ -81,14 +82,14 @@ int exportOutline(CliContext& context) {
     MenuStore& store = *context.store;
     const std::string& file = context.args.file;
     if (file.empty())
-        return context.written(store.writeOutline(context.out));
+        return store.writeOutline(context.out) ? 0 : context.refused(store.lastError);
     std::string why;
     if (store.ownsPath(file, why))
         return context.failed("cannot write the outline to " + file + ": " + why + ", no outline written");
     FileReplaced replaced = replaceWholeFile(
         file, [&store](std::ostream& out) { return store.writeOutline(out); }, why);
     if (replaced == FileReplaced::NotWritten && !store.lastError.empty())
-        return context.refused();
+        return context.refused(store.lastError);
     if (replaced != FileReplaced::Replaced)
         return context.failed(why);
     return 0;
@@ -114,7 +115,7 @@ int importOutline(CliContext& context) {
 int edit(CliContext& context) {
     std::ostringstream made;
     if (!context.store->writeOutline(made))
-        return context.written(false);
+        return context.refused(context.store->lastError);
     ScratchFile file;
     std::string why;
     if (!file.create(".txt", made.str(), why))
@@ -134,9 +135,10 @@ int edit(CliContext& context) {
         }
         OutlineImport import;
         import.force = force;
-        if (imported(context, text, import))
+        StoreResult result = imported(context, text, import);
+        if (result)
             return 0;
-        bool stale = context.store->lastRefusal == MenuStore::Refusal::Stale;
+        bool stale = result.refusal == StoreRefusal::Stale;
         std::string answer = whatNow(context, stale);
         if (answer == kLeave)
             return 1;

@@ -11,9 +11,10 @@ int command::repair(CliContext& context) {
     MenuStore& store = *context.store;
     std::unique_ptr<MenuRepair> planned;
     std::vector<RepairMend> mends;
-    if (!store.repair(args.into, args.dryRun, mends, &planned, args.force)) {
-        context.written(false);
-        if (store.lastRefusal == MenuStore::Refusal::Unreadable)
+    StoreResult repaired = store.repair(args.into, args.dryRun, mends, &planned, args.force);
+    if (!repaired) {
+        context.written(repaired);
+        if (repaired.refusal == StoreRefusal::Unreadable)
             context.say("'velmora-cli paths' shows where each file goes; repair --force mends without it");
         return 1;
     }

@@ -8,9 +8,9 @@ int command::undo(CliContext& context) {
     MenuStore& store = *context.store;
     long number = context.args.version;
     bool force = context.args.force;
-    bool done = number > 0 ? store.bringBack(number, force) : store.undo(&number, force);
+    StoreResult done = number > 0 ? store.bringBack(number, force) : store.undo(&number, force);
     if (!done)
-        return context.written(false);
+        return context.written(done);
     context.out << "brought back version " << number << '\n';
     return 0;
 }

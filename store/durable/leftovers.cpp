@@ -1,6 +1,6 @@
 #include "leftovers.h"
 
-#include "safefile.h"
+#include "reallocation.h"
 #include "tempnames.h"
 #include "uniquefd.h"
 

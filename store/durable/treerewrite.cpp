@@ -2,8 +2,12 @@
 
 #include "fdreadbuf.h"
 #include "fdwritebuf.h"
-#include "safefile.h"
+#include "filebytes.h"
+#include "fileproblems.h"
+#include "openforreading.h"
+#include "replacement.h"
 #include "storelog.h"
+#include "tempfile.h"
 #include "tempnames.h"
 #include "uniquefd.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "safefile.h"
+#include "replacement.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "writerlock.h"
 
-#include "safefile.h"
+#include "reallocation.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 #include "appregistry.h"
 
-#include "durable/safefile.h"
+#include "durable/fileproblems.h"
+#include "durable/readfile.h"
 #include "durable/storelog.h"
 #include "registryreader.h"
 

@@ -34,4 +34,8 @@ std::string text(const std::string& id, const std::string& name) {
            name + "\nType = 1\n";
 }
 
+std::vector<std::string> section(const std::string& id, const std::vector<std::string>& items) {
+    return {sectionline::headerLine(id), sectionline::itemLine(items)};
+}
+
 } // namespace folderrecord

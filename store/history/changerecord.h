@@ -1,6 +1,6 @@
 #pragma once
 
-#include "durable/safefile.h"
+#include "durable/filestate.h"
 
 #include <ctime>
 #include <iosfwd>

@@ -1,7 +1,11 @@
 #include "changerecovery.h"
 
 #include "changetrust.h"
-#include "durable/safefile.h"
+#include "durable/append.h"
+#include "durable/filestate.h"
+#include "durable/foldersync.h"
+#include "durable/reallocation.h"
+#include "durable/renames.h"
 #include "pendingversion.h"
 
 #include <cstdio>

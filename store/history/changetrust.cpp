@@ -1,6 +1,7 @@
 #include "changetrust.h"
 
-#include "durable/safefile.h"
+#include "durable/filestate.h"
+#include "durable/reallocation.h"
 #include "durable/tempnames.h"
 
 #include <set>

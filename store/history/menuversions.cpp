@@ -1,6 +1,8 @@
 #include "menuversions.h"
 
-#include "durable/safefile.h"
+#include "durable/folders.h"
+#include "durable/readfile.h"
+#include "durable/renames.h"
 
 #include <algorithm>
 #include <cerrno>

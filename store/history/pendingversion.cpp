@@ -1,7 +1,14 @@
 #include "pendingversion.h"
 
 #include "durable/fdreadbuf.h"
-#include "durable/safefile.h"
+#include "durable/filebytes.h"
+#include "durable/folders.h"
+#include "durable/newfile.h"
+#include "durable/openforreading.h"
+#include "durable/readfile.h"
+#include "durable/reallocation.h"
+#include "durable/renames.h"
+#include "durable/replacement.h"
 
 #include <algorithm>
 #include <cerrno>

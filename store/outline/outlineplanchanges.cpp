@@ -1,8 +1,8 @@
 #include "outlineplan.h"
 
+#include "format/folderrecord.h"
 #include "format/identifier.h"
 #include "format/increasingrun.h"
-#include "format/sectionline.h"
 #include "format/treesnapshot.h"
 
 #include <algorithm>
@@ -268,9 +268,9 @@ OutlineEdits OutlinePlan::edits(const std::vector<std::string>& newIds) const {
         std::vector<std::string> ids;
         for (const ItemLine::Element& element : elementsOf(holder, newIds))
             ids.push_back(element.id);
-        edits.sections.push_back(
-            sectionline::headerLine(holder.id.empty() ? newIds[holder.newFolder] : holder.id));
-        edits.sections.push_back(sectionline::itemLine(ids));
+        for (std::string& line :
+             folderrecord::section(holder.id.empty() ? newIds[holder.newFolder] : holder.id, ids))
+            edits.sections.push_back(std::move(line));
     }
     std::sort(changedLines.begin(), changedLines.end());
     changedLines.erase(std::unique(changedLines.begin(), changedLines.end()), changedLines.end());

@@ -430,38 +430,36 @@ TEST_P(ReadsUnderTheLock, AWriterThatWaitedDecidesOnTheOneBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadsUnderTheLock,
-    ::testing::Values(
-        WaitCase{
-            "a repair behind a mkdir keeps the new folder", {"mkdir", G, "Fresh"}, {"repair"}, 0, "", 1, ""},
-        WaitCase{"an add behind the mkdir of its folder refuses the loop",
-                 {"mkdir", G, "Fresh"},
-                 {"add", T, G},
-                 1,
-                 "",
-                 1,
-                 "Folder 'Música' (" + G + ") would end up inside itself, nothing changed."},
-        WaitCase{"an rm behind one that shortened the folder refuses a position gone",
-                 {"rm", H, "6", "7"},
-                 {"rm", H, "1", "7"},
-                 1,
-                 "",
-                 1,
-                 "Folder 'Tools' (" + H + ") has no item at position 7 now, nothing changed."},
-        WaitCase{"an mv behind one that shortened the folder refuses a position gone",
-                 {"rm", H, "6", "7"},
-                 {"mv", H, "1", "7", "--to", F},
-                 1,
-                 "",
-                 1,
-                 "Folder 'Tools' (" + H + ") has no item at position 7 now, nothing changed."},
-        WaitCase{"an rm whose positions are still there goes on",
-                 {"rm", H, "6", "7"},
-                 {"rm", H, "1", "5"},
-                 0,
-                 menuSection(rootFolder, {U, F, G, H}) + menuSection(F, {V}) + menuSection(G, {W}) + "[" + H +
-                     "]\nItems = " + tool(0) + ";" + tool(2) + ";" + tool(3) + ";" + tool(4) + ";\n",
-                 2,
-                 ""}));
+    ::testing::Values(WaitCase{"an add behind the mkdir of its folder refuses the loop",
+                               {"mkdir", G, "Fresh"},
+                               {"add", T, G},
+                               1,
+                               "",
+                               1,
+                               "Folder 'Música' (" + G + ") would end up inside itself, nothing changed."},
+                      WaitCase{"an rm behind one that shortened the folder refuses a position gone",
+                               {"rm", H, "6", "7"},
+                               {"rm", H, "1", "7"},
+                               1,
+                               "",
+                               1,
+                               "Folder 'Tools' (" + H + ") has no item at position 7 now, nothing changed."},
+                      WaitCase{"an mv behind one that shortened the folder refuses a position gone",
+                               {"rm", H, "6", "7"},
+                               {"mv", H, "1", "7", "--to", F},
+                               1,
+                               "",
+                               1,
+                               "Folder 'Tools' (" + H + ") has no item at position 7 now, nothing changed."},
+                      WaitCase{"an rm whose positions are still there goes on",
+                               {"rm", H, "6", "7"},
+                               {"rm", H, "1", "5"},
+                               0,
+                               menuSection(rootFolder, {U, F, G, H}) + menuSection(F, {V}) +
+                                   menuSection(G, {W}) + "[" + H + "]\nItems = " + tool(0) + ";" + tool(2) +
+                                   ";" + tool(3) + ";" + tool(4) + ";\n",
+                               2,
+                               ""}));
 
 // The outline of phone, made now, with the line of entry taken out.
 std::string outlineWithout(const PhoneRoot& phone, const std::string& entry) {
@@ -548,6 +546,82 @@ TEST(ImportBehindAWriter, AnImportThatChangesNothingDoesNotWaitForTheLock) {
     CliRun unchanged = cli(phone, {"import", phone.at("/unchanged")}, {"VELMORA_LOCK_WAIT=0"});
     EXPECT_EQ(unchanged.status, 0) << unchanged.err;
     CliRun tried = cli(phone, {"import", "--dry-run", phone.at("/without-notes")}, {"VELMORA_LOCK_WAIT=0"});
+    EXPECT_EQ(tried.status, 1) << tried.err;
+    EXPECT_NE(tried.err.find("Another program is changing the menu"), std::string::npos) << tried.err;
+    ASSERT_EQ(a.go().status, 0);
+}
+
+// A repair works its mends out before it takes the lock, as an import does. Writer A is held once it
+// has kept its version, before its renames; the repair, started then, plans on the files A has not
+// changed yet (Attic, which no folder lists, is to be put back) and waits for the lock. Once A has
+// landed it must plan again on A's files: the mends come out as those of a repair run after A alone.
+struct RepairBehindCase {
+    const char* what;
+    std::vector<std::string> first; // A
+};
+
+void PrintTo(const RepairBehindCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class RepairBehindAWriter : public ::testing::TestWithParam<RepairBehindCase> {};
+
+void layAttic(const PhoneRoot& phone) {
+    layPhone(phone);
+    phone.write(kInstalledDBPath, registryRecord(V, "Notes", 3) + registryRecord(tool(0), "Tool 0", 3) +
+                                      registryRecord(tool(1), "Tool 1", 3));
+    phone.write(kUserRegistryPath, registryRecord(G, "Música", 1) + registryRecord(Attic, "Attic", 1));
+    phone.write(kMenuTreePath, atticTree);
+}
+
+TEST_P(RepairBehindAWriter, PlansAgainOnTheFilesTheWriterLeft) {
+    const RepairBehindCase& c = GetParam();
+    PhoneRoot phone, alone;
+    layAttic(phone);
+    layAttic(alone);
+    ASSERT_EQ(cli(alone, c.first).status, 0);
+    CliRun after = cli(alone, {"repair"});
+    ASSERT_EQ(after.status, 0) << after.err;
+
+    HeldWriter a(phone, c.first, "after-fsync:*/.velmora/history");
+    ASSERT_TRUE(a.held()) << finishCli(a.process).err;
+    CliProcess repair = startBehind(phone, {"repair"});
+    ASSERT_EQ(a.go().status, 0);
+    CliRun ran = finishCli(repair);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, after.out);
+    EXPECT_EQ(phone.read(kMenuTreePath), alone.read(kMenuTreePath));
+    EXPECT_EQ(phone.read(kUserRegistryPath), alone.read(kUserRegistryPath));
+    EXPECT_EQ(linesOf(cli(phone, {"history"}).out).size(), linesOf(cli(alone, {"history"}).out).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepairBehindAWriter,
+                         ::testing::Values(
+                             RepairBehindCase{
+                                 "an add that lists the folder to put back leaves it where the add put it",
+                                 {"add", F, Attic}},
+                             RepairBehindCase{"a mkdir: the new folder is kept", {"mkdir", G, "Fresh"}},
+                             RepairBehindCase{"an add elsewhere: both made", {"add", G, tool(1)}}));
+
+// A repair that mends nothing takes no lock: it goes through while another writer holds the lock. A dry
+// run of one that mends something is refused as the repair would be.
+TEST(RepairBehindAWriter, ARepairThatMendsNothingDoesNotWaitForTheLock) {
+    PhoneRoot sound, damaged;
+    layAttic(sound);
+    layAttic(damaged);
+    ASSERT_EQ(cli(sound, {"repair"}).status, 0);
+    std::string mended = sound.read(kMenuTreePath);
+    {
+        HeldWriter a(sound, {"add", F, U}, "after-fsync:*/.velmora/history");
+        ASSERT_TRUE(a.held()) << finishCli(a.process).err;
+        CliRun again = cli(sound, {"repair"}, {"VELMORA_LOCK_WAIT=0"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(sound.read(kMenuTreePath), mended);
+        ASSERT_EQ(a.go().status, 0);
+    }
+    HeldWriter a(damaged, {"add", F, U}, "after-fsync:*/.velmora/history");
+    ASSERT_TRUE(a.held()) << finishCli(a.process).err;
+    CliRun tried = cli(damaged, {"repair", "--dry-run"}, {"VELMORA_LOCK_WAIT=0"});
     EXPECT_EQ(tried.status, 1) << tried.err;
     EXPECT_NE(tried.err.find("Another program is changing the menu"), std::string::npos) << tried.err;
     ASSERT_EQ(a.go().status, 0);

@@ -1,3 +1,4 @@
+#include "durable/filestate.h"
 #include "history/changerecord.h"
 
 #include <gtest/gtest.h>

@@ -57,7 +57,7 @@ protected:
     // Imports the entry lines given, with what an export of the tree as it is was made from.
     bool import(MenuStore& store, const std::string& entries, OutlineImport& result) {
         std::istringstream in(entries + sourcesOf(exported(store)));
-        return store.importOutline(in, result);
+        return store.importOutline(in, result).done;
     }
     std::vector<std::string> files() const { return {tree(), root.read(kUserRegistryPath)}; }
     std::size_t versionCount(MenuStore& store) const { return store.versions.list().size(); }
@@ -381,7 +381,7 @@ TEST_F(Import, AnOutlineOfAMenuThatChangedSinceIsRefusedUnlessForced) {
         std::istringstream in(edited);
         OutlineImport result;
         result.force = force;
-        bool done = store->importOutline(in, result);
+        bool done = store->importOutline(in, result).done;
         EXPECT_EQ(result.changedSince, std::vector<std::string>{"'Games' (" + F + ")"});
         if (!force) {
             EXPECT_FALSE(done);
@@ -407,7 +407,7 @@ TEST_F(Import, AnOutlineThatDoesNotSayWhatItWasMadeFromIsRefusedUnlessForced) {
         std::istringstream in("Notes <" + V + ">\n");
         OutlineImport result;
         result.force = force;
-        bool done = store->importOutline(in, result);
+        bool done = store->importOutline(in, result).done;
         if (!force) {
             EXPECT_FALSE(done);
             EXPECT_EQ(store->lastRefusal, MenuStore::Refusal::Stale);

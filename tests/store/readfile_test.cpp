@@ -1,4 +1,4 @@
-#include "durable/safefile.h"
+#include "durable/readfile.h"
 #include "storetest.h"
 
 #include <cerrno>

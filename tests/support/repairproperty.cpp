@@ -97,7 +97,7 @@ Repaired repairOnce(MenuStore& store, const PhoneRoot& phone) {
     std::unique_ptr<MenuRepair> planned;
     std::vector<RepairMend> mends;
     // Forced: what a repair keeps when a catalogue is missing is part of the property.
-    result.ok = store.repair(rootFolder, false, mends, &planned, true);
+    result.ok = store.repair(rootFolder, false, mends, &planned, true).done;
     result.error = store.lastError;
     result.tree = phone.read(kMenuTreePath);
     for (const RepairMend& mend : mends) {
