@@ -1,7 +1,10 @@
 #pragma once
 
+#include "format/registryentry.h"
+
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +64,9 @@ public:
         bool known = false;
         bool folder = false;
     };
-    static Shown shown(const MenuCatalogues& catalogues, const std::string& id);
+    static Shown shown(const MenuCatalogues& catalogues, std::string_view id);
+    // The same for the record a lookup found (none: no catalogue knows the identifier).
+    static Shown shown(const std::optional<RegistryView>& record);
     // The bytes of a name as the outline shows them.
     static std::string shownName(std::string_view bytes);
     // What a written outline puts before an identifier: the name, and for a folder kFolderMark, then
@@ -76,6 +81,9 @@ public:
     // first time it is met (depth first, in line order), later as kShownAbove; names and kinds as
     // store's catalogues give them. Its sources are the folders shown with their entries, root first.
     static MenuOutline of(const TreeSnapshot& tree, const MenuCatalogues& catalogues);
+
+    // Writes the outline of tree (as of gives it) to out without holding its lines.
+    static void writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalogues, std::ostream& out);
 
     // Writes the outline: a few lines on how to edit it, the entries with their identifiers in one
     // column, then the sources.

@@ -230,7 +230,7 @@ std::vector<std::string> OutlinePlan::itemKeys(const std::string& key) const {
     if (holder == holderOf_.end()) {
         std::size_t k = tree_.lineOf(key);
         if (k != TreeSnapshot::npos)
-            keys = splitItemLine(tree_.itemLines()[k]);
+            keys = splitItemLine(std::string(tree_.itemLine(k)));
         return keys;
     }
     const Holder& h = holders_[holder->second];

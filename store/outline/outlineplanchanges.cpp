@@ -85,7 +85,7 @@ void OutlinePlan::fill(Holder& holder) {
         holder.changed = !holder.slots.empty() || holder.id.empty();
         return;
     }
-    ItemLine old(tree_.itemLines()[k]);
+    ItemLine old{std::string(tree_.itemLine(k))};
     holder.oldItems = old.items();
     if (!old.takesItems() && !holder.children.empty())
         return note(holder.children.front(), "the item line of " + quoted(holderName(holder)) +
@@ -280,13 +280,13 @@ OutlineEdits OutlinePlan::edits(const std::vector<std::string>& newIds) const {
 }
 
 void OutlinePlan::editLine(std::size_t k, const std::vector<std::string>& newIds, OutlineEdits& edits) const {
-    const std::string& old = tree_.itemLines()[k];
-    const std::vector<std::string>& readers = tree_.readersOf(k);
+    const std::string old(tree_.itemLine(k));
+    const std::vector<std::string_view> readers = tree_.readersOf(k);
     std::size_t pieces = ItemLine(old).size();
     // Each folder that reads the line: its new arrangement, or the line as it is.
     std::vector<std::vector<ItemLine::Element>> wanted;
-    for (const std::string& folder : readers) {
-        auto holder = holderOf_.find(folder);
+    for (std::string_view folder : readers) {
+        auto holder = holderOf_.find(std::string(folder));
         if (holder != holderOf_.end() && holders_[holder->second].changed) {
             wanted.push_back(elementsOf(holders_[holder->second], newIds));
             continue;
@@ -306,6 +306,6 @@ void OutlinePlan::editLine(std::size_t k, const std::vector<std::string>& newIds
     bool allSame = std::all_of(wanted.begin(), wanted.end(),
                                [&wanted](const auto& w) { return sameElements(w, wanted.front()); });
     for (std::size_t r = 0; !allSame && r + 1 < readers.size(); ++r)
-        edits.afterHeader[readers[r]] = arranged(wanted[r]);
-    edits.lines[readers.front()] = arranged(wanted.back());
+        edits.afterHeader[std::string(readers[r])] = arranged(wanted[r]);
+    edits.lines[std::string(readers.front())] = arranged(wanted.back());
 }

@@ -570,7 +570,7 @@ TEST_F(RandomMenus, AFolderWhoseLinesAreShuffledHoldsThemInThatOrder) {
             std::vector<std::string> pieces;
             std::size_t k = snapshot.lineOf(id);
             if (k != TreeSnapshot::npos) {
-                ItemLine line(snapshot.itemLines()[k]);
+                ItemLine line{std::string(snapshot.itemLine(k))};
                 for (std::size_t p = 0; p < line.size(); ++p) {
                     if (!isCanonicalUuid(line.item(p)))
                         pieces.emplace_back(line.item(p));
@@ -590,8 +590,8 @@ TEST_F(RandomMenus, AFolderWhoseLinesAreShuffledHoldsThemInThatOrder) {
             EXPECT_EQ(after.lineOf(id) == TreeSnapshot::npos, k == TreeSnapshot::npos) << id << "\n"
                                                                                        << tree();
             if (k != TreeSnapshot::npos && after.lineOf(id) != TreeSnapshot::npos) {
-                EXPECT_EQ(after.itemLines()[after.lineOf(id)], before.itemLines()[k]) << id << "\n"
-                                                                                      << menu.tree << tree();
+                EXPECT_EQ(after.itemLine(after.lineOf(id)), before.itemLine(k)) << id << "\n"
+                                                                                << menu.tree << tree();
             }
         }
         if (newestVersion(*store) != versions) {
