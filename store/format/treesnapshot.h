@@ -35,11 +35,12 @@ public:
     // that keep a mark per folder: the number of folder, npos when it has no header.
     std::size_t folderCount() const { return folderLines_.size(); }
     std::size_t folderNumber(std::string_view folder) const;
+    // The identifier of folder number, a view that holds while the snapshot does.
+    std::string_view folderId(std::size_t number) const { return folders_[number]; }
 
 private:
     void startFolder(std::string_view folder);
     void grow();
-    std::string_view folderId(std::uint32_t number) const { return folders_[number]; }
     // A copy of bytes that holds while the snapshot does. The copies go in blocks that are never
     // moved, so the bytes are copied once and no block is ever twice the room they need.
     std::string_view keep(std::string_view bytes);
