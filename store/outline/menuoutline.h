@@ -3,6 +3,7 @@
 #include "format/registryentry.h"
 
 #include <cstddef>
+#include <deque>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -94,7 +95,7 @@ public:
     // level deeper than the line before, a line that is no entry, no new folder and no comment.
     bool read(std::istream& in, std::vector<std::string>& problems);
 
-    std::vector<Line> lines;
+    std::deque<Line> lines; // a deque: a million lines grow without being moved
     std::vector<Source> sources;
     bool hasSources = false; // the outline said what it was made from
 };

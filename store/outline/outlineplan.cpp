@@ -122,7 +122,7 @@ bool OutlinePlan::inTree(std::string_view id) {
 }
 
 void OutlinePlan::checkEntries() {
-    const std::vector<Line>& lines = outline_.lines;
+    const auto& lines = outline_.lines;
     folder_.assign(lines.size(), false);
     shownAbove_.assign(lines.size(), false);
     newFolderOf_.assign(lines.size(), npos);
@@ -159,12 +159,12 @@ void OutlinePlan::checkEntries() {
     }
 }
 
-void OutlinePlan::checkParents(const std::vector<std::vector<std::size_t>>& children) {
-    const std::vector<Line>& lines = outline_.lines;
+void OutlinePlan::checkParents(const std::vector<std::size_t>& firstChild) {
+    const auto& lines = outline_.lines;
     for (std::size_t p = 0; p < lines.size(); ++p) {
-        if (children[p].empty() || lines[p].kind == Line::Kind::NewFolder)
+        if (firstChild[p] == npos || lines[p].kind == Line::Kind::NewFolder)
             continue;
-        std::size_t first = children[p].front();
+        std::size_t first = firstChild[p];
         if (!folder_[p])
             note(first, "under " + lineName(p) + ", which is no folder");
         else if (lines[p].id == rootFolder)
@@ -182,13 +182,17 @@ void OutlinePlan::checkParents(const std::vector<std::vector<std::size_t>>& chil
 }
 
 void OutlinePlan::findHolders() {
-    const std::vector<Line>& lines = outline_.lines;
-    std::vector<std::vector<std::size_t>> children(lines.size());
+    const auto& lines = outline_.lines;
+    // Per line, the first line under it: the lists of lines under each go only to the folders that
+    // hold them, below.
+    std::vector<std::size_t> firstChild(lines.size(), npos);
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        if (lines[i].parent != MenuOutline::npos)
+            firstChild[lines[i].parent] = i;
+    }
+    checkParents(firstChild);
     Holder root;
     root.id = rootFolder;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        (lines[i].parent == MenuOutline::npos ? root.children : children[lines[i].parent]).push_back(i);
-    checkParents(children);
     holders_.push_back(std::move(root));
 
     // Each folder the outline speaks for, at its first line that is not marked shown above, or the
@@ -209,19 +213,21 @@ void OutlinePlan::findHolders() {
     for (std::string_view id : order) {
         std::size_t chosen = npos;
         for (std::size_t i : linesOf[id]) {
-            if (children[i].empty())
+            if (firstChild[i] == npos)
                 continue;
             if (chosen == npos)
                 chosen = i;
             else
-                note(children[i].front(), quoted(shownName(i)) +
-                                              "'s entries are listed a second time (first under line " +
-                                              std::to_string(lines[chosen].number) + ")");
+                note(firstChild[i], quoted(shownName(i)) +
+                                        "'s entries are listed a second time (first under line " +
+                                        std::to_string(lines[chosen].number) + ")");
         }
         if (chosen == npos)
             chosen = linesOf[id].front();
         holderLines[chosen] = 0;
     }
+    std::unordered_map<std::string_view, std::vector<std::size_t>>().swap(linesOf);
+    holders_.reserve(1 + order.size() + newFolderLines_.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (holderLines[i] == npos && lines[i].kind != Line::Kind::NewFolder)
             continue;
@@ -230,8 +236,15 @@ void OutlinePlan::findHolders() {
             lines[i].kind == Line::Kind::NewFolder ? std::string_view() : std::string_view(lines[i].id);
         holder.newFolder = newFolderOf_[i];
         holder.line = i;
-        holder.children = children[i];
+        holderLines[i] = holders_.size();
         holders_.push_back(std::move(holder));
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::size_t parent = lines[i].parent;
+        if (parent == MenuOutline::npos)
+            holders_.front().children.push_back(i);
+        else if (holderLines[parent] != npos)
+            holders_[holderLines[parent]].children.push_back(i);
     }
     for (std::size_t h = 0; h < holders_.size(); ++h)
         holderOf_[keyOf(holders_[h])] = h;

@@ -97,7 +97,7 @@ private:
     // What the outline shows at line: its name as text, for messages and changes.
     std::string shownName(std::size_t line) const;
     void checkEntries();
-    void checkParents(const std::vector<std::vector<std::size_t>>& children);
+    void checkParents(const std::vector<std::size_t>& firstChild);
     void findHolders();
     Slot freshSlot(std::size_t line) const;
     // Works out holder's slots: what its lines keep of its item line, and where what they do not

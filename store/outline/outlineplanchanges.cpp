@@ -131,9 +131,10 @@ void OutlinePlan::fill(Holder& holder) {
         same = holder.slots[i].kind == Slot::Kind::Kept && holder.slots[i].position == i;
     holder.changed = !same;
     if (!holder.changed) {
-        holder.slots = {};
-        holder.oldItems = {};
-        holder.keptOld = {};
+        // Swapped out, as assigning {} would keep their room.
+        std::vector<Slot>().swap(holder.slots);
+        std::vector<std::string_view>().swap(holder.oldItems);
+        std::vector<bool>().swap(holder.keptOld);
     }
 }
 
