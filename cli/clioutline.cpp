@@ -15,6 +15,26 @@ const char* const kEditAgain = "e";
 const char* const kLeave = "x";
 const char* const kForce = "f";
 
+// All of in, read in blocks: a stream copied into a string stream and out of it again would hold a
+// large outline three times over.
+std::string readAll(std::istream& in) {
+    std::string text;
+    char block[64 * 1024];
+    while (std::streamsize got = in.rdbuf()->sgetn(block, sizeof block))
+        text.append(block, static_cast<std::size_t>(got));
+    return text;
+}
+
+// A string read in place as a stream, which an istringstream would copy first.
+class StringReadBuf : public std::streambuf {
+public:
+    explicit StringReadBuf(const std::string& text) {
+        // The get area is only read: nothing is put back into it.
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
 } // namespace
 
 int VelmoraCli::exportOutline(const CliArguments& args) {
@@ -41,15 +61,9 @@ int VelmoraCli::exportOutline(const CliArguments& args) {
 int VelmoraCli::importOutline(const CliArguments& args) {
     std::string text;
     if (args.file == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        text = all.str();
-    } else if (safefile::ReadResult read = safefile::readFile(args.file,
-                                                              [&text](std::istream& in) {
-                                                                  std::ostringstream all;
-                                                                  all << in.rdbuf();
-                                                                  text = all.str();
-                                                              });
+        text = readAll(std::cin);
+    } else if (safefile::ReadResult read =
+                   safefile::readFile(args.file, [&text](std::istream& in) { text = readAll(in); });
                read != safefile::ReadResult::Read) {
         return failed("cannot read the outline " + args.file + safefile::unreadReason(read) +
                       ", nothing changed");
@@ -61,7 +75,8 @@ int VelmoraCli::importOutline(const CliArguments& args) {
 }
 
 bool VelmoraCli::imported(const std::string& outline, OutlineImport& import) {
-    std::istringstream in(outline);
+    StringReadBuf buffer(outline);
+    std::istream in(&buffer);
     if (!store_->importOutline(in, import)) {
         for (const std::string& problem : import.problems)
             err_ << "velmora-cli: " << problem << '\n';
