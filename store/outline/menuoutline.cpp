@@ -200,11 +200,11 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& cata
             Line line;
             line.depth = step.depth - 1;
             line.parent = step.parent;
-            line.id = step.id;
-            line.label = labelOf(entry, step.again);
+            line.id = outline.kept.keep(step.id);
+            line.label = outline.kept.keep(labelOf(entry, step.again));
             outline.lines.push_back(line);
             if (step.folder && !step.again)
-                outline.sources.push_back({line.id, digest(tree, line.id)});
+                outline.sources.push_back({std::string(line.id), digest(tree, line.id)});
             return true;
         });
     return outline;
@@ -381,19 +381,19 @@ private:
                 return false;
             }
             line.kind = Kind::Entry;
-            line.id = id;
-            line.label = trimmedEnd(text.substr(0, open));
+            line.id = outline_.kept.keep(id);
+            line.label = outline_.kept.keep(trimmedEnd(text.substr(0, open)));
             return true;
         }
         if (isCanonicalUuid(text)) {
             line.kind = Kind::Entry;
-            line.id = text;
+            line.id = outline_.kept.keep(text);
             return true;
         }
         std::string_view mark = MenuOutline::kFolderMark;
         if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark) {
             line.kind = Kind::NewFolder;
-            line.label = trimmedEnd(text.substr(0, text.size() - mark.size()));
+            line.label = outline_.kept.keep(trimmedEnd(text.substr(0, text.size() - mark.size())));
             if (!line.label.empty())
                 return true;
             fail(number, "a new folder needs a name before its \"/\"");
@@ -414,6 +414,7 @@ private:
 bool MenuOutline::read(std::istream& in, std::vector<std::string>& problems) {
     lines.clear();
     sources.clear();
+    kept = KeptText();
     hasSources = false;
     std::size_t before = problems.size();
     LineReader reader(*this, problems);

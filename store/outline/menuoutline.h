@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/registryentry.h"
+#include "kepttext.h"
 
 #include <cstddef>
 #include <deque>
@@ -43,10 +44,11 @@ public:
         std::size_t number = 0;    // the line's number in the text, from 1
         std::size_t depth = 0;     // 0 for the root's entries
         std::size_t parent = npos; // the index in lines of the folder it stands in; npos for the root
-        std::string id;            // an entry's identifier
+        std::string_view id;       // an entry's identifier
         // An entry: what stands between the indent and the identifier, trailing blanks taken off (a
         // written outline: the shown name, "/" for a folder, kShownAbove). A new folder: its name.
-        std::string label;
+        std::string_view label;
+        // Both are views of the outline's own text (kept), held while it is.
     };
 
     // A folder the outline shows with its entries, and the digest of the item line it was made from.
@@ -98,4 +100,7 @@ public:
     std::deque<Line> lines; // a deque: a million lines grow without being moved
     std::vector<Source> sources;
     bool hasSources = false; // the outline said what it was made from
+    // Where the lines' identifiers and labels are held: a million lines would otherwise cost two
+    // allocations each.
+    KeptText kept;
 };

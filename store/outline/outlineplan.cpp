@@ -14,7 +14,7 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-bool holdsControlBytes(const std::string& text) {
+bool holdsControlBytes(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
         auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7f;
@@ -70,7 +70,8 @@ bool OutlinePlan::make(std::vector<std::string>& problems) {
 
 std::string OutlinePlan::shownName(std::size_t line) const {
     const Line& at = outline_.lines[line];
-    return at.kind == Line::Kind::NewFolder ? at.label : MenuOutline::shown(catalogues_, at.id).name;
+    return at.kind == Line::Kind::NewFolder ? std::string(at.label)
+                                            : MenuOutline::shown(catalogues_, at.id).name;
 }
 
 void OutlinePlan::takeSources() {
@@ -142,20 +143,20 @@ void OutlinePlan::checkEntries() {
         MenuOutline::Shown entry = MenuOutline::shown(catalogues_, line.id);
         folder_[i] = entry.folder;
         if (!entry.known && !inTree(line.id)) {
-            note(i, "no catalogue knows " + line.id + " and the menu does not hold it");
+            note(i, "no catalogue knows " + std::string(line.id) + " and the menu does not hold it");
             continue;
         }
-        const std::string& label = line.label;
+        const std::string_view label = line.label;
         shownAbove_[i] = entry.folder && label == MenuOutline::labelOf(entry, true);
         bool same = label.empty() || label == MenuOutline::labelOf(entry, false) || shownAbove_[i] ||
                     (entry.folder && label == entry.name);
         if (same)
             continue;
         if (!entry.folder && label == entry.name + std::string(MenuOutline::kFolderMark))
-            note(i, quoted(entry.name) + " (" + line.id + ") is no folder: take the \"/\" away");
+            note(i, quoted(entry.name) + " (" + std::string(line.id) + ") is no folder: take the \"/\" away");
         else
-            note(i, line.id + " is " + quoted(MenuOutline::labelOf(entry, false)) + ", not " + quoted(label) +
-                        " (names are for reading; renaming is not offered)");
+            note(i, std::string(line.id) + " is " + quoted(MenuOutline::labelOf(entry, false)) + ", not " +
+                        quoted(std::string(label)) + " (names are for reading; renaming is not offered)");
     }
 }
 
@@ -318,10 +319,11 @@ void OutlinePlan::checkNesting() {
             if (!isFolderKey(key) || !reaches(key, keyOf(holder)))
                 continue;
             const Line& line = outline_.lines[slot.line];
-            note(slot.line, line.kind == Line::Kind::NewFolder
-                                ? "new folder " + quoted(line.label) + " would end up inside itself"
-                                : "folder " + quoted(shownName(slot.line)) + " (" + line.id +
-                                      ") would end up inside itself");
+            note(slot.line,
+                 line.kind == Line::Kind::NewFolder
+                     ? "new folder " + quoted(std::string(line.label)) + " would end up inside itself"
+                     : "folder " + quoted(shownName(slot.line)) + " (" + std::string(line.id) +
+                           ") would end up inside itself");
         }
     }
 }

@@ -175,7 +175,7 @@ std::string OutlinePlan::itemName(const Holder& holder, const Slot& slot) const 
 
 std::string OutlinePlan::holderName(const Holder& holder) const {
     if (holder.id.empty())
-        return outline_.lines[holder.line].label;
+        return std::string(outline_.lines[holder.line].label);
     MenuOutline::Shown entry = MenuOutline::shown(catalogues_, holder.id);
     return entry.known ? entry.name : std::string(holder.id);
 }
@@ -261,7 +261,7 @@ void OutlinePlan::describe() {
 std::vector<std::string> OutlinePlan::newFolderNames() const {
     std::vector<std::string> names;
     for (std::size_t line : newFolderLines_)
-        names.push_back(outline_.lines[line].label);
+        names.emplace_back(outline_.lines[line].label);
     return names;
 }
 

@@ -530,7 +530,7 @@ TEST_F(RandomMenus, AFolderWhoseLinesAreShuffledHoldsThemInThatOrder) {
         std::vector<Block> blocks = childBlocks(outline, parent);
         if (blocks.size() < 2)
             continue;
-        std::string folder = parent == MenuOutline::npos ? rootFolder : outline.lines[parent].id;
+        std::string folder = parent == MenuOutline::npos ? rootFolder : std::string(outline.lines[parent].id);
         std::vector<Block> shuffled = blocks;
         std::shuffle(shuffled.begin(), shuffled.end(), random);
         // The text with the blocks in their new order: entry lines are the outline's, in order, after
@@ -547,7 +547,7 @@ TEST_F(RandomMenus, AFolderWhoseLinesAreShuffledHoldsThemInThatOrder) {
                 edited.push_back(lines[head + i]);
             for (std::size_t i = shuffled[b].first; i < shuffled[b].last; ++i)
                 edited.push_back(lines[head + i]);
-            wanted.push_back(outline.lines[shuffled[b].first].id);
+            wanted.emplace_back(outline.lines[shuffled[b].first].id);
             from = blocks[b].last;
         }
         for (std::size_t i = head + from; i < lines.size(); ++i)
