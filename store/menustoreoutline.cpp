@@ -74,7 +74,7 @@ bool MenuStore::writeOutline(std::ostream& out) {
     TreeSnapshot tree;
     if (std::string why = readTree(menuTreePath, tree); !why.empty())
         return refuse("Cannot read the menu tree " + menuTreePath + why + ", no outline written.");
-    MenuOutline::of(tree, catalogues()).write(out);
+    MenuOutline::writeOf(tree, catalogues(), out);
     return true;
 }
 

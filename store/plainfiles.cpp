@@ -5,13 +5,21 @@
 
 #include <istream>
 #include <ostream>
-#include <sstream>
+#include <utility>
+
+std::string readAll(std::istream& in) {
+    std::string text;
+    char block[64 * 1024];
+    while (std::streamsize got = in.rdbuf()->sgetn(block, sizeof block))
+        text.append(block, static_cast<std::size_t>(got));
+    return text;
+}
 
 bool readWholeFile(const std::string& path, std::string& text, FileUnread& why) {
-    std::ostringstream all;
-    safefile::ReadResult read = safefile::readFile(path, [&all](std::istream& in) { all << in.rdbuf(); });
+    std::string all;
+    safefile::ReadResult read = safefile::readFile(path, [&all](std::istream& in) { all = readAll(in); });
     if (read == safefile::ReadResult::Read) {
-        text = all.str();
+        text = std::move(all);
         return true;
     }
     // openForReading gives no errno for what opened but is no regular file.

@@ -17,6 +17,10 @@ struct FileUnread {
     std::string reason;      // after the path: " to its end: <system's reason>" or ": <system's reason>"
 };
 
+// All of in, read in large blocks straight into one string (a stream copied through a string stream
+// would hold a large outline three times over).
+std::string readAll(std::istream& in);
+
 // Reads the whole regular file at path (links followed) into text; false with why when it cannot be
 // opened or read to its end (text is then as it was).
 bool readWholeFile(const std::string& path, std::string& text, FileUnread& why);

@@ -9,6 +9,7 @@
 
 #include <iostream>
 #include <sstream>
+#include <streambuf>
 
 namespace {
 
@@ -16,10 +17,21 @@ const char* const kEditAgain = "e";
 const char* const kLeave = "x";
 const char* const kForce = "f";
 
+// A string read in place as a stream, which an istringstream would copy first.
+class StringReadBuf : public std::streambuf {
+public:
+    explicit StringReadBuf(const std::string& text) {
+        // The get area is only read: nothing is put back into it.
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
 // Imports outline and says what it did, or why it refused.
 StoreResult imported(const CliContext& context, const std::string& outline, OutlineImport& import) {
     MenuStore& store = *context.store;
-    std::istringstream in(outline);
+    StringReadBuf buffer(outline);
+    std::istream in(&buffer);
     StoreResult result = store.importOutline(in, import);
     if (!result) {
         for (const std::string& problem : import.problems)
@@ -100,9 +112,7 @@ int importOutline(CliContext& context) {
     std::string text;
     FileUnread unread;
     if (args.file == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        text = all.str();
+        text = readAll(std::cin);
     } else if (!readWholeFile(args.file, text, unread)) {
         return context.failed("cannot read the outline " + args.file + unread.reason + ", nothing changed");
     }

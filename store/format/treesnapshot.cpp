@@ -1,29 +1,113 @@
 #include "treesnapshot.h"
 
-#include "itemlinewalk.h"
+#include "blocklinereader.h"
 #include "sectionline.h"
 
+#include <algorithm>
+#include <functional>
 #include <istream>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 20;
+
+std::size_t hashOf(std::string_view id) {
+    return std::hash<std::string_view>{}(id);
+}
+
+} // namespace
 
 void TreeSnapshot::read(std::istream& in) {
     *this = TreeSnapshot();
-    ItemLineWalk walk;
-    std::string line;
-    while (std::getline(in, line)) {
+    table_.assign(1024, kEmpty);
+    BlockLineReader reader(*in.rdbuf());
+    std::string_view line;
+    while (reader.next(line)) {
         sectionline::Kind kind = sectionline::classify(line);
-        const std::vector<std::string>& readers = walk.take(line, kind);
-        if (kind == sectionline::Kind::Items)
-            ++itemLineCount_;
-        if (readers.empty())
+        if (kind == sectionline::Kind::Header) {
+            startFolder(sectionline::headerId(line));
             continue;
-        for (const std::string& folder : readers)
-            lineOf_.emplace(folder, lines_.size());
-        lines_.push_back(line);
-        readers_.push_back(readers);
+        }
+        if (kind != sectionline::Kind::Items)
+            continue;
+        ++itemLineCount_;
+        if (waitingFrom_ == folderLines_.size())
+            continue;
+        // The item line answers every folder waiting, as ItemLineWalk gives it to them.
+        auto k = static_cast<std::uint32_t>(lines_.size());
+        for (std::size_t f = waitingFrom_; f < folderLines_.size(); ++f)
+            folderLines_[f] = k;
+        readersStart_.push_back(static_cast<std::uint32_t>(waitingFrom_));
+        waitingFrom_ = folderLines_.size();
+        lines_.push_back(keep(line));
     }
 }
 
+std::string_view TreeSnapshot::keep(std::string_view bytes) {
+    if (bytes.size() > left_) {
+        std::size_t size = std::max(kBlockSize, bytes.size());
+        // Left uninitialised: each byte is written before it is read.
+        blocks_.emplace_back(new char[size]);
+        free_ = blocks_.back().get();
+        left_ = size;
+    }
+    std::copy(bytes.begin(), bytes.end(), free_);
+    std::string_view kept(free_, bytes.size());
+    free_ += bytes.size();
+    left_ -= bytes.size();
+    return kept;
+}
+
+void TreeSnapshot::startFolder(std::string_view folder) {
+    // A later header of the same folder starts nothing new.
+    if (folderNumber(folder) != npos)
+        return;
+    if (2 * (folderLines_.size() + 1) > table_.size())
+        grow();
+    auto number = static_cast<std::uint32_t>(folderLines_.size());
+    folders_.push_back(keep(folder));
+    folderLines_.push_back(kNoLine);
+    std::size_t mask = table_.size() - 1;
+    std::size_t slot = hashOf(folder) & mask;
+    while (table_[slot] != kEmpty)
+        slot = (slot + 1) & mask;
+    table_[slot] = number;
+}
+
+void TreeSnapshot::grow() {
+    std::vector<std::uint32_t> table(table_.size() * 2, kEmpty);
+    std::size_t mask = table.size() - 1;
+    for (std::uint32_t number : table_) {
+        if (number == kEmpty)
+            continue;
+        std::size_t slot = hashOf(folderId(number)) & mask;
+        while (table[slot] != kEmpty)
+            slot = (slot + 1) & mask;
+        table[slot] = number;
+    }
+    table_.swap(table);
+}
+
+std::size_t TreeSnapshot::folderNumber(std::string_view folder) const {
+    if (table_.empty() || folder.size() != sectionline::kIdLength)
+        return npos;
+    std::size_t mask = table_.size() - 1;
+    for (std::size_t slot = hashOf(folder) & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
+        if (folderId(table_[slot]) == folder)
+            return table_[slot];
+    }
+    return npos;
+}
+
 std::size_t TreeSnapshot::lineOf(std::string_view folder) const {
-    auto found = lineOf_.find(std::string(folder));
-    return found == lineOf_.end() ? npos : found->second;
+    std::size_t number = folderNumber(folder);
+    return number == npos || folderLines_[number] == kNoLine ? npos : folderLines_[number];
+}
+
+std::vector<std::string_view> TreeSnapshot::readersOf(std::size_t k) const {
+    std::size_t end = k + 1 < readersStart_.size() ? readersStart_[k + 1] : waitingFrom_;
+    std::vector<std::string_view> readers;
+    for (std::size_t f = readersStart_[k]; f < end; ++f)
+        readers.push_back(folderId(static_cast<std::uint32_t>(f)));
+    return readers;
 }

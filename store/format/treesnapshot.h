@@ -1,16 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The item lines of a whole menu tree as one read found them, byte for byte, for the changes that look
 // at every folder at once (an outline's export and import). Each folder with a header gets the item
-// line a listing of it reads (ItemLineWalk): folders whose headers no item line stands between share
-// the next one.
+// line a listing of it reads (ItemLineWalk's rule): folders whose headers no item line stands between
+// share the next one. Held compactly, as a million-line tree is: the item lines' bytes in one block,
+// the folders' identifiers in another, and one table of numbers to find a folder by.
 class TreeSnapshot {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -18,18 +20,42 @@ public:
     // Reads the whole tree from in.
     void read(std::istream& in);
 
-    // Which of itemLines() folder reads, npos when it reads none (no header, or no item line after it).
+    // Which item line folder reads, npos when it reads none (no header, or no item line after it).
     std::size_t lineOf(std::string_view folder) const;
-    // The item lines that a folder reads, in the order of the file.
-    const std::vector<std::string>& itemLines() const { return lines_; }
+    // The number of item lines that a folder reads, and item line k of them, in the order of the file.
+    // The view holds while the snapshot does.
+    std::size_t lineCount() const { return lines_.size(); }
+    std::string_view itemLine(std::size_t k) const { return lines_[k]; }
     // The folders that read item line k, in the order of their first headers.
-    const std::vector<std::string>& readersOf(std::size_t k) const { return readers_[k]; }
+    std::vector<std::string_view> readersOf(std::size_t k) const;
     // The number of lines the tree's rules call item lines, whether a folder reads them or not.
     std::size_t itemLineCount() const { return itemLineCount_; }
 
+    // Every folder with a header, numbered from 0 in the order of their first headers, for readers
+    // that keep a mark per folder: the number of folder, npos when it has no header.
+    std::size_t folderCount() const { return folderLines_.size(); }
+    std::size_t folderNumber(std::string_view folder) const;
+    // The identifier of folder number, a view that holds while the snapshot does.
+    std::string_view folderId(std::size_t number) const { return folders_[number]; }
+
 private:
-    std::vector<std::string> lines_;
-    std::vector<std::vector<std::string>> readers_;
-    std::unordered_map<std::string, std::size_t> lineOf_;
+    void startFolder(std::string_view folder);
+    void grow();
+    // A copy of bytes that holds while the snapshot does. The copies go in blocks that are never
+    // moved, so the bytes are copied once and no block is ever twice the room they need.
+    std::string_view keep(std::string_view bytes);
+
+    static constexpr std::uint32_t kNoLine = static_cast<std::uint32_t>(-1);
+    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr; // the room left in the last block
+    std::size_t left_ = 0;
+    std::vector<std::string_view> lines_;     // the item lines read
+    std::vector<std::string_view> folders_;   // the identifiers of the headers
+    std::vector<std::uint32_t> folderLines_;  // per folder: the item line it reads, kNoLine
+    std::vector<std::uint32_t> readersStart_; // per item line: its first reader (they follow in order)
+    std::vector<std::uint32_t> table_;        // open addressing: folder numbers, kEmpty
+    std::size_t waitingFrom_ = 0;             // the folders from here on wait for an item line
     std::size_t itemLineCount_ = 0;
 };

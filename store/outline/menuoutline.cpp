@@ -3,9 +3,9 @@
 #include "format/identifier.h"
 #include "format/itemline.h"
 #include "format/menucatalogues.h"
-#include "format/menuwalk.h"
 #include "format/treesnapshot.h"
 #include "namedecoding.h"
+#include "outlinewalk.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,7 +56,9 @@ std::string hexByte(unsigned char c) {
 // Columns a terminal gives a code point: two for the wide scripts (CJK, Hangul, full-width forms),
 // none for combining marks, one for the rest.
 std::size_t columnsOf(char32_t c) {
-    if (c >= 0x300 && c <= 0x36F)
+    if (c < 0x300)
+        return 1;
+    if (c <= 0x36F)
         return 0;
     const std::pair<char32_t, char32_t> wide[] = {{0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF},
                                                   {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA4CF},
@@ -74,6 +76,11 @@ std::size_t columnsOf(std::string_view text) {
     std::size_t columns = 0;
     for (std::size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++columns;
+            ++i;
+            continue;
+        }
         std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         auto c = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
         for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
@@ -114,13 +121,16 @@ std::string problem(std::size_t number, const std::string& what) {
 
 } // namespace
 
-MenuOutline::Shown MenuOutline::shown(const MenuCatalogues& catalogues, const std::string& id) {
+MenuOutline::Shown MenuOutline::shown(const MenuCatalogues& catalogues, std::string_view id) {
+    return shown(catalogues.namedView(id));
+}
+
+MenuOutline::Shown MenuOutline::shown(const std::optional<RegistryView>& record) {
     Shown entry;
-    RegistryEntry record;
-    if (catalogues.namedEntry(id, record)) {
-        entry.name = shownName(record.name);
+    if (record) {
+        entry.name = shownName(record->name);
         entry.known = true;
-        entry.folder = record.isFolder();
+        entry.folder = record->isFolder();
     } else {
         entry.name = noDataName;
     }
@@ -128,10 +138,19 @@ MenuOutline::Shown MenuOutline::shown(const MenuCatalogues& catalogues, const st
 }
 
 std::string MenuOutline::shownName(std::string_view bytes) {
+    // Most names are printable ASCII with nothing to escape: they are shown as they are.
+    bool plain =
+        !bytes.empty() && bytes.front() != ' ' && bytes.front() != kComment && bytes.back() != ' ' &&
+        std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0x20 && byte < 0x7f; });
+    if (plain)
+        return std::string(bytes);
     std::string text;
     for (char byte : namedecoding::toUtf8(bytes)) {
         auto c = static_cast<unsigned char>(byte);
-        text += c < 0x20 || c == 0x7f ? hexByte(c) : std::string(1, byte);
+        if (c < 0x20 || c == 0x7f)
+            text += hexByte(c);
+        else
+            text += byte;
     }
     // Blanks at either end would be read as indent or trailing space, a "#" in front as a comment.
     if (!text.empty() && (text.front() == ' ' || text.front() == kComment))
@@ -152,7 +171,7 @@ std::string MenuOutline::labelOf(const Shown& entry, bool shownAbove) {
 
 std::string MenuOutline::digest(const TreeSnapshot& tree, std::string_view folder) {
     std::size_t k = tree.lineOf(folder);
-    return k == TreeSnapshot::npos ? std::string(kNoLine) : fnv1a(tree.itemLines()[k]);
+    return k == TreeSnapshot::npos ? std::string(kNoLine) : fnv1a(tree.itemLine(k));
 }
 
 std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::string_view folder) {
@@ -160,11 +179,9 @@ std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::
     std::size_t k = tree.lineOf(folder);
     if (k == TreeSnapshot::npos)
         return ids;
-    ItemLine line(tree.itemLines()[k]);
-    for (std::size_t p = 0; p < line.size(); ++p) {
-        if (isCanonicalUuid(line.item(p)))
-            ids.emplace_back(line.item(p));
-    }
+    std::vector<std::string_view> views;
+    outlinewalk::plainItemsOf(tree, k, views);
+    ids.assign(views.begin(), views.end());
     return ids;
 }
 
@@ -173,46 +190,127 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& cata
     outline.hasSources = true;
     outline.sources.push_back({rootFolder, digest(tree, rootFolder)});
     Shown entry; // of the item the walk is at: isFolder looks it up, visit uses it
-    menuwalk::walk(
-        rootFolder, [&tree](const std::string& folder) { return plainItems(tree, folder); },
-        [&](const std::string& id) {
+    outlinewalk::walk(
+        tree,
+        [&](std::string_view id) {
             entry = shown(catalogues, id);
             return entry.folder;
         },
-        [&](const menuwalk::Step& step) {
+        [&](const outlinewalk::Step& step) {
             Line line;
             line.depth = step.depth - 1;
             line.parent = step.parent;
-            line.id = step.id;
-            line.label = labelOf(entry, step.again);
+            line.id = outline.kept.keep(step.id);
+            line.label = outline.kept.keep(labelOf(entry, step.again));
             outline.lines.push_back(line);
             if (step.folder && !step.again)
-                outline.sources.push_back({line.id, digest(tree, line.id)});
+                outline.sources.push_back({std::string(line.id), digest(tree, line.id)});
+            return true;
         });
     return outline;
+}
+
+namespace {
+
+// Where the identifiers stand, for lines whose indent and label take up to widest columns.
+std::size_t idColumn(std::size_t widest) {
+    return std::min(widest, kWidestAligned) + 2;
+}
+
+// Appends one line of the outline to text, with its line feed.
+void appendLine(std::string& text, std::size_t depth, std::string_view label, const std::string_view* id,
+                std::size_t column) {
+    std::size_t indent = kIndent * depth;
+    text.append(indent, ' ');
+    text += label;
+    if (!id) {
+        text += MenuOutline::kFolderMark;
+    } else {
+        std::size_t width = indent + columnsOf(label);
+        text.append(width + 2 <= column ? column - width : 2, ' ');
+        text += kIdOpen;
+        text += *id;
+        text += kIdClose;
+    }
+    text += '\n';
+}
+
+void appendSource(std::string& text, std::string_view folder, std::string_view digest) {
+    text += kSourcePrefix;
+    text += folder;
+    text += ' ';
+    text += digest;
+    text += '\n';
+}
+
+// Writes what text holds to out once it holds a good block, and empties it.
+void flush(std::string& text, std::ostream& out, std::size_t atLeast) {
+    if (text.size() < atLeast)
+        return;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
+}
+
+constexpr std::size_t kBlock = 64 * 1024;
+
+} // namespace
+
+void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalogues, std::ostream& out) {
+    // Two walks, so that no line is held: the first finds the identifiers' column (it ends as soon as
+    // a label is wide enough to settle it), the second writes.
+    std::optional<RegistryView> record; // of the item the walk is at: isFolder looks it up, visit uses it
+    auto isFolder = [&](std::string_view id) {
+        record = catalogues.namedView(id);
+        return record && record->isFolder();
+    };
+    std::string label;
+    auto labelAt = [&](const outlinewalk::Step& step) {
+        label = record ? shownName(record->name) : noDataName;
+        if (step.folder)
+            label += kFolderMark;
+        if (step.folder && step.again)
+            label += kShownAbove;
+    };
+    std::size_t widest = 0;
+    outlinewalk::walk(tree, isFolder, [&](const outlinewalk::Step& step) {
+        labelAt(step);
+        widest = std::max(widest, kIndent * (step.depth - 1) + columnsOf(label));
+        return widest < kWidestAligned;
+    });
+    std::size_t column = idColumn(widest);
+    std::string text(kHelp);
+    std::vector<std::string_view> sources{rootFolder};
+    outlinewalk::walk(tree, isFolder, [&](const outlinewalk::Step& step) {
+        labelAt(step);
+        appendLine(text, step.depth - 1, label, &step.id, column);
+        flush(text, out, kBlock);
+        if (step.folder && !step.again)
+            sources.push_back(step.id);
+        return true;
+    });
+    text += kSourcesHelp;
+    for (std::string_view folder : sources) {
+        appendSource(text, folder, digest(tree, folder));
+        flush(text, out, kBlock);
+    }
+    flush(text, out, 0);
 }
 
 void MenuOutline::write(std::ostream& out) const {
     std::size_t widest = 0;
     for (const Line& line : lines)
         widest = std::max(widest, kIndent * line.depth + columnsOf(line.label));
-    std::size_t column = std::min(widest, kWidestAligned) + 2;
-    out << kHelp;
+    std::size_t column = idColumn(widest);
+    std::string text(kHelp);
     for (const Line& line : lines) {
-        std::string text(kIndent * line.depth, ' ');
-        text += line.label;
-        if (line.kind == Line::Kind::NewFolder) {
-            text += kFolderMark;
-        } else {
-            std::size_t width = kIndent * line.depth + columnsOf(line.label);
-            text.append(width + 2 <= column ? column - width : 2, ' ');
-            text += kIdOpen + line.id + kIdClose;
-        }
-        out << text << '\n';
+        std::string_view id = line.id;
+        appendLine(text, line.depth, line.label, line.kind == Line::Kind::NewFolder ? nullptr : &id, column);
+        flush(text, out, kBlock);
     }
-    out << kSourcesHelp;
+    text += kSourcesHelp;
     for (const Source& source : sources)
-        out << kSourcePrefix << source.folder << ' ' << source.digest << '\n';
+        appendSource(text, source.folder, source.digest);
+    flush(text, out, 0);
 }
 
 namespace {
@@ -283,19 +381,19 @@ private:
                 return false;
             }
             line.kind = Kind::Entry;
-            line.id = id;
-            line.label = trimmedEnd(text.substr(0, open));
+            line.id = outline_.kept.keep(id);
+            line.label = outline_.kept.keep(trimmedEnd(text.substr(0, open)));
             return true;
         }
         if (isCanonicalUuid(text)) {
             line.kind = Kind::Entry;
-            line.id = text;
+            line.id = outline_.kept.keep(text);
             return true;
         }
         std::string_view mark = MenuOutline::kFolderMark;
         if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark) {
             line.kind = Kind::NewFolder;
-            line.label = trimmedEnd(text.substr(0, text.size() - mark.size()));
+            line.label = outline_.kept.keep(trimmedEnd(text.substr(0, text.size() - mark.size())));
             if (!line.label.empty())
                 return true;
             fail(number, "a new folder needs a name before its \"/\"");
@@ -316,6 +414,7 @@ private:
 bool MenuOutline::read(std::istream& in, std::vector<std::string>& problems) {
     lines.clear();
     sources.clear();
+    kept = KeptText();
     hasSources = false;
     std::size_t before = problems.size();
     LineReader reader(*this, problems);

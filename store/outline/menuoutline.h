@@ -1,7 +1,12 @@
 #pragma once
 
+#include "format/registryentry.h"
+#include "kepttext.h"
+
 #include <cstddef>
+#include <deque>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,10 +44,11 @@ public:
         std::size_t number = 0;    // the line's number in the text, from 1
         std::size_t depth = 0;     // 0 for the root's entries
         std::size_t parent = npos; // the index in lines of the folder it stands in; npos for the root
-        std::string id;            // an entry's identifier
+        std::string_view id;       // an entry's identifier
         // An entry: what stands between the indent and the identifier, trailing blanks taken off (a
         // written outline: the shown name, "/" for a folder, kShownAbove). A new folder: its name.
-        std::string label;
+        std::string_view label;
+        // Both are views of the outline's own text (kept), held while it is.
     };
 
     // A folder the outline shows with its entries, and the digest of the item line it was made from.
@@ -61,7 +67,9 @@ public:
         bool known = false;
         bool folder = false;
     };
-    static Shown shown(const MenuCatalogues& catalogues, const std::string& id);
+    static Shown shown(const MenuCatalogues& catalogues, std::string_view id);
+    // The same for the record a lookup found (none: no catalogue knows the identifier).
+    static Shown shown(const std::optional<RegistryView>& record);
     // The bytes of a name as the outline shows them.
     static std::string shownName(std::string_view bytes);
     // What a written outline puts before an identifier: the name, and for a folder kFolderMark, then
@@ -77,6 +85,9 @@ public:
     // store's catalogues give them. Its sources are the folders shown with their entries, root first.
     static MenuOutline of(const TreeSnapshot& tree, const MenuCatalogues& catalogues);
 
+    // Writes the outline of tree (as of gives it) to out without holding its lines.
+    static void writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalogues, std::ostream& out);
+
     // Writes the outline: a few lines on how to edit it, the entries with their identifiers in one
     // column, then the sources.
     void write(std::ostream& out) const;
@@ -86,7 +97,10 @@ public:
     // level deeper than the line before, a line that is no entry, no new folder and no comment.
     bool read(std::istream& in, std::vector<std::string>& problems);
 
-    std::vector<Line> lines;
+    std::deque<Line> lines; // a deque: a million lines grow without being moved
     std::vector<Source> sources;
     bool hasSources = false; // the outline said what it was made from
+    // Where the lines' identifiers and labels are held: a million lines would otherwise cost two
+    // allocations each.
+    KeptText kept;
 };

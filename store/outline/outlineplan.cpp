@@ -1,8 +1,8 @@
 #include "outlineplan.h"
 
-#include "format/treereader.h"
 #include "format/treesnapshot.h"
 #include "namedecoding.h"
+#include "outlinewalk.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-bool holdsControlBytes(const std::string& text) {
+bool holdsControlBytes(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
         auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7f;
@@ -43,8 +43,7 @@ void OutlinePlan::note(std::size_t line, const std::string& what) {
 
 std::string OutlinePlan::lineName(std::size_t line) const {
     const Line& at = outline_.lines[line];
-    return quoted(at.kind == Line::Kind::NewFolder ? at.label : shown_[line].name) + " (line " +
-           std::to_string(at.number) + ")";
+    return quoted(shownName(line)) + " (line " + std::to_string(at.number) + ")";
 }
 
 bool OutlinePlan::make(std::vector<std::string>& problems) {
@@ -69,21 +68,63 @@ bool OutlinePlan::make(std::vector<std::string>& problems) {
     return true;
 }
 
+std::string OutlinePlan::shownName(std::size_t line) const {
+    const Line& at = outline_.lines[line];
+    return at.kind == Line::Kind::NewFolder ? std::string(at.label)
+                                            : MenuOutline::shown(catalogues_, at.id).name;
+}
+
 void OutlinePlan::takeSources() {
-    speaksFor_ = {rootFolder};
-    const std::vector<MenuOutline::Source>& sources =
-        outline_.hasSources ? outline_.sources : MenuOutline::of(tree_, catalogues_).sources;
-    for (const MenuOutline::Source& source : sources)
-        speaksFor_.insert(source.folder);
-    for (const std::string& folder : speaksFor_) {
-        for (std::string& id : MenuOutline::plainItems(tree_, folder))
-            inTree_.insert(std::move(id));
+    speaksForNumbered_.assign(tree_.folderCount(), false);
+    speaksForOthers_.clear();
+    auto take = [this](std::string_view folder) {
+        std::size_t number = tree_.folderNumber(folder);
+        if (number == TreeSnapshot::npos)
+            speaksForOthers_.emplace(folder);
+        else
+            speaksForNumbered_[number] = true;
+    };
+    take(rootFolder);
+    if (outline_.hasSources) {
+        for (const MenuOutline::Source& source : outline_.sources)
+            take(source.folder);
+    } else {
+        for (const MenuOutline::Source& source : MenuOutline::of(tree_, catalogues_).sources)
+            take(source.folder);
     }
 }
 
+bool OutlinePlan::speaksFor(std::string_view folder) const {
+    std::size_t number = tree_.folderNumber(folder);
+    return number == TreeSnapshot::npos ? speaksForOthers_.count(std::string(folder)) != 0
+                                        : speaksForNumbered_[number];
+}
+
+bool OutlinePlan::inTree(std::string_view id) {
+    if (!inTree_) {
+        // Only an identifier no catalogue knows asks, so most imports never gather these.
+        inTree_.emplace();
+        std::vector<std::string_view> ids;
+        auto gather = [&](std::string_view folder) {
+            std::size_t k = tree_.lineOf(folder);
+            if (k == TreeSnapshot::npos)
+                return;
+            outlinewalk::plainItemsOf(tree_, k, ids);
+            inTree_->insert(ids.begin(), ids.end());
+        };
+        for (std::size_t number = 0; number < speaksForNumbered_.size(); ++number) {
+            if (speaksForNumbered_[number])
+                gather(tree_.folderId(number));
+        }
+        for (const std::string& folder : speaksForOthers_)
+            gather(folder);
+    }
+    return inTree_->count(id) != 0;
+}
+
 void OutlinePlan::checkEntries() {
-    const std::vector<Line>& lines = outline_.lines;
-    shown_.assign(lines.size(), {});
+    const auto& lines = outline_.lines;
+    folder_.assign(lines.size(), false);
     shownAbove_.assign(lines.size(), false);
     newFolderOf_.assign(lines.size(), npos);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -91,7 +132,8 @@ void OutlinePlan::checkEntries() {
         if (line.kind == Line::Kind::NewFolder) {
             newFolderOf_[i] = newFolderLines_.size();
             newFolderLines_.push_back(i);
-            shown_[i] = {line.label, true, true};
+            newFolderKeys_.push_back("\n" + std::to_string(newFolderOf_[i]));
+            folder_[i] = true;
             // The registry holds a name as one line of bytes; the window writes what is typed as UTF-8.
             if (holdsControlBytes(line.label) || !namedecoding::isUtf8(line.label))
                 note(i, "the new folder's name " + quoted(MenuOutline::shownName(line.label)) +
@@ -99,32 +141,32 @@ void OutlinePlan::checkEntries() {
             continue;
         }
         MenuOutline::Shown entry = MenuOutline::shown(catalogues_, line.id);
-        shown_[i] = entry;
-        if (!entry.known && inTree_.count(line.id) == 0) {
-            note(i, "no catalogue knows " + line.id + " and the menu does not hold it");
+        folder_[i] = entry.folder;
+        if (!entry.known && !inTree(line.id)) {
+            note(i, "no catalogue knows " + std::string(line.id) + " and the menu does not hold it");
             continue;
         }
-        const std::string& label = line.label;
+        const std::string_view label = line.label;
         shownAbove_[i] = entry.folder && label == MenuOutline::labelOf(entry, true);
         bool same = label.empty() || label == MenuOutline::labelOf(entry, false) || shownAbove_[i] ||
                     (entry.folder && label == entry.name);
         if (same)
             continue;
         if (!entry.folder && label == entry.name + std::string(MenuOutline::kFolderMark))
-            note(i, quoted(entry.name) + " (" + line.id + ") is no folder: take the \"/\" away");
+            note(i, quoted(entry.name) + " (" + std::string(line.id) + ") is no folder: take the \"/\" away");
         else
-            note(i, line.id + " is " + quoted(MenuOutline::labelOf(entry, false)) + ", not " + quoted(label) +
-                        " (names are for reading; renaming is not offered)");
+            note(i, std::string(line.id) + " is " + quoted(MenuOutline::labelOf(entry, false)) + ", not " +
+                        quoted(std::string(label)) + " (names are for reading; renaming is not offered)");
     }
 }
 
-void OutlinePlan::checkParents(const std::vector<std::vector<std::size_t>>& children) {
-    const std::vector<Line>& lines = outline_.lines;
+void OutlinePlan::checkParents(const std::vector<std::size_t>& firstChild) {
+    const auto& lines = outline_.lines;
     for (std::size_t p = 0; p < lines.size(); ++p) {
-        if (children[p].empty() || lines[p].kind == Line::Kind::NewFolder)
+        if (firstChild[p] == npos || lines[p].kind == Line::Kind::NewFolder)
             continue;
-        std::size_t first = children[p].front();
-        if (!shown_[p].folder)
+        std::size_t first = firstChild[p];
+        if (!folder_[p])
             note(first, "under " + lineName(p) + ", which is no folder");
         else if (lines[p].id == rootFolder)
             note(first, "under " + lineName(p) + ": the root's entries stand at the left margin");
@@ -133,7 +175,7 @@ void OutlinePlan::checkParents(const std::vector<std::vector<std::size_t>>& chil
                  "under " + lineName(p) +
                      ", which is marked (shown above): its entries stand where it is shown first; take "
                      "the mark away to list them here");
-        else if (speaksFor_.count(lines[p].id) == 0)
+        else if (!speaksFor(lines[p].id))
             note(first, "under " + lineName(p) +
                             ", a folder whose entries this outline does not show: it goes in alone, its "
                             "entries with it");
@@ -141,23 +183,27 @@ void OutlinePlan::checkParents(const std::vector<std::vector<std::size_t>>& chil
 }
 
 void OutlinePlan::findHolders() {
-    const std::vector<Line>& lines = outline_.lines;
-    std::vector<std::vector<std::size_t>> children(lines.size());
+    const auto& lines = outline_.lines;
+    // Per line, the first line under it: the lists of lines under each go only to the folders that
+    // hold them, below.
+    std::vector<std::size_t> firstChild(lines.size(), npos);
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        if (lines[i].parent != MenuOutline::npos)
+            firstChild[lines[i].parent] = i;
+    }
+    checkParents(firstChild);
     Holder root;
     root.id = rootFolder;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        (lines[i].parent == MenuOutline::npos ? root.children : children[lines[i].parent]).push_back(i);
-    checkParents(children);
     holders_.push_back(std::move(root));
 
     // Each folder the outline speaks for, at its first line that is not marked shown above, or the
     // one of those with lines under it.
-    std::vector<std::string> order;
-    std::unordered_map<std::string, std::vector<std::size_t>> linesOf;
+    std::vector<std::string_view> order;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> linesOf;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& id = lines[i].id;
-        if (lines[i].kind != Line::Kind::Entry || !shown_[i].folder || shownAbove_[i] || id == rootFolder ||
-            speaksFor_.count(id) == 0)
+        std::string_view id = lines[i].id;
+        if (lines[i].kind != Line::Kind::Entry || !folder_[i] || shownAbove_[i] || id == rootFolder ||
+            !speaksFor(id))
             continue;
         std::vector<std::size_t>& at = linesOf[id];
         if (at.empty())
@@ -165,50 +211,51 @@ void OutlinePlan::findHolders() {
         at.push_back(i);
     }
     std::vector<std::size_t> holderLines(lines.size(), npos); // line -> which holder shows there
-    for (const std::string& id : order) {
+    for (std::string_view id : order) {
         std::size_t chosen = npos;
         for (std::size_t i : linesOf[id]) {
-            if (children[i].empty())
+            if (firstChild[i] == npos)
                 continue;
             if (chosen == npos)
                 chosen = i;
             else
-                note(children[i].front(), quoted(shown_[i].name) +
-                                              "'s entries are listed a second time (first under line " +
-                                              std::to_string(lines[chosen].number) + ")");
+                note(firstChild[i], quoted(shownName(i)) +
+                                        "'s entries are listed a second time (first under line " +
+                                        std::to_string(lines[chosen].number) + ")");
         }
         if (chosen == npos)
             chosen = linesOf[id].front();
         holderLines[chosen] = 0;
     }
+    std::unordered_map<std::string_view, std::vector<std::size_t>>().swap(linesOf);
+    holders_.reserve(1 + order.size() + newFolderLines_.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (holderLines[i] == npos && lines[i].kind != Line::Kind::NewFolder)
             continue;
         Holder holder;
-        holder.id = lines[i].kind == Line::Kind::NewFolder ? "" : lines[i].id;
+        holder.id =
+            lines[i].kind == Line::Kind::NewFolder ? std::string_view() : std::string_view(lines[i].id);
         holder.newFolder = newFolderOf_[i];
         holder.line = i;
-        holder.children = children[i];
+        holderLines[i] = holders_.size();
         holders_.push_back(std::move(holder));
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::size_t parent = lines[i].parent;
+        if (parent == MenuOutline::npos)
+            holders_.front().children.push_back(i);
+        else if (holderLines[parent] != npos)
+            holders_[holderLines[parent]].children.push_back(i);
     }
     for (std::size_t h = 0; h < holders_.size(); ++h)
         holderOf_[keyOf(holders_[h])] = h;
 }
 
-namespace {
-
-// A line feed stands in no piece of an item line, so a new folder's key meets no item's.
-std::string newFolderKey(std::size_t newFolder) {
-    return "\n" + std::to_string(newFolder);
-}
-
-} // namespace
-
-std::string OutlinePlan::keyOf(const Holder& holder) const {
+std::string_view OutlinePlan::keyOf(const Holder& holder) const {
     return holder.id.empty() ? newFolderKey(holder.newFolder) : holder.id;
 }
 
-std::string OutlinePlan::slotKey(const Holder& holder, const Slot& slot) const {
+std::string_view OutlinePlan::slotKey(const Holder& holder, const Slot& slot) const {
     switch (slot.kind) {
     case Slot::Kind::Kept:
         return holder.oldItems[slot.position];
@@ -220,34 +267,43 @@ std::string OutlinePlan::slotKey(const Holder& holder, const Slot& slot) const {
     return {};
 }
 
-bool OutlinePlan::isFolderKey(const std::string& key) const {
-    return key.front() == '\n' || MenuOutline::shown(catalogues_, key).folder;
+bool OutlinePlan::isFolderKey(std::string_view key) const {
+    if (key.front() == '\n')
+        return true;
+    std::optional<RegistryView> record = catalogues_.namedView(key);
+    return record && record->isFolder();
 }
 
-std::vector<std::string> OutlinePlan::itemKeys(const std::string& key) const {
-    std::vector<std::string> keys;
+void OutlinePlan::itemKeys(std::string_view key, std::vector<std::string_view>& keys) const {
+    keys.clear();
     auto holder = holderOf_.find(key);
-    if (holder == holderOf_.end()) {
+    if (holder == holderOf_.end() || !holders_[holder->second].changed) {
+        // Every piece of the line, as the phone reads them (ItemLine), views of the tree.
         std::size_t k = tree_.lineOf(key);
-        if (k != TreeSnapshot::npos)
-            keys = splitItemLine(tree_.itemLines()[k]);
-        return keys;
+        if (k == TreeSnapshot::npos)
+            return;
+        std::string_view text = tree_.itemLine(k);
+        ItemLine line{std::string(text)};
+        for (const ItemLine::Piece& piece : line.pieces())
+            keys.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
+        return;
     }
     const Holder& h = holders_[holder->second];
     for (const Slot& slot : h.slots)
         keys.push_back(slotKey(h, slot));
-    return keys;
 }
 
-bool OutlinePlan::reaches(const std::string& from, const std::string& target) const {
-    std::unordered_set<std::string> seen{from};
-    std::vector<std::string> queue{from};
+bool OutlinePlan::reaches(std::string_view from, std::string_view target) const {
+    std::unordered_set<std::string_view> seen{from};
+    std::vector<std::string_view> queue{from};
+    std::vector<std::string_view> items;
     for (std::size_t next = 0; next < queue.size(); ++next) {
         if (queue[next] == target)
             return true;
-        for (std::string& item : itemKeys(queue[next])) {
+        itemKeys(queue[next], items);
+        for (std::string_view item : items) {
             if (isFolderKey(item) && seen.insert(item).second)
-                queue.push_back(std::move(item));
+                queue.push_back(item);
         }
     }
     return false;
@@ -259,14 +315,15 @@ void OutlinePlan::checkNesting() {
         for (const Slot& slot : holder.slots) {
             if (slot.kind == Slot::Kind::Kept)
                 continue;
-            std::string key = slotKey(holder, slot);
+            std::string_view key = slotKey(holder, slot);
             if (!isFolderKey(key) || !reaches(key, keyOf(holder)))
                 continue;
             const Line& line = outline_.lines[slot.line];
-            note(slot.line, line.kind == Line::Kind::NewFolder
-                                ? "new folder " + quoted(line.label) + " would end up inside itself"
-                                : "folder " + quoted(shown_[slot.line].name) + " (" + line.id +
-                                      ") would end up inside itself");
+            note(slot.line,
+                 line.kind == Line::Kind::NewFolder
+                     ? "new folder " + quoted(std::string(line.label)) + " would end up inside itself"
+                     : "folder " + quoted(shownName(slot.line)) + " (" + std::string(line.id) +
+                           ") would end up inside itself");
         }
     }
 }

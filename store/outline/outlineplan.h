@@ -6,7 +6,9 @@
 #include "menuoutline.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -70,26 +72,32 @@ private:
         enum class Kind { Kept, Id, NewFolder };
         Kind kind = Kind::Kept;
         std::size_t position = npos;  // Kept: the piece's position on the old line
-        std::string id;               // Id
+        std::string_view id;          // Id: the outline's line's
         std::size_t newFolder = npos; // NewFolder: which one
         std::size_t line = npos;      // the outline's line it stands for; npos for a piece not shown
     };
     // A folder the outline speaks for.
     struct Holder {
-        std::string id;               // empty for a new folder
+        std::string_view id;          // empty for a new folder; the outline's or rootFolder
         std::size_t newFolder = npos; // a new folder: which one
         std::size_t line = npos;      // the line it is shown at with its entries; npos for the root
         std::vector<std::size_t> children;
-        std::vector<std::string> oldItems; // the items of the line it reads now
-        std::vector<bool> keptOld;         // per old item: whether a slot keeps it
+        std::vector<std::string_view> oldItems; // the items of the line it reads now, in the tree
+        std::vector<bool> keptOld;              // per old item: whether a slot keeps it
         std::vector<Slot> slots;
+        // An unchanged folder keeps no slots, old items or marks: its item line stays as it is.
         bool changed = false;
     };
 
     void note(std::size_t line, const std::string& what);
     void takeSources();
+    bool speaksFor(std::string_view folder) const;
+    // Whether the folders the outline speaks for hold id now; worked out at the first question.
+    bool inTree(std::string_view id);
+    // What the outline shows at line: its name as text, for messages and changes.
+    std::string shownName(std::size_t line) const;
     void checkEntries();
-    void checkParents(const std::vector<std::vector<std::size_t>>& children);
+    void checkParents(const std::vector<std::size_t>& firstChild);
     void findHolders();
     Slot freshSlot(std::size_t line) const;
     // Works out holder's slots: what its lines keep of its item line, and where what they do not
@@ -103,11 +111,12 @@ private:
     // Writes item line k anew for the folders that read it, in edits.
     void editLine(std::size_t k, const std::vector<std::string>& newIds, OutlineEdits& edits) const;
     // Whether the folder key reaches target through the new items (itself included).
-    bool reaches(const std::string& from, const std::string& target) const;
-    std::vector<std::string> itemKeys(const std::string& key) const;
-    bool isFolderKey(const std::string& key) const;
-    std::string keyOf(const Holder& holder) const;
-    std::string slotKey(const Holder& holder, const Slot& slot) const;
+    bool reaches(std::string_view from, std::string_view target) const;
+    void itemKeys(std::string_view key, std::vector<std::string_view>& keys) const;
+    bool isFolderKey(std::string_view key) const;
+    std::string_view keyOf(const Holder& holder) const;
+    std::string_view slotKey(const Holder& holder, const Slot& slot) const;
+    std::string_view newFolderKey(std::size_t newFolder) const { return newFolderKeys_[newFolder]; }
     std::string itemName(const Holder& holder, const Slot& slot) const;
     std::string holderName(const Holder& holder) const;
     std::string lineName(std::size_t line) const;
@@ -117,15 +126,21 @@ private:
     MenuCatalogues catalogues_;
     const TreeSnapshot& tree_;
     const MenuOutline& outline_;
-    std::vector<MenuOutline::Shown> shown_; // per line
-    std::vector<bool> shownAbove_;          // per line
-    std::vector<std::size_t> newFolderOf_;  // per line: which new folder, npos
+    std::vector<bool> folder_;             // per line: a folder, as the catalogues or the line say
+    std::vector<bool> shownAbove_;         // per line
+    std::vector<std::size_t> newFolderOf_; // per line: which new folder, npos
     std::vector<std::size_t> newFolderLines_;
-    std::unordered_set<std::string> speaksFor_;
-    std::unordered_set<std::string> inTree_; // the plain identifiers of those folders now
-    std::vector<Holder> holders_;            // the root first, then in the order of their lines
-    std::unordered_map<std::string, std::size_t> holderOf_;  // by key
-    std::vector<std::pair<std::size_t, std::string>> found_; // (line number, problem)
+    // A new folder's key: a line feed stands in no piece of an item line, so it meets no item's.
+    std::vector<std::string> newFolderKeys_;
+    // The folders the outline speaks for: those with a header by their number in the tree, the rest by
+    // their identifier.
+    std::vector<bool> speaksForNumbered_;
+    std::unordered_set<std::string> speaksForOthers_;
+    // The plain identifiers of those folders now, views of the tree.
+    std::optional<std::unordered_set<std::string_view>> inTree_;
+    std::vector<Holder> holders_; // the root first, then in the order of their lines
+    std::unordered_map<std::string_view, std::size_t> holderOf_; // by key
+    std::vector<std::pair<std::size_t, std::string>> found_;     // (line number, problem)
     std::vector<std::string> changes_;
     Counts counts_;
 };

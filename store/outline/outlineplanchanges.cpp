@@ -26,11 +26,22 @@ std::string quoted(const std::string& text) {
 // entry, the first of its pieces not kept yet that stood after the piece kept just before the entry
 // (else the first not kept yet): so an unchanged folder keeps every piece where it was, and an entry
 // that stays beside the same neighbours keeps the piece that stood there.
-std::vector<std::size_t> matchPieces(const std::vector<std::string>& ids,
-                                     const std::vector<std::string>& oldItems,
+std::vector<std::size_t> matchPieces(const std::vector<std::string_view>& ids,
+                                     const std::vector<std::string_view>& oldItems,
                                      const std::vector<bool>& plain) {
     constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::unordered_map<std::string, std::set<std::size_t>> unkept;
+    // The entries of a folder that did not change are its plain pieces in order, and keep them so.
+    std::vector<std::size_t> inOrder;
+    for (std::size_t p = 0; p < oldItems.size(); ++p) {
+        if (plain[p])
+            inOrder.push_back(p);
+    }
+    bool same = inOrder.size() == ids.size();
+    for (std::size_t i = 0; same && i < ids.size(); ++i)
+        same = ids[i] == oldItems[inOrder[i]];
+    if (same)
+        return inOrder;
+    std::unordered_map<std::string_view, std::set<std::size_t>> unkept;
     for (std::size_t p = 0; p < oldItems.size(); ++p) {
         if (plain[p])
             unkept[oldItems[p]].insert(p);
@@ -85,8 +96,10 @@ void OutlinePlan::fill(Holder& holder) {
         holder.changed = !holder.slots.empty() || holder.id.empty();
         return;
     }
-    ItemLine old(tree_.itemLines()[k]);
-    holder.oldItems = old.items();
+    std::string_view text = tree_.itemLine(k);
+    ItemLine old{std::string(text)};
+    for (const ItemLine::Piece& piece : old.pieces())
+        holder.oldItems.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
     if (!old.takesItems() && !holder.children.empty())
         return note(holder.children.front(), "the item line of " + quoted(holderName(holder)) +
                                                  " has no \"=\" after \"Items\", so the phone reads no item "
@@ -94,9 +107,10 @@ void OutlinePlan::fill(Holder& holder) {
     std::vector<bool> plain(old.size());
     for (std::size_t p = 0; p < old.size(); ++p)
         plain[p] = isCanonicalUuid(old.item(p));
-    std::vector<std::string> ids;
+    std::vector<std::string_view> ids;
     for (std::size_t c : holder.children)
-        ids.push_back(outline_.lines[c].kind == Line::Kind::Entry ? outline_.lines[c].id : std::string());
+        ids.push_back(outline_.lines[c].kind == Line::Kind::Entry ? std::string_view(outline_.lines[c].id)
+                                                                  : std::string_view());
     std::vector<std::size_t> matched = matchPieces(ids, holder.oldItems, plain);
     holder.keptOld.assign(old.size(), false);
     std::vector<Slot> shown;
@@ -116,6 +130,12 @@ void OutlinePlan::fill(Holder& holder) {
     for (std::size_t i = 0; same && i < holder.slots.size(); ++i)
         same = holder.slots[i].kind == Slot::Kind::Kept && holder.slots[i].position == i;
     holder.changed = !same;
+    if (!holder.changed) {
+        // Swapped out, as assigning {} would keep their room.
+        std::vector<Slot>().swap(holder.slots);
+        std::vector<std::string_view>().swap(holder.oldItems);
+        std::vector<bool>().swap(holder.keptOld);
+    }
 }
 
 void OutlinePlan::placeHidden(Holder& holder, const std::vector<bool>& plain,
@@ -149,15 +169,15 @@ void OutlinePlan::placeHidden(Holder& holder, const std::vector<bool>& plain,
 
 std::string OutlinePlan::itemName(const Holder& holder, const Slot& slot) const {
     if (slot.line != npos)
-        return shown_[slot.line].name;
+        return shownName(slot.line);
     return MenuOutline::shown(catalogues_, holder.oldItems[slot.position]).name;
 }
 
 std::string OutlinePlan::holderName(const Holder& holder) const {
     if (holder.id.empty())
-        return outline_.lines[holder.line].label;
+        return std::string(outline_.lines[holder.line].label);
     MenuOutline::Shown entry = MenuOutline::shown(catalogues_, holder.id);
-    return entry.known ? entry.name : holder.id;
+    return entry.known ? entry.name : std::string(holder.id);
 }
 
 std::vector<bool> OutlinePlan::movedWithin(const Holder& holder) {
@@ -183,7 +203,7 @@ void OutlinePlan::describe() {
         bool paired = false;
     };
     std::vector<Departure> departures;
-    std::unordered_map<std::string, std::deque<std::size_t>> departing;
+    std::unordered_map<std::string_view, std::deque<std::size_t>> departing;
     for (std::size_t h = 0; h < holders_.size(); ++h) {
         const Holder& holder = holders_[h];
         for (std::size_t p = 0; p < holder.keptOld.size(); ++p) {
@@ -194,10 +214,15 @@ void OutlinePlan::describe() {
         }
     }
     for (const Holder& holder : holders_) {
+        // A folder that keeps its line makes no change.
+        if (!holder.changed)
+            continue;
         std::vector<bool> moved = movedWithin(holder);
         std::string into = holderName(holder);
         for (std::size_t i = 0; i < holder.slots.size(); ++i) {
             const Slot& slot = holder.slots[i];
+            if (slot.kind == Slot::Kind::Kept && !moved[i])
+                continue;
             std::string position = std::to_string(i);
             std::string name = itemName(holder, slot);
             if (slot.kind == Slot::Kind::NewFolder) {
@@ -236,7 +261,7 @@ void OutlinePlan::describe() {
 std::vector<std::string> OutlinePlan::newFolderNames() const {
     std::vector<std::string> names;
     for (std::size_t line : newFolderLines_)
-        names.push_back(outline_.lines[line].label);
+        names.emplace_back(outline_.lines[line].label);
     return names;
 }
 
@@ -247,8 +272,8 @@ std::vector<ItemLine::Element> OutlinePlan::elementsOf(const Holder& holder,
         if (slot.kind == Slot::Kind::Kept)
             elements.push_back(ItemLine::Element::kept(slot.position));
         else
-            elements.push_back(
-                ItemLine::Element::added(slot.kind == Slot::Kind::Id ? slot.id : newIds[slot.newFolder]));
+            elements.push_back(ItemLine::Element::added(
+                slot.kind == Slot::Kind::Id ? std::string(slot.id) : newIds[slot.newFolder]));
     }
     return elements;
 }
@@ -268,8 +293,8 @@ OutlineEdits OutlinePlan::edits(const std::vector<std::string>& newIds) const {
         std::vector<std::string> ids;
         for (const ItemLine::Element& element : elementsOf(holder, newIds))
             ids.push_back(element.id);
-        for (std::string& line :
-             folderrecord::section(holder.id.empty() ? newIds[holder.newFolder] : holder.id, ids))
+        std::string id = holder.id.empty() ? newIds[holder.newFolder] : std::string(holder.id);
+        for (std::string& line : folderrecord::section(id, ids))
             edits.sections.push_back(std::move(line));
     }
     std::sort(changedLines.begin(), changedLines.end());
@@ -280,12 +305,12 @@ OutlineEdits OutlinePlan::edits(const std::vector<std::string>& newIds) const {
 }
 
 void OutlinePlan::editLine(std::size_t k, const std::vector<std::string>& newIds, OutlineEdits& edits) const {
-    const std::string& old = tree_.itemLines()[k];
-    const std::vector<std::string>& readers = tree_.readersOf(k);
+    const std::string old(tree_.itemLine(k));
+    const std::vector<std::string_view> readers = tree_.readersOf(k);
     std::size_t pieces = ItemLine(old).size();
     // Each folder that reads the line: its new arrangement, or the line as it is.
     std::vector<std::vector<ItemLine::Element>> wanted;
-    for (const std::string& folder : readers) {
+    for (std::string_view folder : readers) {
         auto holder = holderOf_.find(folder);
         if (holder != holderOf_.end() && holders_[holder->second].changed) {
             wanted.push_back(elementsOf(holders_[holder->second], newIds));
@@ -306,6 +331,6 @@ void OutlinePlan::editLine(std::size_t k, const std::vector<std::string>& newIds
     bool allSame = std::all_of(wanted.begin(), wanted.end(),
                                [&wanted](const auto& w) { return sameElements(w, wanted.front()); });
     for (std::size_t r = 0; !allSame && r + 1 < readers.size(); ++r)
-        edits.afterHeader[readers[r]] = arranged(wanted[r]);
-    edits.lines[readers.front()] = arranged(wanted.back());
+        edits.afterHeader[std::string(readers[r])] = arranged(wanted[r]);
+    edits.lines[std::string(readers.front())] = arranged(wanted.back());
 }

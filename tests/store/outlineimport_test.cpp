@@ -530,7 +530,7 @@ TEST_F(RandomMenus, AFolderWhoseLinesAreShuffledHoldsThemInThatOrder) {
         std::vector<Block> blocks = childBlocks(outline, parent);
         if (blocks.size() < 2)
             continue;
-        std::string folder = parent == MenuOutline::npos ? rootFolder : outline.lines[parent].id;
+        std::string folder = parent == MenuOutline::npos ? rootFolder : std::string(outline.lines[parent].id);
         std::vector<Block> shuffled = blocks;
         std::shuffle(shuffled.begin(), shuffled.end(), random);
         // The text with the blocks in their new order: entry lines are the outline's, in order, after
@@ -547,7 +547,7 @@ TEST_F(RandomMenus, AFolderWhoseLinesAreShuffledHoldsThemInThatOrder) {
                 edited.push_back(lines[head + i]);
             for (std::size_t i = shuffled[b].first; i < shuffled[b].last; ++i)
                 edited.push_back(lines[head + i]);
-            wanted.push_back(outline.lines[shuffled[b].first].id);
+            wanted.emplace_back(outline.lines[shuffled[b].first].id);
             from = blocks[b].last;
         }
         for (std::size_t i = head + from; i < lines.size(); ++i)
@@ -570,7 +570,7 @@ TEST_F(RandomMenus, AFolderWhoseLinesAreShuffledHoldsThemInThatOrder) {
             std::vector<std::string> pieces;
             std::size_t k = snapshot.lineOf(id);
             if (k != TreeSnapshot::npos) {
-                ItemLine line(snapshot.itemLines()[k]);
+                ItemLine line{std::string(snapshot.itemLine(k))};
                 for (std::size_t p = 0; p < line.size(); ++p) {
                     if (!isCanonicalUuid(line.item(p)))
                         pieces.emplace_back(line.item(p));
@@ -590,8 +590,8 @@ TEST_F(RandomMenus, AFolderWhoseLinesAreShuffledHoldsThemInThatOrder) {
             EXPECT_EQ(after.lineOf(id) == TreeSnapshot::npos, k == TreeSnapshot::npos) << id << "\n"
                                                                                        << tree();
             if (k != TreeSnapshot::npos && after.lineOf(id) != TreeSnapshot::npos) {
-                EXPECT_EQ(after.itemLines()[after.lineOf(id)], before.itemLines()[k]) << id << "\n"
-                                                                                      << menu.tree << tree();
+                EXPECT_EQ(after.itemLine(after.lineOf(id)), before.itemLine(k)) << id << "\n"
+                                                                                << menu.tree << tree();
             }
         }
         if (newestVersion(*store) != versions) {

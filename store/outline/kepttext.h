@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// Copies of many short texts held in large blocks that never move, so that each copy costs its bytes
+// and no allocation of its own: a view of one holds while the KeptText does, moved or not.
+class KeptText {
+public:
+    // A copy of text that holds while this does.
+    std::string_view keep(std::string_view text);
+
+private:
+    static constexpr std::size_t kBlockSize = 1 << 20;
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr; // the room left in the last block
+    std::size_t left_ = 0;
+};

@@ -1,0 +1,96 @@
+#include "outlinewalk.h"
+
+#include "format/identifier.h"
+#include "format/itemline.h"
+#include "format/menucatalogues.h"
+#include "format/treesnapshot.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace outlinewalk {
+
+void plainItemsOf(const TreeSnapshot& tree, std::size_t k, std::vector<std::string_view>& ids) {
+    ids.clear();
+    std::string_view text = tree.itemLine(k);
+    ItemLine line{std::string(text)};
+    for (const ItemLine::Piece& piece : line.pieces()) {
+        std::string_view id = text.substr(piece.textBegin, piece.textEnd - piece.textBegin);
+        if (isCanonicalUuid(id))
+            ids.push_back(id);
+    }
+}
+
+namespace {
+
+// The folders opened so far: by their number when they have a header, else by their identifier.
+class Opened {
+public:
+    explicit Opened(const TreeSnapshot& tree) : tree_(tree), numbered_(tree.folderCount(), false) {}
+
+    // Marks folder opened; false when it was before.
+    bool open(std::string_view folder) {
+        std::size_t number = tree_.folderNumber(folder);
+        if (number == TreeSnapshot::npos)
+            return others_.emplace(folder).second;
+        if (numbered_[number])
+            return false;
+        numbered_[number] = true;
+        return true;
+    }
+
+private:
+    const TreeSnapshot& tree_;
+    std::vector<bool> numbered_;
+    std::unordered_set<std::string> others_;
+};
+
+} // namespace
+
+void walk(const TreeSnapshot& tree, const std::function<bool(std::string_view)>& isFolder,
+          const std::function<bool(const Step&)>& visit) {
+    struct Level {
+        std::vector<std::string_view> ids;
+        std::size_t next = 0;
+        std::size_t step = npos; // the step of the folder whose items these are
+    };
+    auto itemsOf = [&tree](std::string_view folder, Level& level) {
+        level.ids.clear();
+        level.next = 0;
+        std::size_t k = tree.lineOf(folder);
+        if (k != TreeSnapshot::npos)
+            plainItemsOf(tree, k, level.ids);
+    };
+    Opened opened(tree);
+    opened.open(rootFolder);
+    // Levels stay in place when the walk goes up, so their lists keep their room for the next folder.
+    std::vector<Level> stack(1);
+    std::size_t depth = 1;
+    itemsOf(rootFolder, stack[0]);
+    std::size_t steps = 0;
+    while (depth > 0) {
+        Level& level = stack[depth - 1];
+        if (level.next == level.ids.size()) {
+            --depth;
+            continue;
+        }
+        const std::string_view id = level.ids[level.next++];
+        const std::size_t parent = level.step;
+        const bool folder = isFolder(id);
+        const bool open = folder && opened.open(id);
+        if (!visit({depth, parent, id, folder, folder && !open}))
+            return;
+        const std::size_t step = steps++;
+        if (!open)
+            continue;
+        if (depth == stack.size())
+            stack.emplace_back();
+        // The id is a view of the snapshot, not of the level, so it holds when the stack grows.
+        itemsOf(id, stack[depth]);
+        stack[depth].step = step;
+        ++depth;
+    }
+}
+
+} // namespace outlinewalk
