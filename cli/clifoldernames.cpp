@@ -75,14 +75,14 @@ int VelmoraCli::severalNamed(const std::string& name, const std::vector<Registry
     std::vector<std::string> places(folders.size());
     const MenuCatalogues menu = store_->catalogues();
     safefile::readFile(store_->menuTreePath, [&](std::istream& in) {
-        readTreeSections(in, [&](const TreeSection& section) {
+        readTreeSections(in, [&](const TreeSectionView& section) {
             for (std::size_t k = 0; k < folders.size(); ++k) {
                 if (std::find(section.items.begin(), section.items.end(), folders[k].uuid) ==
                     section.items.end())
                     continue;
-                std::string holder = menu.folderName(section.folder);
-                places[k] +=
-                    (places[k].empty() ? "in " : ", ") + (holder.empty() ? section.folder : shown(holder));
+                std::string folder(section.folder);
+                std::string holder = menu.folderName(folder);
+                places[k] += (places[k].empty() ? "in " : ", ") + (holder.empty() ? folder : shown(holder));
             }
         });
     });

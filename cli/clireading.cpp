@@ -1,7 +1,7 @@
 #include "check/findingkinds.h"
 #include "check/menucheck.h"
 #include "clijson.h"
-#include "format/menuwalk.h"
+#include "format/menutree.h"
 #include "format/treesections.h"
 #include "menustore.h"
 #include "velmoracli.h"
@@ -9,39 +9,8 @@
 #include <ctime>
 #include <ostream>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
-
-// One line of the tree: an entry at its depth below the root; a folder met before is not opened again.
-struct TreeLine {
-    std::size_t depth;
-    RegistryEntry entry;
-    bool shownAbove = false;
-};
-
-// The tree from the root as the menu walk meets it, the root first.
-std::vector<TreeLine> treeLines(const MenuCatalogues& catalogues,
-                                const std::unordered_map<std::string, std::vector<std::string>>& itemsOf) {
-    std::vector<TreeLine> lines{{0, MenuCatalogues::rootEntry(), false}};
-    RegistryEntry entry; // of the item the walk is at: isFolder looks it up, visit uses it
-    menuwalk::walk(
-        rootFolder,
-        [&itemsOf](const std::string& folder) {
-            auto found = itemsOf.find(folder);
-            return found == itemsOf.end() ? std::vector<std::string>() : found->second;
-        },
-        [&](const std::string& id) {
-            entry = {id, noDataName, 0};
-            catalogues.listingEntry(id, entry);
-            return entry.isFolder();
-        },
-        [&](const menuwalk::Step& step) {
-            lines.push_back({step.depth, entry, step.again});
-        });
-    return lines;
-}
 
 std::string timeText(std::time_t when, bool utc, const char* format) {
     std::tm parts{};
@@ -118,27 +87,26 @@ int VelmoraCli::apps(const CliArguments& args) {
 int VelmoraCli::tree(const CliArguments& args) {
     // One read of the file for the whole tree: asking the store folder by folder would read it again
     // for every folder, which on a large tree costs far more than the printing.
-    std::unordered_map<std::string, std::vector<std::string>> itemsOf;
-    if (int status =
-            readSections([&itemsOf](const TreeSection& section) { itemsOf[section.folder] = section.items; }))
+    MenuTree menu;
+    if (int status = readSections([&menu](const TreeSectionView& section) { menu.addSection(section); }))
         return status;
     // As lines with their depth, in JSON too: a nested document as deep as a broken tree can be would
     // be more than a JSON reader's stack takes.
     nlohmann::json list = nlohmann::json::array();
-    for (const TreeLine& line : treeLines(store_->catalogues(), itemsOf)) {
+    menu.walk(store_->catalogues(), [&](const MenuTree::Line& line) {
         if (args.json) {
-            nlohmann::json item = clijson::entry(line.entry);
+            nlohmann::json item = clijson::entry({std::string(line.id), std::string(line.name), line.type});
             item["depth"] = line.depth;
             if (line.shownAbove)
                 item["shownAbove"] = true;
             list.push_back(item);
-            continue;
+            return;
         }
-        out_ << std::string(2 * line.depth, ' ') << shown(line.entry.name);
-        if (line.entry.isFolder())
+        out_ << std::string(2 * line.depth, ' ') << shown(line.name);
+        if (line.isFolder())
             out_ << (line.shownAbove ? "/ (shown above)" : "/");
         out_ << '\n';
-    }
+    });
     if (args.json)
         clijson::print(out_, list);
     return 0;
@@ -153,7 +121,7 @@ int VelmoraCli::check(const CliArguments& args) {
     MenuCheck check(store_->catalogues());
     for (const CatalogueProblem& problem : store_->catalogueProblems())
         check.addUnreadable(problem);
-    if (int status = readSections([&check](const TreeSection& section) { check.addSection(section); }))
+    if (int status = readSections([&check](const TreeSectionView& section) { check.addSection(section); }))
         return status;
     std::vector<CheckFinding> found = check.findings();
     bool faults = false;

@@ -143,7 +143,7 @@ std::string VelmoraCli::noPhoneFiles(const PhoneLayout& phone) {
            examples + "\n";
 }
 
-int VelmoraCli::readSections(const std::function<void(const TreeSection&)>& each) {
+int VelmoraCli::readSections(const std::function<void(const TreeSectionView&)>& each) {
     safefile::ReadResult read =
         safefile::readFile(store_->menuTreePath, [&each](std::istream& in) { readTreeSections(in, each); });
     if (read == safefile::ReadResult::Read)

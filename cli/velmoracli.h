@@ -14,7 +14,7 @@ class MenuStore;
 struct OutlineImport;
 struct PhoneLayout;
 struct RegistryEntry;
-struct TreeSection;
+struct TreeSectionView;
 struct VersionChange;
 namespace safefile {
 struct ReadResult;
@@ -83,7 +83,7 @@ private:
     std::function<std::string(std::string_view)> fieldText() const;
     // Reads the menu tree once, handing each folder to each; 1 with a message when the tree cannot be
     // read (to its end), else 0.
-    int readSections(const std::function<void(const TreeSection&)>& each);
+    int readSections(const std::function<void(const TreeSectionView&)>& each);
     // 1 with a message when the menu tree cannot be read, else 0.
     int treeUnreadable();
     // Says the menu tree cannot be read, and why (read went wrong); 1.

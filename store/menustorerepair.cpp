@@ -25,7 +25,7 @@ bool MenuStore::repair(const std::string& into, bool dry, std::vector<RepairMend
     auto made = std::make_unique<MenuRepair>(catalogues(), into);
     MenuRepair& repair = *made;
     safefile::ReadResult read = safefile::readFile(menuTreePath, [&repair](std::istream& in) {
-        readTreeSections(in, [&repair](const TreeSection& section) { repair.addSection(section); });
+        readTreeSections(in, [&repair](const TreeSectionView& section) { repair.addSection(section); });
     });
     if (read != safefile::ReadResult::Read)
         return refuse("Cannot read the menu tree " + menuTreePath + safefile::unreadReason(read) +

@@ -6,7 +6,7 @@
 
 MenuCheck::MenuCheck(const MenuCatalogues& catalogues) : graph_(catalogues) {}
 
-void MenuCheck::addSection(const TreeSection& section) {
+void MenuCheck::addSection(const TreeSectionView& section) {
     graph_.addSection(section);
 }
 
@@ -41,7 +41,6 @@ std::vector<CheckFinding> MenuCheck::findings() {
         CheckFinding finding;
         finding.kind = findingkind::kUnreadableCatalogue;
         finding.catalogue = problem;
-        finding.details = fieldsOf(graph_, finding);
         findings_.push_back(std::move(finding));
     }
     findUnlisted();

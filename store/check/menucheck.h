@@ -19,7 +19,7 @@ public:
     explicit MenuCheck(const MenuCatalogues& catalogues);
 
     // Takes in one folder of the tree; folders come in the order of the file.
-    void addSection(const TreeSection& section);
+    void addSection(const TreeSectionView& section);
     // Takes in a catalogue that could not be read, a finding of its own.
     void addUnreadable(const CatalogueProblem& problem);
 

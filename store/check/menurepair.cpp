@@ -35,8 +35,10 @@ const char* const kNoPlainId = "its identifier is no plain identifier, which an 
 
 std::string mendDetails(const MenuGraph& graph, const RepairMend& mend, const FieldText& text) {
     std::string details = fieldsOf(graph, mend, text);
-    if (mend.becomes != MenuGraph::npos)
-        details += "\t" + graph.named(mend.becomes, text);
+    if (mend.becomes != MenuGraph::npos) {
+        details += '\t';
+        graph.appendNamed(details, mend.becomes, text);
+    }
     if (!mend.reason.empty())
         details += "\t" + mend.reason;
     return details;
@@ -62,7 +64,7 @@ MenuRepair::MenuRepair(const MenuCatalogues& catalogues, std::string into)
         unreadable_ += (unreadable_.empty() ? "" : ", ") + path;
 }
 
-void MenuRepair::addSection(const TreeSection& section) {
+void MenuRepair::addSection(const TreeSectionView& section) {
     graph_.addSection(section);
     planned_.push_back(graph_.sections().back().items);
     rewrites_.emplace_back();
@@ -70,9 +72,7 @@ void MenuRepair::addSection(const TreeSection& section) {
 
 RepairMend MenuRepair::mend(const char* action, std::string_view kind, std::size_t folder, std::size_t item,
                             std::vector<std::size_t> positions, std::string reason) const {
-    RepairMend m{makeFinding(graph_, kind, folder, item, std::move(positions)), action, std::move(reason)};
-    m.details = mendDetails(graph_, m);
-    return m;
+    return {makeFinding(graph_, kind, folder, item, std::move(positions)), action, std::move(reason)};
 }
 
 std::vector<std::size_t> MenuRepair::plannedItems(std::size_t k) const {
@@ -129,7 +129,6 @@ bool MenuRepair::mendUnknown(std::size_t k, const std::vector<std::size_t>& posi
         rewrites_[k].push_back({positions.front(), plain});
         RepairMend rewritten = mend("rewritten", kind, folder, item, {positions.front()});
         rewritten.becomes = plain;
-        rewritten.details = mendDetails(graph_, rewritten);
         mends.push_back(std::move(rewritten));
         return false;
     }
