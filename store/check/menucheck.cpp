@@ -17,7 +17,7 @@ void MenuCheck::addUnreadable(const CatalogueProblem& problem) {
 template <typename Keep> MenuCheck::Groups MenuCheck::groupsOf(std::size_t k, Keep keep) {
     Groups groups;
     std::size_t stamp = stamps_++;
-    const std::vector<std::size_t>& items = graph_.sections()[k].items;
+    const NodeList& items = graph_.sections()[k].items;
     for (std::size_t position = 0; position < items.size(); ++position) {
         std::size_t node = items[position];
         if (!keep(node))
@@ -127,7 +127,7 @@ void MenuCheck::findContainsItself() {
     }
     std::vector<std::size_t> component = cycleComponents(edges);
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        const std::vector<std::size_t>& items = graph_.sections()[k].items;
+        const NodeList& items = graph_.sections()[k].items;
         for (std::size_t position = 0; position < items.size(); ++position) {
             std::size_t next = leadsTo(items[position]);
             if (next != npos && component[next] == component[k]) {

@@ -17,6 +17,10 @@ bool isPlainText(std::string_view bytes) {
 }
 
 void appendEscaped(std::string& field, std::string_view bytes) {
+    if (isPlainText(bytes)) {
+        field += bytes;
+        return;
+    }
     for (char byte : bytes) {
         auto c = static_cast<unsigned char>(byte);
         if (c < 0x20 || c == 0x7f) {
@@ -33,7 +37,7 @@ void appendEscaped(std::string& field, std::string_view bytes) {
 
 void appendFindingField(std::string& field, std::string_view bytes, const FieldText& shown) {
     if (!shown || isPlainText(bytes))
-        appendEscaped(field, bytes);
+        appendEscaped(field, bytes); // as shown text would give them
     else
         appendEscaped(field, shown(bytes));
 }
@@ -66,11 +70,10 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
 void MenuGraph::addSection(const TreeSectionView& section) {
     std::size_t node = intern(section.folder, false);
     nodes_[node].section = sections_.size();
-    sections_.push_back({node, {}, section.itemLine, section.takesItems});
-    std::vector<std::size_t>& items = sections_.back().items;
-    items.reserve(section.items.size());
+    scratch_.clear();
     for (std::string_view id : section.items)
-        items.push_back(intern(id, false));
+        scratch_.push_back(static_cast<std::uint32_t>(intern(id, false)));
+    sections_.push_back({node, lists_.keep(scratch_), section.itemLine, section.takesItems});
 }
 
 std::size_t MenuGraph::find(std::string_view id) const {
@@ -108,7 +111,7 @@ MenuGraph::Holdings MenuGraph::holdings() const {
     Holdings all;
     all.reserve(sections_.size());
     for (const Section& section : sections_)
-        all.push_back({section.node, section.items});
+        all.add(section.node, section.items);
     return all;
 }
 

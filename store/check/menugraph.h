@@ -4,6 +4,7 @@
 #include "format/idnumbers.h"
 #include "format/menucatalogues.h"
 #include "format/treesections.h"
+#include "nodelists.h"
 
 #include <cstddef>
 #include <functional>
@@ -37,7 +38,7 @@ public:
     };
     struct Section {
         std::size_t node;
-        std::vector<std::size_t> items;
+        NodeList items;
         // Which item line of the tree the folder reads (1 for the first), 0 when none follows its
         // header; folders that read the same line share it.
         std::size_t itemLine = 0;
@@ -47,9 +48,26 @@ public:
     // folder that stands in none holds nothing.
     struct Holding {
         std::size_t folder;
-        std::vector<std::size_t> items;
+        NodeList items;
     };
-    using Holdings = std::vector<Holding>;
+    class Holdings {
+    public:
+        // folder holds items, seen in place: what holds them must outlive the holdings.
+        void add(std::size_t folder, NodeList items) { list_.push_back({folder, items}); }
+        // folder holds a copy of items.
+        template <typename Nodes> void addCopy(std::size_t folder, const Nodes& items) {
+            list_.push_back({folder, copies_.keep(items)});
+        }
+        void reserve(std::size_t count) { list_.reserve(count); }
+        std::size_t size() const { return list_.size(); }
+        const Holding& operator[](std::size_t k) const { return list_[k]; }
+        std::vector<Holding>::const_iterator begin() const { return list_.begin(); }
+        std::vector<Holding>::const_iterator end() const { return list_.end(); }
+
+    private:
+        std::vector<Holding> list_;
+        NodeLists copies_;
+    };
     // An item and the folders it stands in, in the order they first hold it.
     using Spread = std::pair<std::size_t, std::vector<std::size_t>>;
 
@@ -96,6 +114,8 @@ private:
     MenuCatalogues catalogues_;
     IdNumbers ids_; // numbered as the nodes are
     std::vector<Node> nodes_;
+    NodeLists lists_;                     // the sections' items
+    std::vector<std::uint32_t> scratch_; // a section's items while it is taken in
     std::vector<Section> sections_;
     std::size_t root_;
     std::size_t catalogued_ = 0;

@@ -16,7 +16,7 @@ namespace {
 
 // Distinct items in the order they first stand on a line, each with its positions.
 std::vector<std::pair<std::size_t, std::vector<std::size_t>>>
-groupsOf(const std::vector<std::size_t>& items) {
+groupsOf(const NodeList& items) {
     std::vector<std::pair<std::size_t, std::vector<std::size_t>>> groups;
     std::unordered_map<std::size_t, std::size_t> slot;
     for (std::size_t position = 0; position < items.size(); ++position) {
@@ -66,7 +66,8 @@ MenuRepair::MenuRepair(const MenuCatalogues& catalogues, std::string into)
 
 void MenuRepair::addSection(const TreeSectionView& section) {
     graph_.addSection(section);
-    planned_.push_back(graph_.sections().back().items);
+    const NodeList& items = graph_.sections().back().items;
+    planned_.emplace_back(items.begin(), items.end());
     rewrites_.emplace_back();
 }
 
@@ -91,9 +92,9 @@ MenuGraph::Holdings MenuRepair::planned() const {
     MenuGraph::Holdings holdings;
     holdings.reserve(planned_.size() + 1);
     for (std::size_t k = 0; k < planned_.size(); ++k)
-        holdings.push_back({graph_.sections()[k].node, plannedItems(k)});
+        holdings.addCopy(graph_.sections()[k].node, plannedItems(k));
     if (intoNode_ != npos && graph_.nodes()[intoNode_].section == npos)
-        holdings.push_back({intoNode_, appended_});
+        holdings.addCopy(intoNode_, appended_);
     return holdings;
 }
 
@@ -143,7 +144,7 @@ bool MenuRepair::mendUnknown(std::size_t k, const std::vector<std::size_t>& posi
 
 void MenuRepair::planPieces(std::vector<RepairMend>& mends) {
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        const std::vector<std::size_t>& items = graph_.sections()[k].items;
+        const NodeList& items = graph_.sections()[k].items;
         std::unordered_set<std::size_t> holds(items.begin(), items.end());
         for (const auto& [item, positions] : groupsOf(items)) {
             if (!graph_.nodes()[item].known && mendUnknown(k, positions, holds, mends))
