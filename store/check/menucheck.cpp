@@ -118,12 +118,15 @@ void MenuCheck::findContainsItself() {
     // Only folders with a section hold anything, so they make the graph; an item leads to a section
     // when it resolves to a folder, as entering it from a listing would.
     auto leadsTo = [this](std::size_t item) { return graph_.leadsTo(item); };
-    std::vector<std::vector<std::size_t>> edges(graph_.sections().size());
+    FolderEdges edges;
+    edges.start.reserve(graph_.sections().size() + 1);
+    edges.start.push_back(0);
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
         for (std::size_t item : graph_.sections()[k].items) {
             if (leadsTo(item) != npos)
-                edges[k].push_back(leadsTo(item));
+                edges.to.push_back(static_cast<std::uint32_t>(leadsTo(item)));
         }
+        edges.start.push_back(edges.to.size());
     }
     std::vector<std::size_t> component = cycleComponents(edges);
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {

@@ -2,6 +2,8 @@
 
 #include "findingkinds.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -140,23 +142,40 @@ std::vector<bool> MenuGraph::reachedFrom(std::size_t start, const Holdings& hold
 
 std::vector<MenuGraph::Spread> MenuGraph::inSeveralFolders(const Holdings& holdings) const {
     // For each item, the folders holding it, in the order they first do; a folder counts once, and
-    // folders follow each other in holdings, so comparing with the last one met is enough.
-    std::vector<std::size_t> order;
-    std::vector<std::vector<std::size_t>> holders(nodes_.size());
-    for (const Holding& holding : holdings) {
-        for (std::size_t item : holding.items) {
-            std::vector<std::size_t>& folders = holders[item];
-            if (folders.empty())
-                order.push_back(item);
-            if (folders.empty() || folders.back() != holding.folder)
-                folders.push_back(holding.folder);
+    // folders follow each other in holdings, so comparing with the last one met is enough. Counted
+    // first, so that only the items held more than once get a list.
+    constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> count(nodes_.size(), 0);
+    std::vector<std::uint32_t> last(nodes_.size(), none);
+    std::vector<std::uint32_t> order;
+    auto eachHolder = [&](auto&& take) {
+        std::fill(last.begin(), last.end(), none);
+        for (const Holding& holding : holdings) {
+            for (std::uint32_t item : holding.items) {
+                if (last[item] != holding.folder) {
+                    last[item] = static_cast<std::uint32_t>(holding.folder);
+                    take(item, holding.folder);
+                }
+            }
+        }
+    };
+    eachHolder([&](std::uint32_t item, std::size_t) {
+        if (count[item]++ == 0)
+            order.push_back(item);
+    });
+    std::vector<Spread> spread;
+    std::vector<std::uint32_t> slot(nodes_.size(), none); // where in spread an item's folders go
+    for (std::uint32_t item : order) {
+        if (count[item] > 1) {
+            slot[item] = static_cast<std::uint32_t>(spread.size());
+            spread.emplace_back(item, std::vector<std::size_t>());
+            spread.back().second.reserve(count[item]);
         }
     }
-    std::vector<Spread> spread;
-    for (std::size_t item : order) {
-        if (holders[item].size() > 1)
-            spread.emplace_back(item, std::move(holders[item]));
-    }
+    eachHolder([&](std::uint32_t item, std::size_t folder) {
+        if (slot[item] != none)
+            spread[slot[item]].second.push_back(folder);
+    });
     return spread;
 }
 
