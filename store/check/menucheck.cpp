@@ -14,28 +14,10 @@ void MenuCheck::addUnreadable(const CatalogueProblem& problem) {
     unreadable_.push_back(problem);
 }
 
-template <typename Keep> MenuCheck::Groups MenuCheck::groupsOf(std::size_t k, Keep keep) {
-    Groups groups;
-    std::size_t stamp = stamps_++;
-    const NodeList& items = graph_.sections()[k].items;
-    for (std::size_t position = 0; position < items.size(); ++position) {
-        std::size_t node = items[position];
-        if (!keep(node))
-            continue;
-        if (stamp_[node] != stamp) {
-            stamp_[node] = stamp;
-            slot_[node] = groups.size();
-            groups.push_back({node, {}});
-        }
-        groups[slot_[node]].second.push_back(position);
-    }
-    return groups;
-}
-
 std::vector<CheckFinding> MenuCheck::findings() {
     findings_.clear();
-    stamp_.assign(graph_.nodes().size(), npos);
-    slot_.assign(graph_.nodes().size(), 0);
+    ItemGroups groups(graph_.nodes().size());
+    groups_ = &groups;
     reached_ = graph_.reachedFrom(graph_.root(), graph_.holdings());
     for (const CatalogueProblem& problem : unreadable_) {
         CheckFinding finding;
@@ -52,6 +34,7 @@ std::vector<CheckFinding> MenuCheck::findings() {
     findUnreachable();
     findContainsItself();
     findNoSection();
+    groups_ = nullptr;
     findingkind::order(findings_);
     return findings_;
 }
@@ -72,10 +55,9 @@ void MenuCheck::findUnlisted() {
 
 void MenuCheck::findTwiceInFolder() {
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        for (const auto& [item, positions] : groupsOf(k, [](std::size_t) { return true; })) {
-            if (positions.size() > 1)
-                report(findingkind::kTwiceInFolder, graph_.sections()[k].node, item, positions);
-        }
+        auto twice = [](std::size_t, std::size_t count) { return count > 1; };
+        for (const auto& [item, positions] : groups_->of(graph_.sections()[k].items, twice))
+            report(findingkind::kTwiceInFolder, graph_.sections()[k].node, item, positions);
     }
 }
 
@@ -86,11 +68,11 @@ void MenuCheck::findInSeveralFolders() {
 
 void MenuCheck::findUnknown(std::string_view kind, bool identifiers) {
     const auto& nodes = graph_.nodes();
-    auto keep = [&](std::size_t node) {
+    auto keep = [&](std::size_t node, std::size_t) {
         return !nodes[node].known && isCanonicalUuid(nodes[node].id) == identifiers;
     };
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        for (const auto& [item, positions] : groupsOf(k, keep))
+        for (const auto& [item, positions] : groups_->of(graph_.sections()[k].items, keep))
             report(kind, graph_.sections()[k].node, item, positions);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itemgroups.h"
 #include "menugraph.h"
 
 #include <cstddef>
@@ -32,12 +33,6 @@ public:
 private:
     static constexpr std::size_t npos = MenuGraph::npos;
 
-    // Distinct items of a section in the order they first stand there, each with its positions.
-    using Groups = std::vector<std::pair<std::size_t, std::vector<std::size_t>>>;
-
-    // The groups of section k's items for which keep is true.
-    template <typename Keep> Groups groupsOf(std::size_t k, Keep keep);
-
     void findUnlisted();
     void findTwiceInFolder();
     void findInSeveralFolders();
@@ -53,9 +48,7 @@ private:
 
     MenuGraph graph_;
     std::vector<bool> reached_;      // the root, or on the item line of a folder reachable from it
-    std::vector<std::size_t> stamp_; // scratch for groupsOf: the last call that met a node
-    std::vector<std::size_t> slot_;
-    std::size_t stamps_ = 0;
+    ItemGroups* groups_ = nullptr; // while findings() runs
     std::vector<CheckFinding> findings_;
     std::vector<CatalogueProblem> unreadable_;
 };

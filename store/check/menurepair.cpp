@@ -1,6 +1,7 @@
 #include "menurepair.h"
 
 #include "findingkinds.h"
+#include "itemgroups.h"
 #include "format/identifier.h"
 #include "format/sectionline.h"
 
@@ -13,20 +14,6 @@
 namespace fk = findingkind;
 
 namespace {
-
-// Distinct items in the order they first stand on a line, each with its positions.
-std::vector<std::pair<std::size_t, std::vector<std::size_t>>>
-groupsOf(const NodeList& items) {
-    std::vector<std::pair<std::size_t, std::vector<std::size_t>>> groups;
-    std::unordered_map<std::size_t, std::size_t> slot;
-    for (std::size_t position = 0; position < items.size(); ++position) {
-        auto [at, fresh] = slot.emplace(items[position], groups.size());
-        if (fresh)
-            groups.push_back({items[position], {}});
-        groups[at->second].second.push_back(position);
-    }
-    return groups;
-}
 
 const char* const kNoItemsInto = "the folder to add it to has an item line the phone reads no item from";
 const char* const kNoPlainId = "its identifier is no plain identifier, which an item line cannot hold";
@@ -143,11 +130,16 @@ bool MenuRepair::mendUnknown(std::size_t k, const std::vector<std::size_t>& posi
 }
 
 void MenuRepair::planPieces(std::vector<RepairMend>& mends) {
+    const auto& nodes = graph_.nodes();
+    ItemGroups groups(nodes.size());
+    auto mended = [&nodes](std::size_t node, std::size_t count) { return !nodes[node].known || count > 1; };
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
         const NodeList& items = graph_.sections()[k].items;
-        std::unordered_set<std::size_t> holds(items.begin(), items.end());
-        for (const auto& [item, positions] : groupsOf(items)) {
-            if (!graph_.nodes()[item].known && mendUnknown(k, positions, holds, mends))
+        std::unordered_set<std::size_t> holds; // made for the first unknown item only
+        for (const auto& [item, positions] : groups.of(items, mended)) {
+            if (!nodes[item].known && holds.empty())
+                holds.insert(items.begin(), items.end());
+            if (!nodes[item].known && mendUnknown(k, positions, holds, mends))
                 continue;
             if (positions.size() > 1)
                 removeAt(k, {positions.begin() + 1, positions.end()}, fk::kTwiceInFolder, mends);
