@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -211,16 +211,27 @@ void MenuRepair::reachFrom(std::size_t folder, std::vector<bool>& reached) const
 
 std::vector<bool> MenuRepair::leadingInto(std::size_t folder) const {
     const auto& nodes = graph_.nodes();
-    std::vector<std::vector<std::size_t>> holders(nodes.size());
-    for (const MenuGraph::Holding& holding : planned()) {
+    // Every item's holders in one piece: those of item stand at holders[start[item] .. start[item + 1]).
+    const MenuGraph::Holdings holdings = planned();
+    std::vector<std::size_t> start(nodes.size() + 1, 0);
+    for (const MenuGraph::Holding& holding : holdings) {
         for (std::size_t item : holding.items)
-            holders[item].push_back(holding.folder);
+            ++start[item + 1];
+    }
+    for (std::size_t node = 0; node < nodes.size(); ++node)
+        start[node + 1] += start[node];
+    std::vector<std::uint32_t> holders(start.back());
+    std::vector<std::size_t> filled(start.begin(), start.end() - 1);
+    for (const MenuGraph::Holding& holding : holdings) {
+        for (std::size_t item : holding.items)
+            holders[filled[item]++] = static_cast<std::uint32_t>(holding.folder);
     }
     // A holder leads into folder; it passes that on only when it is a folder, which a listing enters.
     std::vector<bool> leads(nodes.size());
     std::vector<std::size_t> queue{folder};
     for (std::size_t next = 0; next < queue.size(); ++next) {
-        for (std::size_t holder : holders[queue[next]]) {
+        for (std::size_t at = start[queue[next]]; at < start[queue[next] + 1]; ++at) {
+            std::size_t holder = holders[at];
             if (!leads[holder]) {
                 leads[holder] = true;
                 if (nodes[holder].folder)
@@ -362,18 +373,23 @@ TreeEdits MenuRepair::edits() const {
         edits.sections.push_back({std::string(nodes[folder].id), {}});
     // The folders that read each item line, in the order of their first headers; the last one's header
     // is the nearest to the line, so a line written after any other one's header is that one's alone.
-    std::map<std::size_t, std::vector<std::size_t>> readers;
+    std::vector<std::pair<std::size_t, std::size_t>> byLine; // (item line, section), in that order
     std::vector<std::size_t> unanswered;
     for (std::size_t k = 0; k < sections.size(); ++k) {
         if (sections[k].itemLine == 0)
             unanswered.push_back(k);
         else
-            readers[sections[k].itemLine].push_back(k);
+            byLine.emplace_back(sections[k].itemLine, k);
     }
+    std::sort(byLine.begin(), byLine.end());
+    std::vector<std::size_t> folders; // the readers of one item line
     auto ownLine = [&](std::size_t k) {
         edits.ownLines[std::string(nodes[sections[k].node].id)] = idsOf(plannedItems(k));
     };
-    for (const auto& [line, folders] : readers) {
+    for (std::size_t from = 0, to = 0; from < byLine.size(); from = to) {
+        folders.clear();
+        for (to = from; to < byLine.size() && byLine[to].first == byLine[from].first; ++to)
+            folders.push_back(byLine[to].second);
         std::size_t last = folders.back();
         std::string id(nodes[sections[last].node].id);
         for (std::size_t p = 0; p < planned_[last].size(); ++p) {
@@ -382,6 +398,8 @@ TreeEdits MenuRepair::edits() const {
         }
         for (const auto& [position, node] : rewrites_[last])
             edits.rewrites[id].push_back({static_cast<int>(position), std::string(nodes[node].id)});
+        if (folders.size() == 1)
+            continue;
         std::vector<std::size_t> items = plannedItems(last);
         bool alike = std::all_of(folders.begin(), folders.end(),
                                  [&](std::size_t k) { return plannedItems(k) == items; });
