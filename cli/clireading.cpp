@@ -93,6 +93,7 @@ int VelmoraCli::tree(const CliArguments& args) {
     // As lines with their depth, in JSON too: a nested document as deep as a broken tree can be would
     // be more than a JSON reader's stack takes.
     nlohmann::json list = nlohmann::json::array();
+    std::string indent; // made anew for each line, in the room of the last
     menu.walk(store_->catalogues(), [&](const MenuTree::Line& line) {
         if (args.json) {
             nlohmann::json item = clijson::entry({std::string(line.id), std::string(line.name), line.type});
@@ -102,7 +103,8 @@ int VelmoraCli::tree(const CliArguments& args) {
             list.push_back(item);
             return;
         }
-        out_ << std::string(2 * line.depth, ' ') << shown(line.name);
+        indent.assign(2 * line.depth, ' ');
+        out_ << indent << shown(line.name);
         if (line.isFolder())
             out_ << (line.shownAbove ? "/ (shown above)" : "/");
         out_ << '\n';

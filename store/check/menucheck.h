@@ -47,7 +47,7 @@ private:
                 std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
 
     MenuGraph graph_;
-    std::vector<bool> reached_;      // the root, or on the item line of a folder reachable from it
+    std::vector<bool> reached_;    // the root, or on the item line of a folder reachable from it
     ItemGroups* groups_ = nullptr; // while findings() runs
     std::vector<CheckFinding> findings_;
     std::vector<CatalogueProblem> unreadable_;

@@ -19,10 +19,6 @@ bool isPlainText(std::string_view bytes) {
 }
 
 void appendEscaped(std::string& field, std::string_view bytes) {
-    if (isPlainText(bytes)) {
-        field += bytes;
-        return;
-    }
     for (char byte : bytes) {
         auto c = static_cast<unsigned char>(byte);
         if (c < 0x20 || c == 0x7f) {
@@ -38,8 +34,10 @@ void appendEscaped(std::string& field, std::string_view bytes) {
 } // namespace
 
 void appendFindingField(std::string& field, std::string_view bytes, const FieldText& shown) {
-    if (!shown || isPlainText(bytes))
-        appendEscaped(field, bytes); // as shown text would give them
+    if (isPlainText(bytes))
+        field += bytes; // as shown text gives them, with nothing to escape
+    else if (!shown)
+        appendEscaped(field, bytes);
     else
         appendEscaped(field, shown(bytes));
 }

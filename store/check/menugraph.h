@@ -114,7 +114,7 @@ private:
     MenuCatalogues catalogues_;
     IdNumbers ids_; // numbered as the nodes are
     std::vector<Node> nodes_;
-    NodeLists lists_;                     // the sections' items
+    NodeLists lists_;                    // the sections' items
     std::vector<std::uint32_t> scratch_; // a section's items while it is taken in
     std::vector<Section> sections_;
     std::size_t root_;

@@ -1,13 +1,13 @@
 #include "menurepair.h"
 
 #include "findingkinds.h"
-#include "itemgroups.h"
 #include "format/identifier.h"
 #include "format/sectionline.h"
+#include "itemgroups.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 

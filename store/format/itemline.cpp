@@ -83,7 +83,8 @@ bool ItemLine::itemsOf(std::string_view line, std::vector<std::string_view>& ite
 
 void ItemLine::parse() {
     pieces_.clear();
-    form_ = scanLine(line_, key_, valueBegin_, valueEnd_, [this](const Piece& piece) { pieces_.push_back(piece); });
+    form_ = scanLine(line_, key_, valueBegin_, valueEnd_,
+                     [this](const Piece& piece) { pieces_.push_back(piece); });
     if (form_ == Form::Spelled && isPlain())
         form_ = Form::Plain;
 }
