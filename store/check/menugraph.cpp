@@ -54,9 +54,15 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
         records += registry->entries.size();
     ids_.reserve(records);
     nodes_.reserve(records);
+    // Met in listing order, the first record of an identifier is the one a lookup of it finds, so it
+    // names the node itself; only the root is named by its own record instead.
     for (const AppRegistry* registry : catalogues_.inListingOrder()) {
-        for (const RegistryEntry& entry : registry->entries)
-            intern(entry.uuid, true);
+        for (const RegistryEntry& entry : registry->entries) {
+            if (entry.uuid == rootFolder)
+                intern(entry.uuid, true);
+            else
+                intern(entry.uuid, true, RegistryView{entry.name, entry.type});
+        }
     }
     catalogued_ = nodes_.size();
     root_ = intern(rootFolder, true);
@@ -81,13 +87,13 @@ std::size_t MenuGraph::find(std::string_view id) const {
     return node == IdNumbers::npos ? npos : node;
 }
 
-std::size_t MenuGraph::intern(std::string_view id, bool lasting) {
+std::size_t MenuGraph::intern(std::string_view id, bool lasting, std::optional<RegistryView> record) {
     auto [number, fresh] = ids_.insert(id, lasting);
     if (!fresh)
         return number;
     Node node;
     node.id = ids_[number];
-    if (std::optional<RegistryView> entry = catalogues_.namedView(node.id)) {
+    if (std::optional<RegistryView> entry = record ? record : catalogues_.namedView(node.id)) {
         node.name = entry->name;
         node.type = entry->type;
         node.known = true;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,7 +110,8 @@ public:
 
 private:
     // The node of id. lasting: id lives as long as the graph (a catalogue's record), so it is not copied.
-    std::size_t intern(std::string_view id, bool lasting);
+    // A new node is named by record when given (the one namedView would find), else looked up.
+    std::size_t intern(std::string_view id, bool lasting, std::optional<RegistryView> record = std::nullopt);
 
     MenuCatalogues catalogues_;
     IdNumbers ids_; // numbered as the nodes are
