@@ -6,6 +6,7 @@
 #include "sectionline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <unordered_set>
@@ -30,7 +31,11 @@ public:
     // Writes line, or holds it back. A header that a repair gives an item line of its own comes as one
     // piece of two lines; what it ends with counts, as that item line answers the headers before it.
     void take(std::ostream& out, const std::string& line) {
-        sectionline::Kind kind = sectionline::classify(std::string_view(line).substr(line.rfind('\n') + 1));
+        // memrchr, not rfind: it looks at many bytes a step, and nearly every line has no line feed.
+        const void* feed = memrchr(line.data(), '\n', line.size());
+        std::size_t last =
+            feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - line.data()) + 1 : 0;
+        sectionline::Kind kind = sectionline::classify(std::string_view(line).substr(last));
         if (kind == sectionline::Kind::Items) {
             release(out);
             writeLine(out, line);
