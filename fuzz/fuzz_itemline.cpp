@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         choices.skip(tail.size() + 1);
         line = "Items" + tail;
     }
+    std::vector<std::string_view> seen;
+    ItemLine::itemsOf(line, seen);
+    if (std::vector<std::string>(seen.begin(), seen.end()) != ItemLine(line).items())
+        scratchroot::fail("the items split in place differ from the line's own");
     for (unsigned edits = 1 + data[0] / 2 % 4; edits > 0; --edits) {
         itemlineedits::Edit edit = itemlineedits::randomEdit(ItemLine(line).size(), pick);
         std::string wrong = itemlineedits::check(line, edit);

@@ -20,10 +20,12 @@ std::vector<std::vector<Holder>> holdersOf(const MenuStore& store, const std::ve
     std::string why;
     readMenuTreeSections(
         store,
-        [&](const TreeSection& section) {
+        [&](const TreeSectionView& section) {
             for (std::size_t k = 0; k < ids.size(); ++k) {
-                if (std::find(section.items.begin(), section.items.end(), ids[k]) != section.items.end())
-                    holders[k].push_back({section.folder, menu.folderName(section.folder)});
+                if (std::find(section.items.begin(), section.items.end(), ids[k]) == section.items.end())
+                    continue;
+                std::string folder(section.folder);
+                holders[k].push_back({folder, menu.folderName(folder)});
             }
         },
         why);

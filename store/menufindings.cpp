@@ -17,7 +17,7 @@ bool MenuFindings::check(const MenuStore& store, std::string& why) {
         check_->addUnreadable(problem);
     MenuCheck& check = *check_;
     if (!readMenuTreeSections(
-            store, [&check](const TreeSection& section) { check.addSection(section); }, why))
+            store, [&check](const TreeSectionView& section) { check.addSection(section); }, why))
         return false;
     findings_ = check_->findings();
     return true;

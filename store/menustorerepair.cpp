@@ -32,7 +32,7 @@ bool MenuStore::planRepair(const std::string& into, std::vector<RepairMend>& men
     safefile::ReadResult result = safefile::readFile(
         menuTreePath,
         [&repair](std::istream& in) {
-            readTreeSections(in, [&repair](const TreeSection& section) { repair.addSection(section); });
+            readTreeSections(in, [&repair](const TreeSectionView& section) { repair.addSection(section); });
         },
         read);
     if (result != safefile::ReadResult::Read)

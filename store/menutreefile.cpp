@@ -29,7 +29,7 @@ bool readMenuTree(const MenuStore& store, const std::function<void(std::istream&
     return false;
 }
 
-bool readMenuTreeSections(const MenuStore& store, const std::function<void(const TreeSection&)>& each,
+bool readMenuTreeSections(const MenuStore& store, const std::function<void(const TreeSectionView&)>& each,
                           std::string& why) {
     return readMenuTree(
         store, [&each](std::istream& in) { readTreeSections(in, each); }, why);

@@ -5,7 +5,7 @@
 #include <string>
 
 class MenuStore;
-struct TreeSection;
+struct TreeSectionView;
 
 // The menu tree of a store as one file, for the operations that read it whole. Each fails with the
 // same words: "cannot read the menu tree <path>" and why ("...: No such file or directory").
@@ -20,5 +20,5 @@ bool readMenuTree(const MenuStore& store, const std::function<void(std::istream&
 // Reads the store's menu tree once, without logging, handing each folder's section to each in the
 // order of the file; false with why when it cannot be read to its end. For the store's own readers
 // of the whole tree.
-bool readMenuTreeSections(const MenuStore& store, const std::function<void(const TreeSection&)>& each,
+bool readMenuTreeSections(const MenuStore& store, const std::function<void(const TreeSectionView&)>& each,
                           std::string& why);

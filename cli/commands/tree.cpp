@@ -11,19 +11,22 @@ int command::tree(CliContext& context) {
     // be more than a JSON reader's stack takes.
     nlohmann::json list = nlohmann::json::array();
     std::string why;
+    std::string indent; // made anew for each line, in the room of the last
     bool walked = walkMenuTree(
         *context.store,
         [&](const MenuTreeLine& line) {
             if (json) {
-                nlohmann::json item = clijson::entry(line.entry);
+                nlohmann::json item =
+                    clijson::entry({std::string(line.id), std::string(line.name), line.type});
                 item["depth"] = line.depth;
                 if (line.shownAbove)
                     item["shownAbove"] = true;
                 list.push_back(item);
                 return;
             }
-            context.out << std::string(2 * line.depth, ' ') << context.shown(line.entry.name);
-            if (line.entry.isFolder())
+            indent.assign(2 * line.depth, ' ');
+            context.out << indent << context.shown(line.name);
+            if (line.isFolder())
                 context.out << (line.shownAbove ? "/ (shown above)" : "/");
             context.out << '\n';
         },

@@ -6,10 +6,24 @@ namespace {
 
 constexpr std::size_t unvisited = static_cast<std::size_t>(-1);
 
+// The edges of node v in place, for both forms a graph comes in.
+struct NestedEdges {
+    const std::vector<std::vector<std::size_t>>& edges;
+    std::size_t size() const { return edges.size(); }
+    std::size_t count(std::size_t v) const { return edges[v].size(); }
+    std::size_t at(std::size_t v, std::size_t k) const { return edges[v][k]; }
+};
+struct FlatEdges {
+    const FolderEdges& edges;
+    std::size_t size() const { return edges.start.size() - 1; }
+    std::size_t count(std::size_t v) const { return edges.start[v + 1] - edges.start[v]; }
+    std::size_t at(std::size_t v, std::size_t k) const { return edges.to[edges.start[v] + k]; }
+};
+
 // Tarjan's algorithm with an explicit stack of (node, next edge) frames in place of recursion.
-class Tarjan {
+template <typename Edges> class Tarjan {
 public:
-    explicit Tarjan(const std::vector<std::vector<std::size_t>>& edges)
+    explicit Tarjan(Edges edges)
         : edges_(edges), index_(edges.size(), unvisited), low_(edges.size()), onStack_(edges.size()),
           component_(edges.size(), unvisited) {}
 
@@ -39,8 +53,8 @@ private:
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
             std::size_t v = frame.node;
-            if (frame.next < edges_[v].size()) {
-                std::size_t w = edges_[v][frame.next++];
+            if (frame.next < edges_.count(v)) {
+                std::size_t w = edges_.at(v, frame.next++);
                 if (index_[w] == unvisited)
                     enter(w); // invalidates frame
                 else if (onStack_[w])
@@ -66,7 +80,7 @@ private:
         ++components_;
     }
 
-    const std::vector<std::vector<std::size_t>>& edges_;
+    Edges edges_;
     std::vector<std::size_t> index_, low_;
     std::vector<bool> onStack_;
     std::vector<std::size_t> component_;
@@ -79,5 +93,11 @@ private:
 } // namespace
 
 std::vector<std::size_t> cycleComponents(const std::vector<std::vector<std::size_t>>& edges) {
-    return Tarjan(edges).run();
+    return Tarjan<NestedEdges>({edges}).run();
+}
+
+std::vector<std::size_t> cycleComponents(const FolderEdges& edges) {
+    if (edges.start.empty())
+        return {};
+    return Tarjan<FlatEdges>({edges}).run();
 }

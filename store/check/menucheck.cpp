@@ -6,7 +6,7 @@
 
 MenuCheck::MenuCheck(const MenuCatalogues& catalogues) : graph_(catalogues) {}
 
-void MenuCheck::addSection(const TreeSection& section) {
+void MenuCheck::addSection(const TreeSectionView& section) {
     graph_.addSection(section);
 }
 
@@ -14,34 +14,15 @@ void MenuCheck::addUnreadable(const CatalogueProblem& problem) {
     unreadable_.push_back(problem);
 }
 
-template <typename Keep> MenuCheck::Groups MenuCheck::groupsOf(std::size_t k, Keep keep) {
-    Groups groups;
-    std::size_t stamp = stamps_++;
-    const std::vector<std::size_t>& items = graph_.sections()[k].items;
-    for (std::size_t position = 0; position < items.size(); ++position) {
-        std::size_t node = items[position];
-        if (!keep(node))
-            continue;
-        if (stamp_[node] != stamp) {
-            stamp_[node] = stamp;
-            slot_[node] = groups.size();
-            groups.push_back({node, {}});
-        }
-        groups[slot_[node]].second.push_back(position);
-    }
-    return groups;
-}
-
 std::vector<CheckFinding> MenuCheck::findings() {
     findings_.clear();
-    stamp_.assign(graph_.nodes().size(), npos);
-    slot_.assign(graph_.nodes().size(), 0);
+    ItemGroups groups(graph_.nodes().size());
+    groups_ = &groups;
     reached_ = graph_.reachedFrom(graph_.root(), graph_.holdings());
     for (const CatalogueProblem& problem : unreadable_) {
         CheckFinding finding;
         finding.kind = findingkind::kUnreadableCatalogue;
         finding.catalogue = problem;
-        finding.details = fieldsOf(graph_, finding);
         findings_.push_back(std::move(finding));
     }
     findUnlisted();
@@ -53,6 +34,7 @@ std::vector<CheckFinding> MenuCheck::findings() {
     findUnreachable();
     findContainsItself();
     findNoSection();
+    groups_ = nullptr;
     findingkind::order(findings_);
     return findings_;
 }
@@ -73,10 +55,9 @@ void MenuCheck::findUnlisted() {
 
 void MenuCheck::findTwiceInFolder() {
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        for (const auto& [item, positions] : groupsOf(k, [](std::size_t) { return true; })) {
-            if (positions.size() > 1)
-                report(findingkind::kTwiceInFolder, graph_.sections()[k].node, item, positions);
-        }
+        auto twice = [](std::size_t, std::size_t count) { return count > 1; };
+        for (const auto& [item, positions] : groups_->of(graph_.sections()[k].items, twice))
+            report(findingkind::kTwiceInFolder, graph_.sections()[k].node, item, positions);
     }
 }
 
@@ -87,11 +68,11 @@ void MenuCheck::findInSeveralFolders() {
 
 void MenuCheck::findUnknown(std::string_view kind, bool identifiers) {
     const auto& nodes = graph_.nodes();
-    auto keep = [&](std::size_t node) {
+    auto keep = [&](std::size_t node, std::size_t) {
         return !nodes[node].known && isCanonicalUuid(nodes[node].id) == identifiers;
     };
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        for (const auto& [item, positions] : groupsOf(k, keep))
+        for (const auto& [item, positions] : groups_->of(graph_.sections()[k].items, keep))
             report(kind, graph_.sections()[k].node, item, positions);
     }
 }
@@ -119,16 +100,19 @@ void MenuCheck::findContainsItself() {
     // Only folders with a section hold anything, so they make the graph; an item leads to a section
     // when it resolves to a folder, as entering it from a listing would.
     auto leadsTo = [this](std::size_t item) { return graph_.leadsTo(item); };
-    std::vector<std::vector<std::size_t>> edges(graph_.sections().size());
+    FolderEdges edges;
+    edges.start.reserve(graph_.sections().size() + 1);
+    edges.start.push_back(0);
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
         for (std::size_t item : graph_.sections()[k].items) {
             if (leadsTo(item) != npos)
-                edges[k].push_back(leadsTo(item));
+                edges.to.push_back(static_cast<std::uint32_t>(leadsTo(item)));
         }
+        edges.start.push_back(edges.to.size());
     }
     std::vector<std::size_t> component = cycleComponents(edges);
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        const std::vector<std::size_t>& items = graph_.sections()[k].items;
+        const NodeList& items = graph_.sections()[k].items;
         for (std::size_t position = 0; position < items.size(); ++position) {
             std::size_t next = leadsTo(items[position]);
             if (next != npos && component[next] == component[k]) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itemgroups.h"
 #include "menugraph.h"
 
 #include <cstddef>
@@ -19,7 +20,7 @@ public:
     explicit MenuCheck(const MenuCatalogues& catalogues);
 
     // Takes in one folder of the tree; folders come in the order of the file.
-    void addSection(const TreeSection& section);
+    void addSection(const TreeSectionView& section);
     // Takes in a catalogue that could not be read, a finding of its own.
     void addUnreadable(const CatalogueProblem& problem);
 
@@ -31,12 +32,6 @@ public:
 
 private:
     static constexpr std::size_t npos = MenuGraph::npos;
-
-    // Distinct items of a section in the order they first stand there, each with its positions.
-    using Groups = std::vector<std::pair<std::size_t, std::vector<std::size_t>>>;
-
-    // The groups of section k's items for which keep is true.
-    template <typename Keep> Groups groupsOf(std::size_t k, Keep keep);
 
     void findUnlisted();
     void findTwiceInFolder();
@@ -52,10 +47,8 @@ private:
                 std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
 
     MenuGraph graph_;
-    std::vector<bool> reached_;      // the root, or on the item line of a folder reachable from it
-    std::vector<std::size_t> stamp_; // scratch for groupsOf: the last call that met a node
-    std::vector<std::size_t> slot_;
-    std::size_t stamps_ = 0;
+    std::vector<bool> reached_;    // the root, or on the item line of a folder reachable from it
+    ItemGroups* groups_ = nullptr; // while findings() runs
     std::vector<CheckFinding> findings_;
     std::vector<CatalogueProblem> unreadable_;
 };

@@ -2,34 +2,67 @@
 
 #include "findingkinds.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
-std::string findingField(std::string_view bytes, const FieldText& shown) {
-    if (shown)
-        return findingField(shown(bytes));
-    std::string text;
+namespace {
+
+// Whether every byte is printable ASCII, which shown text leaves as it is and which needs no escape.
+bool isPlainText(std::string_view bytes) {
+    for (char byte : bytes) {
+        auto c = static_cast<unsigned char>(byte);
+        if (c < 0x20 || c >= 0x7f)
+            return false;
+    }
+    return true;
+}
+
+void appendEscaped(std::string& field, std::string_view bytes) {
     for (char byte : bytes) {
         auto c = static_cast<unsigned char>(byte);
         if (c < 0x20 || c == 0x7f) {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            text += escaped;
+            field += escaped;
         } else {
-            text += static_cast<char>(c);
+            field += static_cast<char>(c);
         }
     }
-    return text;
+}
+
+} // namespace
+
+void appendFindingField(std::string& field, std::string_view bytes, const FieldText& shown) {
+    if (isPlainText(bytes))
+        field += bytes; // as shown text gives them, with nothing to escape
+    else if (!shown)
+        appendEscaped(field, bytes);
+    else
+        appendEscaped(field, shown(bytes));
+}
+
+std::string findingField(std::string_view bytes, const FieldText& shown) {
+    std::string field;
+    appendFindingField(field, bytes, shown);
+    return field;
 }
 
 MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues) {
     std::size_t records = 1;
     for (const AppRegistry* registry : catalogues_.inListingOrder())
         records += registry->entries.size();
-    nodeOf_.reserve(records);
+    ids_.reserve(records);
     nodes_.reserve(records);
+    // Met in listing order, the first record of an identifier is the one a lookup of it finds, so it
+    // names the node itself; only the root is named by its own record instead.
     for (const AppRegistry* registry : catalogues_.inListingOrder()) {
-        for (const RegistryEntry& entry : registry->entries)
-            intern(entry.uuid, true);
+        for (const RegistryEntry& entry : registry->entries) {
+            if (entry.uuid == rootFolder)
+                intern(entry.uuid, true);
+            else
+                intern(entry.uuid, true, RegistryView{entry.name, entry.type});
+        }
     }
     catalogued_ = nodes_.size();
     root_ = intern(rootFolder, true);
@@ -40,39 +73,36 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
     }
 }
 
-void MenuGraph::addSection(const TreeSection& section) {
+void MenuGraph::addSection(const TreeSectionView& section) {
     std::size_t node = intern(section.folder, false);
     nodes_[node].section = sections_.size();
-    sections_.push_back({node, {}, section.itemLine, section.takesItems});
-    std::vector<std::size_t>& items = sections_.back().items;
-    items.reserve(section.items.size());
-    for (const std::string& id : section.items)
-        items.push_back(intern(id, false));
+    scratch_.clear();
+    for (std::string_view id : section.items)
+        scratch_.push_back(static_cast<std::uint32_t>(intern(id, false)));
+    sections_.push_back({node, lists_.keep(scratch_), section.itemLine, section.takesItems});
 }
 
 std::size_t MenuGraph::find(std::string_view id) const {
-    auto found = nodeOf_.find(id);
-    return found == nodeOf_.end() ? npos : found->second;
+    std::uint32_t node = ids_.find(id);
+    return node == IdNumbers::npos ? npos : node;
 }
 
-std::size_t MenuGraph::intern(const std::string& id, bool lasting) {
-    auto found = nodeOf_.find(id);
-    if (found != nodeOf_.end())
-        return found->second;
+std::size_t MenuGraph::intern(std::string_view id, bool lasting, std::optional<RegistryView> record) {
+    auto [number, fresh] = ids_.insert(id, lasting);
+    if (!fresh)
+        return number;
     Node node;
-    node.id = lasting ? std::string_view(id) : std::string_view(ownIds_.emplace_back(id));
-    RegistryEntry entry;
-    if (catalogues_.namedEntry(id, entry)) {
-        node.name = std::move(entry.name);
-        node.type = entry.type;
+    node.id = ids_[number];
+    if (std::optional<RegistryView> entry = record ? record : catalogues_.namedView(node.id)) {
+        node.name = entry->name;
+        node.type = entry->type;
         node.known = true;
-        node.folder = entry.isFolder();
+        node.folder = entry->isFolder();
     } else {
         node.name = noDataName;
     }
-    nodeOf_.emplace(node.id, nodes_.size());
-    nodes_.push_back(std::move(node));
-    return nodes_.size() - 1;
+    nodes_.push_back(node);
+    return number;
 }
 
 bool MenuGraph::needsFolder(std::size_t node) const {
@@ -87,7 +117,7 @@ MenuGraph::Holdings MenuGraph::holdings() const {
     Holdings all;
     all.reserve(sections_.size());
     for (const Section& section : sections_)
-        all.push_back({section.node, section.items});
+        all.add(section.node, section.items);
     return all;
 }
 
@@ -116,56 +146,100 @@ std::vector<bool> MenuGraph::reachedFrom(std::size_t start, const Holdings& hold
 
 std::vector<MenuGraph::Spread> MenuGraph::inSeveralFolders(const Holdings& holdings) const {
     // For each item, the folders holding it, in the order they first do; a folder counts once, and
-    // folders follow each other in holdings, so comparing with the last one met is enough.
-    std::vector<std::size_t> order;
-    std::vector<std::vector<std::size_t>> holders(nodes_.size());
-    for (const Holding& holding : holdings) {
-        for (std::size_t item : holding.items) {
-            std::vector<std::size_t>& folders = holders[item];
-            if (folders.empty())
-                order.push_back(item);
-            if (folders.empty() || folders.back() != holding.folder)
-                folders.push_back(holding.folder);
+    // folders follow each other in holdings, so comparing with the last one met is enough. Counted
+    // first, so that only the items held more than once get a list.
+    constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> count(nodes_.size(), 0);
+    std::vector<std::uint32_t> last(nodes_.size(), none);
+    std::vector<std::uint32_t> order;
+    auto eachHolder = [&](auto&& take) {
+        std::fill(last.begin(), last.end(), none);
+        for (const Holding& holding : holdings) {
+            for (std::uint32_t item : holding.items) {
+                if (last[item] != holding.folder) {
+                    last[item] = static_cast<std::uint32_t>(holding.folder);
+                    take(item, holding.folder);
+                }
+            }
+        }
+    };
+    eachHolder([&](std::uint32_t item, std::size_t) {
+        if (count[item]++ == 0)
+            order.push_back(item);
+    });
+    std::vector<Spread> spread;
+    std::vector<std::uint32_t> slot(nodes_.size(), none); // where in spread an item's folders go
+    for (std::uint32_t item : order) {
+        if (count[item] > 1) {
+            slot[item] = static_cast<std::uint32_t>(spread.size());
+            spread.emplace_back(item, std::vector<std::size_t>());
+            spread.back().second.reserve(count[item]);
         }
     }
-    std::vector<Spread> spread;
-    for (std::size_t item : order) {
-        if (holders[item].size() > 1)
-            spread.emplace_back(item, std::move(holders[item]));
-    }
+    eachHolder([&](std::uint32_t item, std::size_t folder) {
+        if (slot[item] != none)
+            spread[slot[item]].second.push_back(folder);
+    });
     return spread;
 }
 
 std::string MenuGraph::named(std::size_t node, const FieldText& text) const {
-    return findingField(nodes_[node].id, text) + '\t' + findingField(nodes_[node].name, text);
-}
-
-std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const FieldText& text) {
-    std::vector<std::string> fields;
-    if (finding.kind == findingkind::kUnreadableCatalogue)
-        fields = {finding.catalogue.file, findingField(finding.catalogue.path, text),
-                  finding.catalogue.reason};
-    if (finding.folder != MenuGraph::npos)
-        fields.push_back(graph.named(finding.folder, text));
-    if (finding.item != MenuGraph::npos)
-        fields.push_back(findingkind::namesItemByText(finding.kind)
-                             ? findingField(graph.nodes()[finding.item].id, text)
-                             : graph.named(finding.item, text));
-    for (std::size_t folder : finding.folders)
-        fields.push_back(graph.named(folder, text));
-    if (!finding.positions.empty()) {
-        std::string joined;
-        for (std::size_t position : finding.positions)
-            joined += (joined.empty() ? "" : " ") + std::to_string(position);
-        fields.push_back(joined);
-    }
     std::string line;
-    for (const std::string& field : fields)
-        line += (line.empty() ? "" : "\t") + field;
+    appendNamed(line, node, text);
     return line;
 }
 
-MenuFinding makeFinding(const MenuGraph& graph, std::string_view kind, std::size_t folder, std::size_t item,
+void MenuGraph::appendNamed(std::string& line, std::size_t node, const FieldText& text) const {
+    appendFindingField(line, nodes_[node].id, text);
+    line += '\t';
+    appendFindingField(line, nodes_[node].name, text);
+}
+
+void appendFieldsOf(std::string& line, const MenuGraph& graph, const MenuFinding& finding,
+                    const FieldText& text) {
+    // A field comes after a tab when the fields before it hold anything.
+    const std::size_t start = line.size();
+    auto next = [&]() {
+        if (line.size() > start)
+            line += '\t';
+    };
+    if (finding.kind == findingkind::kUnreadableCatalogue) {
+        next();
+        line += finding.catalogue.file;
+        next();
+        appendFindingField(line, finding.catalogue.path, text);
+        next();
+        line += finding.catalogue.reason;
+    }
+    if (finding.folder != MenuGraph::npos) {
+        next();
+        graph.appendNamed(line, finding.folder, text);
+    }
+    if (finding.item != MenuGraph::npos) {
+        next();
+        if (findingkind::namesItemByText(finding.kind))
+            appendFindingField(line, graph.nodes()[finding.item].id, text);
+        else
+            graph.appendNamed(line, finding.item, text);
+    }
+    for (std::size_t folder : finding.folders) {
+        next();
+        graph.appendNamed(line, folder, text);
+    }
+    if (!finding.positions.empty()) {
+        next();
+        for (std::size_t k = 0; k < finding.positions.size(); ++k)
+            line += (k ? " " : "") + std::to_string(finding.positions[k]);
+    }
+}
+
+std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const FieldText& text) {
+    std::string line;
+    appendFieldsOf(line, graph, finding, text);
+    return line;
+}
+
+MenuFinding makeFinding(const MenuGraph&, std::string_view kind, std::size_t folder, std::size_t item,
                         std::vector<std::size_t> positions, std::vector<std::size_t> folders) {
     MenuFinding finding;
     finding.kind = kind;
@@ -173,6 +247,5 @@ MenuFinding makeFinding(const MenuGraph& graph, std::string_view kind, std::size
     finding.item = item;
     finding.positions = std::move(positions);
     finding.folders = std::move(folders);
-    finding.details = fieldsOf(graph, finding);
     return finding;
 }

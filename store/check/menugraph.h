@@ -1,15 +1,16 @@
 #pragma once
 
 #include "format/catalogueproblem.h"
+#include "format/idnumbers.h"
 #include "format/menucatalogues.h"
 #include "format/treesections.h"
+#include "nodelists.h"
 
 #include <cstddef>
-#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,9 +26,11 @@ class MenuGraph {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+    // The identifier and name are views: of the catalogues' records, of the graph's own copy of an
+    // identifier no catalogue holds, or of noDataName.
     struct Node {
         std::string_view id;
-        std::string name;
+        std::string_view name;
         std::size_t section = npos; // index in sections(), npos when the tree has no header for it
         int type = 0;               // its record's type, 0 when no catalogue knows it
         bool known = false;
@@ -36,7 +39,7 @@ public:
     };
     struct Section {
         std::size_t node;
-        std::vector<std::size_t> items;
+        NodeList items;
         // Which item line of the tree the folder reads (1 for the first), 0 when none follows its
         // header; folders that read the same line share it.
         std::size_t itemLine = 0;
@@ -46,9 +49,26 @@ public:
     // folder that stands in none holds nothing.
     struct Holding {
         std::size_t folder;
-        std::vector<std::size_t> items;
+        NodeList items;
     };
-    using Holdings = std::vector<Holding>;
+    class Holdings {
+    public:
+        // folder holds items, seen in place: what holds them must outlive the holdings.
+        void add(std::size_t folder, NodeList items) { list_.push_back({folder, items}); }
+        // folder holds a copy of items.
+        template <typename Nodes> void addCopy(std::size_t folder, const Nodes& items) {
+            list_.push_back({folder, copies_.keep(items)});
+        }
+        void reserve(std::size_t count) { list_.reserve(count); }
+        std::size_t size() const { return list_.size(); }
+        const Holding& operator[](std::size_t k) const { return list_[k]; }
+        std::vector<Holding>::const_iterator begin() const { return list_.begin(); }
+        std::vector<Holding>::const_iterator end() const { return list_.end(); }
+
+    private:
+        std::vector<Holding> list_;
+        NodeLists copies_;
+    };
     // An item and the folders it stands in, in the order they first hold it.
     using Spread = std::pair<std::size_t, std::vector<std::size_t>>;
 
@@ -57,7 +77,7 @@ public:
     explicit MenuGraph(const MenuCatalogues& catalogues);
 
     // Takes in one folder of the tree; folders come in the order of the file.
-    void addSection(const TreeSection& section);
+    void addSection(const TreeSectionView& section);
 
     const MenuCatalogues& catalogues() const { return catalogues_; }
     const std::vector<Node>& nodes() const { return nodes_; }
@@ -85,22 +105,26 @@ public:
 
     // A node's identifier and name as two fields, each shown through text, control bytes escaped.
     std::string named(std::size_t node, const FieldText& text = {}) const;
+    // The same, appended to line.
+    void appendNamed(std::string& line, std::size_t node, const FieldText& text = {}) const;
 
 private:
     // The node of id. lasting: id lives as long as the graph (a catalogue's record), so it is not copied.
-    std::size_t intern(const std::string& id, bool lasting);
+    // A new node is named by record when given (the one namedView would find), else looked up.
+    std::size_t intern(std::string_view id, bool lasting, std::optional<RegistryView> record = std::nullopt);
 
     MenuCatalogues catalogues_;
-    std::unordered_map<std::string_view, std::size_t> nodeOf_;
-    std::deque<std::string> ownIds_; // identifiers that no catalogue holds a lasting copy of
+    IdNumbers ids_; // numbered as the nodes are
     std::vector<Node> nodes_;
+    NodeLists lists_;                    // the sections' items
+    std::vector<std::uint32_t> scratch_; // a section's items while it is taken in
     std::vector<Section> sections_;
     std::size_t root_;
     std::size_t catalogued_ = 0;
 };
 
-// One thing the check finds, or the repair mends: a short, stable kind word (findingkinds.h), what it
-// names as nodes of the graph, and the fields of its line joined by tabs (fieldsOf).
+// One thing the check finds, or the repair mends: a short, stable kind word (findingkinds.h) and what it
+// names as nodes of the graph; fieldsOf gives the fields of its line.
 struct MenuFinding {
     std::string kind;
     std::size_t folder = MenuGraph::npos; // the folder it is about
@@ -108,20 +132,24 @@ struct MenuFinding {
     std::vector<std::size_t> folders;     // in-several-folders: every folder holding item
     std::vector<std::size_t> positions;   // of item on folder's item line
     CatalogueProblem catalogue;           // unreadable-catalogue: the file that could not be read
-    std::string details;
 };
 
-// A finding of kind about these nodes of graph, its details filled in.
+// A finding of kind about these nodes of graph.
 MenuFinding makeFinding(const MenuGraph& graph, std::string_view kind, std::size_t folder, std::size_t item,
                         std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
 
 // The fields of a finding's line: the catalogue's name, path and reason for an unreadable-catalogue;
 // else the folder, the item (one without a record by its text alone), the folders, the positions; each
-// as far as the finding has it. Names and identifiers go through text
-// first (details holds them as they are).
+// as far as the finding has it, joined by tabs. Names and identifiers go through text first; text must
+// give printable ASCII unchanged, so such bytes, the most of any phone's, are shown without it.
 std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const FieldText& text = {});
+// The same, appended to line.
+void appendFieldsOf(std::string& line, const MenuGraph& graph, const MenuFinding& finding,
+                    const FieldText& text = {});
 
 // One field of a finding or mend line: the bytes of names and identifiers come from the phone's files
 // as they are, so control bytes (a carriage return of a CRLF file, a tab) are shown escaped; text,
-// when given, shows the bytes first.
+// when given, shows the bytes first (printable ASCII, which it must give unchanged, is not passed to it).
 std::string findingField(std::string_view bytes, const FieldText& text = {});
+// The same, appended to field.
+void appendFindingField(std::string& field, std::string_view bytes, const FieldText& text = {});

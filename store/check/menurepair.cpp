@@ -3,30 +3,17 @@
 #include "findingkinds.h"
 #include "format/identifier.h"
 #include "format/sectionline.h"
+#include "itemgroups.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace fk = findingkind;
 
 namespace {
-
-// Distinct items in the order they first stand on a line, each with its positions.
-std::vector<std::pair<std::size_t, std::vector<std::size_t>>>
-groupsOf(const std::vector<std::size_t>& items) {
-    std::vector<std::pair<std::size_t, std::vector<std::size_t>>> groups;
-    std::unordered_map<std::size_t, std::size_t> slot;
-    for (std::size_t position = 0; position < items.size(); ++position) {
-        auto [at, fresh] = slot.emplace(items[position], groups.size());
-        if (fresh)
-            groups.push_back({items[position], {}});
-        groups[at->second].second.push_back(position);
-    }
-    return groups;
-}
 
 const char* const kNoItemsInto = "the folder to add it to has an item line the phone reads no item from";
 const char* const kNoPlainId = "its identifier is no plain identifier, which an item line cannot hold";
@@ -35,8 +22,10 @@ const char* const kNoPlainId = "its identifier is no plain identifier, which an 
 
 std::string mendDetails(const MenuGraph& graph, const RepairMend& mend, const FieldText& text) {
     std::string details = fieldsOf(graph, mend, text);
-    if (mend.becomes != MenuGraph::npos)
-        details += "\t" + graph.named(mend.becomes, text);
+    if (mend.becomes != MenuGraph::npos) {
+        details += '\t';
+        graph.appendNamed(details, mend.becomes, text);
+    }
     if (!mend.reason.empty())
         details += "\t" + mend.reason;
     return details;
@@ -62,17 +51,16 @@ MenuRepair::MenuRepair(const MenuCatalogues& catalogues, std::string into)
         unreadable_ += (unreadable_.empty() ? "" : ", ") + path;
 }
 
-void MenuRepair::addSection(const TreeSection& section) {
+void MenuRepair::addSection(const TreeSectionView& section) {
     graph_.addSection(section);
-    planned_.push_back(graph_.sections().back().items);
+    const NodeList& items = graph_.sections().back().items;
+    planned_.emplace_back(items.begin(), items.end());
     rewrites_.emplace_back();
 }
 
 RepairMend MenuRepair::mend(const char* action, std::string_view kind, std::size_t folder, std::size_t item,
                             std::vector<std::size_t> positions, std::string reason) const {
-    RepairMend m{makeFinding(graph_, kind, folder, item, std::move(positions)), action, std::move(reason)};
-    m.details = mendDetails(graph_, m);
-    return m;
+    return {makeFinding(graph_, kind, folder, item, std::move(positions)), action, std::move(reason)};
 }
 
 std::vector<std::size_t> MenuRepair::plannedItems(std::size_t k) const {
@@ -91,9 +79,9 @@ MenuGraph::Holdings MenuRepair::planned() const {
     MenuGraph::Holdings holdings;
     holdings.reserve(planned_.size() + 1);
     for (std::size_t k = 0; k < planned_.size(); ++k)
-        holdings.push_back({graph_.sections()[k].node, plannedItems(k)});
+        holdings.addCopy(graph_.sections()[k].node, plannedItems(k));
     if (intoNode_ != npos && graph_.nodes()[intoNode_].section == npos)
-        holdings.push_back({intoNode_, appended_});
+        holdings.addCopy(intoNode_, appended_);
     return holdings;
 }
 
@@ -129,7 +117,6 @@ bool MenuRepair::mendUnknown(std::size_t k, const std::vector<std::size_t>& posi
         rewrites_[k].push_back({positions.front(), plain});
         RepairMend rewritten = mend("rewritten", kind, folder, item, {positions.front()});
         rewritten.becomes = plain;
-        rewritten.details = mendDetails(graph_, rewritten);
         mends.push_back(std::move(rewritten));
         return false;
     }
@@ -143,11 +130,16 @@ bool MenuRepair::mendUnknown(std::size_t k, const std::vector<std::size_t>& posi
 }
 
 void MenuRepair::planPieces(std::vector<RepairMend>& mends) {
+    const auto& nodes = graph_.nodes();
+    ItemGroups groups(nodes.size());
+    auto mended = [&nodes](std::size_t node, std::size_t count) { return !nodes[node].known || count > 1; };
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        const std::vector<std::size_t>& items = graph_.sections()[k].items;
-        std::unordered_set<std::size_t> holds(items.begin(), items.end());
-        for (const auto& [item, positions] : groupsOf(items)) {
-            if (!graph_.nodes()[item].known && mendUnknown(k, positions, holds, mends))
+        const NodeList& items = graph_.sections()[k].items;
+        std::unordered_set<std::size_t> holds; // made for the first unknown item only
+        for (const auto& [item, positions] : groups.of(items, mended)) {
+            if (!nodes[item].known && holds.empty())
+                holds.insert(items.begin(), items.end());
+            if (!nodes[item].known && mendUnknown(k, positions, holds, mends))
                 continue;
             if (positions.size() > 1)
                 removeAt(k, {positions.begin() + 1, positions.end()}, fk::kTwiceInFolder, mends);
@@ -219,16 +211,27 @@ void MenuRepair::reachFrom(std::size_t folder, std::vector<bool>& reached) const
 
 std::vector<bool> MenuRepair::leadingInto(std::size_t folder) const {
     const auto& nodes = graph_.nodes();
-    std::vector<std::vector<std::size_t>> holders(nodes.size());
-    for (const MenuGraph::Holding& holding : planned()) {
+    // Every item's holders in one piece: those of item stand at holders[start[item] .. start[item + 1]).
+    const MenuGraph::Holdings holdings = planned();
+    std::vector<std::size_t> start(nodes.size() + 1, 0);
+    for (const MenuGraph::Holding& holding : holdings) {
         for (std::size_t item : holding.items)
-            holders[item].push_back(holding.folder);
+            ++start[item + 1];
+    }
+    for (std::size_t node = 0; node < nodes.size(); ++node)
+        start[node + 1] += start[node];
+    std::vector<std::uint32_t> holders(start.back());
+    std::vector<std::size_t> filled(start.begin(), start.end() - 1);
+    for (const MenuGraph::Holding& holding : holdings) {
+        for (std::size_t item : holding.items)
+            holders[filled[item]++] = static_cast<std::uint32_t>(holding.folder);
     }
     // A holder leads into folder; it passes that on only when it is a folder, which a listing enters.
     std::vector<bool> leads(nodes.size());
     std::vector<std::size_t> queue{folder};
     for (std::size_t next = 0; next < queue.size(); ++next) {
-        for (std::size_t holder : holders[queue[next]]) {
+        for (std::size_t at = start[queue[next]]; at < start[queue[next] + 1]; ++at) {
+            std::size_t holder = holders[at];
             if (!leads[holder]) {
                 leads[holder] = true;
                 if (nodes[holder].folder)
@@ -370,18 +373,23 @@ TreeEdits MenuRepair::edits() const {
         edits.sections.push_back({std::string(nodes[folder].id), {}});
     // The folders that read each item line, in the order of their first headers; the last one's header
     // is the nearest to the line, so a line written after any other one's header is that one's alone.
-    std::map<std::size_t, std::vector<std::size_t>> readers;
+    std::vector<std::pair<std::size_t, std::size_t>> byLine; // (item line, section), in that order
     std::vector<std::size_t> unanswered;
     for (std::size_t k = 0; k < sections.size(); ++k) {
         if (sections[k].itemLine == 0)
             unanswered.push_back(k);
         else
-            readers[sections[k].itemLine].push_back(k);
+            byLine.emplace_back(sections[k].itemLine, k);
     }
+    std::sort(byLine.begin(), byLine.end());
+    std::vector<std::size_t> folders; // the readers of one item line
     auto ownLine = [&](std::size_t k) {
         edits.ownLines[std::string(nodes[sections[k].node].id)] = idsOf(plannedItems(k));
     };
-    for (const auto& [line, folders] : readers) {
+    for (std::size_t from = 0, to = 0; from < byLine.size(); from = to) {
+        folders.clear();
+        for (to = from; to < byLine.size() && byLine[to].first == byLine[from].first; ++to)
+            folders.push_back(byLine[to].second);
         std::size_t last = folders.back();
         std::string id(nodes[sections[last].node].id);
         for (std::size_t p = 0; p < planned_[last].size(); ++p) {
@@ -390,6 +398,8 @@ TreeEdits MenuRepair::edits() const {
         }
         for (const auto& [position, node] : rewrites_[last])
             edits.rewrites[id].push_back({static_cast<int>(position), std::string(nodes[node].id)});
+        if (folders.size() == 1)
+            continue;
         std::vector<std::size_t> items = plannedItems(last);
         bool alike = std::all_of(folders.begin(), folders.end(),
                                  [&](std::size_t k) { return plannedItems(k) == items; });

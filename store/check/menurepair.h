@@ -56,7 +56,7 @@ public:
     MenuRepair(const MenuCatalogues& catalogues, std::string into);
 
     // Takes in one folder of the tree; folders come in the order of the file.
-    void addSection(const TreeSection& section);
+    void addSection(const TreeSectionView& section);
 
     // The mends, in the order of the check's kinds, and the edits of the tree that make them. False,
     // with error, when into is not a folder that the root reaches.

@@ -10,13 +10,15 @@ std::string folderEndingInsideItself(std::istream& tree, const std::string& dest
                                      const std::vector<std::string>& added,
                                      const std::function<bool(const std::string&)>& isFolder) {
     std::unordered_map<std::string, std::vector<std::string>> subFolders;
-    readTreeSections(tree, [&](const TreeSection& section) {
-        if (!isFolder(section.folder))
+    readTreeSections(tree, [&](const TreeSectionView& section) {
+        std::string folder(section.folder);
+        if (!isFolder(folder))
             return;
-        std::vector<std::string>& held = subFolders[section.folder];
-        for (const std::string& item : section.items) {
+        std::vector<std::string>& held = subFolders[folder];
+        for (std::string_view piece : section.items) {
+            std::string item(piece);
             if (isFolder(item))
-                held.push_back(item);
+                held.push_back(std::move(item));
         }
     });
     // Breadth first from the added folders, each folder met once, remembering which added folder it

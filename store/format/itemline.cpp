@@ -10,66 +10,83 @@ bool holdsNoBlank(std::string_view bytes) {
     return std::none_of(bytes.begin(), bytes.end(), sectionline::isBlank);
 }
 
+// Splits line, which begins with key, as the phone reads it: sets the value's bounds and calls each with
+// every piece in line order. The form it gives is Spelled for any line with "=", which parse tells
+// apart from Plain afterwards.
+template <typename Each>
+ItemLine::Form scanLine(std::string_view line, std::string_view key, std::size_t& valueBegin,
+                        std::size_t& valueEnd, Each each) {
+    valueBegin = valueEnd = line.size();
+    if (line.compare(0, key.size(), key) != 0)
+        return ItemLine::Form::NoValue;
+    std::size_t at = key.size();
+    while (at < line.size() && sectionline::isBlank(line[at]))
+        ++at;
+    if (at == line.size()) {
+        // Blanks alone: where an add puts its prefix, the line's carriage return stays behind it.
+        if (line.size() > key.size() && line.back() == '\r')
+            valueBegin = valueEnd = line.size() - 1;
+        return ItemLine::Form::Bare;
+    }
+    if (line[at] != '=')
+        return ItemLine::Form::NoValue;
+    const std::size_t afterEquals = at + 1;
+    std::size_t last = line.size();
+    while (last > afterEquals && sectionline::isBlank(line[last - 1]))
+        --last;
+    if (last == afterEquals) {
+        // Nothing after "=" but blanks: they belong to the prefix, so an add writes after them; only a
+        // final carriage return is the line's end.
+        std::size_t end = line.size();
+        if (end > afterEquals && line[end - 1] == '\r')
+            --end;
+        valueBegin = valueEnd = end;
+        return ItemLine::Form::Spelled;
+    }
+    std::size_t first = afterEquals;
+    while (sectionline::isBlank(line[first]))
+        ++first;
+    valueBegin = first;
+    valueEnd = last;
+    std::size_t from = first;
+    for (;;) {
+        std::size_t separator = std::min(line.find(kSeparator, from), last);
+        ItemLine::Piece piece{from, separator, from, separator};
+        while (piece.textBegin < piece.textEnd && sectionline::isBlank(line[piece.textBegin]))
+            ++piece.textBegin;
+        while (piece.textEnd > piece.textBegin && sectionline::isBlank(line[piece.textEnd - 1]))
+            --piece.textEnd;
+        if (piece.textBegin < piece.textEnd)
+            each(piece);
+        if (separator == last)
+            break;
+        from = separator + 1;
+    }
+    return ItemLine::Form::Spelled;
+}
+
 } // namespace
 
 ItemLine::ItemLine(std::string line, std::string_view key) : line_(std::move(line)), key_(key) {
     parse();
 }
 
-void ItemLine::parse() {
-    pieces_.clear();
-    valueBegin_ = valueEnd_ = line_.size();
-    form_ = Form::NoValue;
-    if (line_.compare(0, key_.size(), key_) != 0)
-        return;
-    std::size_t at = key_.size();
-    while (at < line_.size() && sectionline::isBlank(line_[at]))
-        ++at;
-    if (at == line_.size()) {
-        // Blanks alone: where an add puts its prefix, the line's carriage return stays behind it.
-        form_ = Form::Bare;
-        if (line_.size() > key_.size() && line_.back() == '\r')
-            valueBegin_ = valueEnd_ = line_.size() - 1;
-        return;
-    }
-    if (line_[at] != '=')
-        return;
-    parseValue(at + 1);
-    form_ = isPlain() ? Form::Plain : Form::Spelled;
+bool ItemLine::itemsOf(std::string_view line, std::vector<std::string_view>& items, std::string_view key) {
+    items.clear();
+    std::size_t valueBegin = 0;
+    std::size_t valueEnd = 0;
+    Form form = scanLine(line, key, valueBegin, valueEnd, [&](const Piece& piece) {
+        items.push_back(line.substr(piece.textBegin, piece.textEnd - piece.textBegin));
+    });
+    return form != Form::NoValue;
 }
 
-void ItemLine::parseValue(std::size_t afterEquals) {
-    std::size_t last = line_.size();
-    while (last > afterEquals && sectionline::isBlank(line_[last - 1]))
-        --last;
-    if (last == afterEquals) {
-        // Nothing after "=" but blanks: they belong to the prefix, so an add writes after them; only a
-        // final carriage return is the line's end.
-        std::size_t end = line_.size();
-        if (end > afterEquals && line_[end - 1] == '\r')
-            --end;
-        valueBegin_ = valueEnd_ = end;
-        return;
-    }
-    std::size_t first = afterEquals;
-    while (sectionline::isBlank(line_[first]))
-        ++first;
-    valueBegin_ = first;
-    valueEnd_ = last;
-    std::size_t from = first;
-    for (;;) {
-        std::size_t separator = std::min(line_.find(kSeparator, from), last);
-        Piece piece{from, separator, from, separator};
-        while (piece.textBegin < piece.textEnd && sectionline::isBlank(line_[piece.textBegin]))
-            ++piece.textBegin;
-        while (piece.textEnd > piece.textBegin && sectionline::isBlank(line_[piece.textEnd - 1]))
-            --piece.textEnd;
-        if (piece.textBegin < piece.textEnd)
-            pieces_.push_back(piece);
-        if (separator == last)
-            break;
-        from = separator + 1;
-    }
+void ItemLine::parse() {
+    pieces_.clear();
+    form_ = scanLine(line_, key_, valueBegin_, valueEnd_,
+                     [this](const Piece& piece) { pieces_.push_back(piece); });
+    if (form_ == Form::Spelled && isPlain())
+        form_ = Form::Plain;
 }
 
 bool ItemLine::isPlain() const {

@@ -51,6 +51,12 @@ public:
     // "Apps" line is split the same way). A line that does not begin with key holds no item.
     explicit ItemLine(std::string line, std::string_view key = sectionline::kItemsKey);
 
+    // The items of line split as the constructor splits it, as views into line, in line order, set into
+    // items; false for a line that holds no item and takes none (Form::NoValue). Copies nothing, for
+    // readers that only look.
+    static bool itemsOf(std::string_view line, std::vector<std::string_view>& items,
+                        std::string_view key = sectionline::kItemsKey);
+
     // The line's bytes as they stand after the edits so far.
     const std::string& text() const { return line_; }
     Form form() const { return form_; }
@@ -90,7 +96,6 @@ public:
 
 private:
     void parse();
-    void parseValue(std::size_t afterEquals);
     bool isPlain() const;
     // Replaces the bytes from..to of the line and parses it again.
     void splice(std::size_t from, std::size_t to, const std::string& with);

@@ -10,7 +10,7 @@ ItemLineWalk::ItemLineWalk(std::string folder)
     : one_(true), only_(std::move(folder)), onlyHeader_(sectionline::headerLine(only_)) {}
 
 void ItemLineWalk::follow(std::string_view folder) {
-    if (seen_.emplace(folder).second)
+    if (seen_.insert(folder, false).second)
         waiting_.emplace_back(folder);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "idnumbers.h"
 #include "sectionline.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 // The rule that gives each folder of the menu tree its item line: the first item line after the
@@ -51,7 +51,7 @@ public:
     // When the walk follows one folder and has not read its header yet, no other line can change
     // anything: the beginning of that header ("[" folder "]"), which a reader may skip to. Null once
     // the header was read, and for other walks.
-    const std::string* awaitedHeader() const { return one_ && seen_.empty() ? &onlyHeader_ : nullptr; }
+    const std::string* awaitedHeader() const { return one_ && seen_.size() == 0 ? &onlyHeader_ : nullptr; }
 
 private:
     // Whether the walk follows the folder of a header.
@@ -69,7 +69,7 @@ private:
     bool one_ = false;
     std::string only_;
     std::string onlyHeader_;
-    std::unordered_set<std::string> seen_;
+    IdNumbers seen_; // every folder whose header was read, each copied once
     std::vector<std::string> waiting_;
     std::vector<std::string> answered_;
     std::size_t itemLines_ = 0;

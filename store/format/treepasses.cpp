@@ -6,6 +6,7 @@
 #include "sectionline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <unordered_set>
@@ -30,14 +31,19 @@ public:
     // Writes line, or holds it back. A header that a repair gives an item line of its own comes as one
     // piece of two lines; what it ends with counts, as that item line answers the headers before it.
     void take(std::ostream& out, const std::string& line) {
-        sectionline::Kind kind = sectionline::classify(std::string_view(line).substr(line.rfind('\n') + 1));
+        // memrchr, not rfind: it looks at many bytes a step, and nearly every line has no line feed.
+        const void* feed = memrchr(line.data(), '\n', line.size());
+        std::size_t last =
+            feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - line.data()) + 1 : 0;
+        sectionline::Kind kind = sectionline::classify(std::string_view(line).substr(last));
         if (kind == sectionline::Kind::Items) {
             release(out);
             writeLine(out, line);
-        } else if (kind == sectionline::Kind::Header || !held_.empty()) {
-            if (kind == sectionline::Kind::Header)
-                heldHeaders_.emplace_back(sectionline::headerId(line));
-            held_.push_back(line);
+        } else if (kind == sectionline::Kind::Header || holding_) {
+            holding_ = true;
+            // Held as written, so releasing them is one write and holding them makes nothing anew.
+            if (!line.empty())
+                held_.append(line).push_back('\n');
         } else {
             writeLine(out, line);
         }
@@ -47,10 +53,7 @@ public:
     // those in addedTo is held.
     void finish(std::ostream& out, const std::vector<std::string>& added,
                 const std::vector<std::string>& addedTo) {
-        bool othersHeaded = std::any_of(heldHeaders_.begin(), heldHeaders_.end(), [&](const std::string& id) {
-            return std::find(addedTo.begin(), addedTo.end(), id) == addedTo.end();
-        });
-        if (!othersHeaded)
+        if (!othersHeaded(addedTo))
             release(out);
         for (const std::string& line : added)
             writeLine(out, line);
@@ -58,15 +61,29 @@ public:
     }
 
 private:
-    void release(std::ostream& out) {
-        for (const std::string& line : held_)
-            writeLine(out, line);
-        held_.clear();
-        heldHeaders_.clear();
+    bool othersHeaded(const std::vector<std::string>& addedTo) const {
+        std::string_view held = held_;
+        while (!held.empty()) {
+            std::size_t feed = held.find('\n');
+            std::string_view line = held.substr(0, feed);
+            held.remove_prefix(feed + 1);
+            if (sectionline::classify(line) != sectionline::Kind::Header)
+                continue;
+            std::string_view id = sectionline::headerId(line);
+            if (std::find(addedTo.begin(), addedTo.end(), id) == addedTo.end())
+                return true;
+        }
+        return false;
     }
 
-    std::vector<std::string> held_;
-    std::vector<std::string> heldHeaders_; // the folders of the held headers
+    void release(std::ostream& out) {
+        out.write(held_.data(), static_cast<std::streamsize>(held_.size()));
+        held_.clear();
+        holding_ = false;
+    }
+
+    std::string held_;     // the held lines, each with its line feed; empty ones left out
+    bool holding_ = false; // whether a header was held since the last item line
 };
 
 // Copies in to out through edit (which may change a line); returns the number of lines read and sets

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One folder of the menu tree as the listings see it: the identifier of a section header and the item
@@ -18,12 +19,25 @@ struct TreeSection {
     bool takesItems = true; // false for an item line with no "=", which holds no item and takes none
 };
 
+// A folder of the tree as the reader hands it out: the same as TreeSection, but the identifiers are views
+// into the reader's block, valid only during the call that gets them.
+struct TreeSectionView {
+    std::string_view folder;
+    std::vector<std::string_view> items;
+    bool hasItemLine = false;
+    std::size_t itemLine = 0;
+    bool takesItems = true;
+};
+
+// The section as views of section's bytes, valid while section lives.
+TreeSectionView viewOf(const TreeSection& section);
+
 // Reads the whole menu tree from in, line by line in large blocks, and hands each folder to each once, in the
 // order of their first headers, as soon as its item line is read (or the file ended). Each folder gets the
 // item line a listing of it would read: the first item line after its first header, even when other headers
 // stand between them. Later headers of the same folder add nothing. Only the folders still waiting for an
-// item line are held in memory.
-void readTreeSections(std::istream& in, const std::function<void(const TreeSection&)>& each);
+// item line are held in memory, and nothing is copied per folder.
+void readTreeSections(std::istream& in, const std::function<void(const TreeSectionView&)>& each);
 
-// The same, gathered into a list.
+// The same, each folder copied into a list.
 std::vector<TreeSection> readTreeSections(std::istream& in);

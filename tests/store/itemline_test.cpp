@@ -38,6 +38,10 @@ TEST_P(Parse, SplitsTheValueIntoItemsWithTheirSegments) {
     EXPECT_EQ(segments, c.segments);
     EXPECT_EQ(line.text(), c.line);
     EXPECT_EQ(line.takesItems(), c.form != Form::NoValue);
+    // The readers that only look split the line in place, and must see the same items.
+    std::vector<std::string_view> seen{"left over"};
+    EXPECT_EQ(ItemLine::itemsOf(c.line, seen), c.form != Form::NoValue);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.end()), c.items);
 }
 
 INSTANTIATE_TEST_SUITE_P(

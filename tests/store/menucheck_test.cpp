@@ -15,10 +15,10 @@ protected:
     std::vector<std::string> findingsOf(const std::vector<TreeSection>& sections) {
         MenuCheck check(store->catalogues());
         for (const TreeSection& s : sections)
-            check.addSection(s);
+            check.addSection(viewOf(s));
         std::vector<std::string> lines;
         for (const CheckFinding& finding : check.findings())
-            lines.push_back(finding.kind + "\t" + finding.details);
+            lines.push_back(finding.kind + "\t" + fieldsOf(check.graph(), finding));
         return lines;
     }
     std::unique_ptr<MenuStore> store;
@@ -54,10 +54,10 @@ protected:
     std::vector<std::string> findingsOf(const std::string& tree) {
         MenuCheck check(store->catalogues());
         std::istringstream in(tree);
-        readTreeSections(in, [&check](const TreeSection& s) { check.addSection(s); });
+        readTreeSections(in, [&check](const TreeSectionView& s) { check.addSection(s); });
         std::vector<std::string> lines;
         for (const CheckFinding& finding : check.findings())
-            lines.push_back(finding.kind + "\t" + finding.details);
+            lines.push_back(finding.kind + "\t" + fieldsOf(check.graph(), finding));
         return lines;
     }
     std::unique_ptr<MenuStore> store;

@@ -73,7 +73,7 @@ protected:
     std::vector<std::string> checkKinds(MenuStore& store) {
         MenuCheck check(store.catalogues());
         std::istringstream in(tree());
-        readTreeSections(in, [&check](const TreeSection& s) { check.addSection(s); });
+        readTreeSections(in, [&check](const TreeSectionView& s) { check.addSection(s); });
         std::vector<std::string> kinds;
         for (const CheckFinding& finding : check.findings())
             kinds.push_back(finding.kind);

@@ -114,7 +114,7 @@ Repaired repairOnce(MenuStore& store, const PhoneRoot& phone) {
 std::set<std::string> checked(MenuStore& store, const std::string& tree) {
     MenuCheck check(store.catalogues());
     std::istringstream in(tree);
-    readTreeSections(in, [&check](const TreeSection& section) { check.addSection(section); });
+    readTreeSections(in, [&check](const TreeSectionView& section) { check.addSection(section); });
     std::set<std::string> found;
     for (const CheckFinding& finding : check.findings())
         found.insert(key(check.graph(), finding));

@@ -1,0 +1,98 @@
+#include "idnumbers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Big enough that the blocks cost nothing beside their bytes, small enough for a short tree.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+} // namespace
+
+std::uint32_t IdNumbers::hashOf(std::string_view id) {
+    // Eight bytes a step, each step mixed by a multiply: identifiers are short, and generated ones
+    // differ in a few bytes anywhere.
+    constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
+    std::uint64_t hash = id.size() * kMix;
+    std::size_t at = 0;
+    for (; at + 8 <= id.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, id.data() + at, 8);
+        hash = (hash ^ word) * kMix;
+        hash ^= hash >> 29;
+    }
+    std::uint64_t tail = 0;
+    if (at < id.size())
+        std::memcpy(&tail, id.data() + at, id.size() - at);
+    hash = (hash ^ tail) * kMix;
+    hash ^= hash >> 32;
+    return static_cast<std::uint32_t>(hash);
+}
+
+void IdNumbers::reserve(std::size_t count) {
+    ids_.reserve(count);
+    // Kept at most half full, so a search ends after a step or two.
+    std::size_t slots = 16;
+    while (slots < 2 * count)
+        slots *= 2;
+    if (slots > slots_.size())
+        grow(slots);
+}
+
+std::size_t IdNumbers::slotOf(std::string_view id, std::uint32_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.number == npos || (slot.hash == hash && ids_[slot.number] == id))
+            return at;
+    }
+}
+
+std::uint32_t IdNumbers::find(std::string_view id) const {
+    if (slots_.empty())
+        return npos;
+    return slots_[slotOf(id, hashOf(id))].number;
+}
+
+std::pair<std::uint32_t, bool> IdNumbers::insert(std::string_view id, bool lasting) {
+    if (2 * (ids_.size() + 1) > slots_.size())
+        grow(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::uint32_t hash = hashOf(id);
+    Slot& slot = slots_[slotOf(id, hash)];
+    if (slot.number != npos)
+        return {slot.number, false};
+    slot = {hash, static_cast<std::uint32_t>(ids_.size())};
+    ids_.push_back(lasting ? id : keep(id));
+    return {slot.number, true};
+}
+
+void IdNumbers::grow(std::size_t slots) {
+    std::vector<Slot> old(slots, Slot{});
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.number == npos)
+            continue;
+        std::size_t at = slot.hash & mask;
+        while (slots_[at].number != npos)
+            at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+}
+
+std::string_view IdNumbers::keep(std::string_view id) {
+    if (id.empty())
+        return {};
+    if (id.size() > blockLeft_) {
+        std::size_t size = std::max(kBlockSize, id.size());
+        blocks_.emplace_back(new char[size]);
+        blockAt_ = blocks_.back().get();
+        blockLeft_ = size;
+    }
+    std::memcpy(blockAt_, id.data(), id.size());
+    std::string_view kept(blockAt_, id.size());
+    blockAt_ += id.size();
+    blockLeft_ -= id.size();
+    return kept;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Identifiers numbered 0, 1, 2 ... in the order they are first met, for the readers of the whole menu:
+// one open-addressing table of small numbers, so a lookup costs one hash and, nearly always, one
+// comparison, and no node or string is made per identifier. An identifier that outlives the table (a
+// catalogue's record) is kept as a view; any other is copied once into large blocks of the table's own.
+class IdNumbers {
+public:
+    static constexpr std::uint32_t npos = static_cast<std::uint32_t>(-1);
+
+    // Makes room for count identifiers without growing.
+    void reserve(std::size_t count);
+    // The number of id, npos when it was never met.
+    std::uint32_t find(std::string_view id) const;
+    // The number of id and whether it is new; a new id is kept as a view when lasting (its bytes stay
+    // where they are while the table lives), else copied.
+    std::pair<std::uint32_t, bool> insert(std::string_view id, bool lasting);
+    // The identifier numbered number, valid while the table lives.
+    std::string_view operator[](std::uint32_t number) const { return ids_[number]; }
+    std::size_t size() const { return ids_.size(); }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t number = npos;
+    };
+    static std::uint32_t hashOf(std::string_view id);
+    // The slot where id stands, or the empty one where it would go.
+    std::size_t slotOf(std::string_view id, std::uint32_t hash) const;
+    void grow(std::size_t slots);
+    std::string_view keep(std::string_view id);
+
+    std::vector<Slot> slots_;
+    std::vector<std::string_view> ids_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blockLeft_ = 0;
+    char* blockAt_ = nullptr;
+};

@@ -1,0 +1,49 @@
+#include "menutree.h"
+
+#include "menuwalk.h"
+
+void MenuTree::addSection(const TreeSectionView& section) {
+    std::uint32_t folder = ids_.insert(section.folder, false).first;
+    Stretch stretch{static_cast<std::uint32_t>(items_.size()), 0};
+    for (std::string_view id : section.items)
+        items_.push_back(ids_.insert(id, false).first);
+    stretch.end = static_cast<std::uint32_t>(items_.size());
+    if (stretchOf_.size() < ids_.size())
+        stretchOf_.resize(ids_.size());
+    stretchOf_[folder] = stretch;
+}
+
+MenuTree::Items MenuTree::itemsOf(std::uint32_t folder) const {
+    if (folder >= stretchOf_.size())
+        return {items_.data(), 0};
+    const Stretch& stretch = stretchOf_[folder];
+    return {items_.data() + stretch.begin, stretch.size()};
+}
+
+void MenuTree::walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each) const {
+    each({0, rootFolder, rootFolderName, RegistryEntry::kFolderType, false});
+    std::uint32_t root = ids_.find(rootFolder);
+    if (root == IdNumbers::npos)
+        return;
+    std::vector<bool> opened(ids_.size());
+    Line line; // of the item the walk is at: isFolder names it, visit hands it on
+    menuwalk::walkFrom(
+        root, [this](std::uint32_t folder) { return itemsOf(folder); },
+        [&](std::uint32_t id) {
+            line.id = ids_[id];
+            std::optional<RegistryView> entry = catalogues.listingView(line.id);
+            line.name = entry ? entry->name : std::string_view(noDataName);
+            line.type = entry ? entry->type : 0;
+            return line.isFolder();
+        },
+        [&opened](std::uint32_t folder) {
+            bool fresh = !opened[folder];
+            opened[folder] = true;
+            return fresh;
+        },
+        [&](const menuwalk::BasicStep<std::uint32_t>& step) {
+            line.depth = step.depth;
+            line.shownAbove = step.again;
+            each(line);
+        });
+}
