@@ -104,9 +104,9 @@ int VelmoraCli::apps(const CliArguments& args) {
     const MenuStore::CatalogueSource* source = MenuStore::catalogueSource(args.catalogue);
     const AppRegistry& registry = source ? store_->catalogueOf(*source) : *store_->userRegistry;
     nlohmann::json list = nlohmann::json::array();
-    for (const RegistryEntry& entry : registry.entries) {
+    for (RegistryRecordView entry : registry.entries) {
         if (args.json)
-            list.push_back(clijson::entry(entry));
+            list.push_back(clijson::entry(entry.entry()));
         else
             out_ << shown(entry.uuid) << '\t' << entry.type << '\t' << shown(entry.name) << '\n';
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/registryentry.h"
+#include "format/registryrecords.h"
 #include "zkbmainwidget.h"
 
 #include <memory>
@@ -121,6 +122,7 @@ private:
     // The current folder's items as the store lists them now, and their names.
     std::vector<RegistryEntry> currentItems();
     static std::vector<std::string> namesOf(const std::vector<RegistryEntry>& entries);
+    static std::vector<std::string> namesOf(const RegistryRecords& entries);
     // Flashes trickDialog and lets the user check some of names.
     std::vector<int> askForItems(const std::vector<std::string>& names);
     // After a multiple add or remove: the lists show it, or the user learns why it was not made.

@@ -28,7 +28,7 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
     nodeOf_.reserve(records);
     nodes_.reserve(records);
     for (const AppRegistry* registry : catalogues_.inListingOrder()) {
-        for (const RegistryEntry& entry : registry->entries)
+        for (RegistryRecordView entry : registry->entries)
             intern(entry.uuid, true);
     }
     catalogued_ = nodes_.size();
@@ -55,18 +55,17 @@ std::size_t MenuGraph::find(std::string_view id) const {
     return found == nodeOf_.end() ? npos : found->second;
 }
 
-std::size_t MenuGraph::intern(const std::string& id, bool lasting) {
+std::size_t MenuGraph::intern(std::string_view id, bool lasting) {
     auto found = nodeOf_.find(id);
     if (found != nodeOf_.end())
         return found->second;
     Node node;
-    node.id = lasting ? std::string_view(id) : std::string_view(ownIds_.emplace_back(id));
-    RegistryEntry entry;
-    if (catalogues_.namedEntry(id, entry)) {
-        node.name = std::move(entry.name);
-        node.type = entry.type;
+    node.id = lasting ? id : std::string_view(ownIds_.emplace_back(id));
+    if (std::optional<RegistryView> entry = catalogues_.namedView(id)) {
+        node.name = std::string(entry->name);
+        node.type = entry->type;
         node.known = true;
-        node.folder = entry.isFolder();
+        node.folder = entry->isFolder();
     } else {
         node.name = noDataName;
     }

@@ -88,7 +88,7 @@ public:
 
 private:
     // The node of id. lasting: id lives as long as the graph (a catalogue's record), so it is not copied.
-    std::size_t intern(const std::string& id, bool lasting);
+    std::size_t intern(std::string_view id, bool lasting);
 
     MenuCatalogues catalogues_;
     std::unordered_map<std::string_view, std::size_t> nodeOf_;
