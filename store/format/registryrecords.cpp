@@ -1,5 +1,6 @@
 #include "registryrecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 void RegistryRecords::clear() {
@@ -60,20 +61,38 @@ void RegistryRecords::index() {
         capacity *= 2;
     slots_.assign(capacity, 0);
     const std::size_t mask = capacity - 1;
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        std::string_view uuid = uuidOf(records_[i]);
-        std::uint64_t hash = hashOf(uuid);
-        std::uint64_t tag = hash & 0xffffffff00000000ULL;
-        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            std::uint64_t held = slots_[slot];
-            if (held == 0) {
-                slots_[slot] = tag | (i + 1);
-                break;
-            }
-            // A repeated identifier keeps pointing at its first record.
-            if ((held & 0xffffffff00000000ULL) == tag && uuidOf(records_[(held & 0xffffffffULL) - 1]) == uuid)
-                break;
+    // Each insertion's first slot is a miss in a table far larger than the cache. The hashes are taken
+    // a few records ahead and their slots fetched meanwhile, so the misses overlap instead of queueing.
+    constexpr std::size_t kAhead = 16;
+    std::uint64_t ahead[kAhead];
+    const std::size_t n = records_.size();
+    for (std::size_t i = 0; i < std::min(kAhead, n); ++i) {
+        ahead[i] = hashOf(uuidOf(records_[i]));
+        __builtin_prefetch(&slots_[ahead[i] & mask], 1);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t hash = ahead[i % kAhead];
+        if (i + kAhead < n) {
+            std::uint64_t later = hashOf(uuidOf(records_[i + kAhead]));
+            ahead[i % kAhead] = later;
+            __builtin_prefetch(&slots_[later & mask], 1);
         }
+        insert(i, hash, mask);
+    }
+}
+
+void RegistryRecords::insert(std::size_t record, std::uint64_t hash, std::size_t mask) {
+    std::string_view uuid = uuidOf(records_[record]);
+    std::uint64_t tag = hash & kTagBits;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        std::uint64_t held = slots_[slot];
+        if (held == 0) {
+            slots_[slot] = tag | (record + 1);
+            return;
+        }
+        // A repeated identifier keeps pointing at its first record.
+        if ((held & kTagBits) == tag && uuidOf(records_[(held & ~kTagBits) - 1]) == uuid)
+            return;
     }
 }
 
@@ -81,14 +100,14 @@ std::size_t RegistryRecords::firstOf(std::string_view uuid) const {
     if (slots_.empty())
         return npos;
     std::uint64_t hash = hashOf(uuid);
-    std::uint64_t tag = hash & 0xffffffff00000000ULL;
+    std::uint64_t tag = hash & kTagBits;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         std::uint64_t held = slots_[slot];
         if (held == 0)
             return npos;
-        std::size_t record = (held & 0xffffffffULL) - 1;
-        if ((held & 0xffffffff00000000ULL) == tag && uuidOf(records_[record]) == uuid)
+        std::size_t record = (held & ~kTagBits) - 1;
+        if ((held & kTagBits) == tag && uuidOf(records_[record]) == uuid)
             return record;
     }
 }

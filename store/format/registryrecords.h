@@ -80,7 +80,12 @@ private:
         std::uint8_t type;
     };
 
+    static constexpr std::uint64_t kTagBits = 0xffffffff00000000ULL;
+
     static std::uint64_t hashOf(std::string_view bytes);
+    // Puts record, whose identifier hashes to hash, in the index unless an earlier record has its
+    // identifier; mask is the table's size less one.
+    void insert(std::size_t record, std::uint64_t hash, std::size_t mask);
     std::string_view uuidOf(const Record& record) const;
 
     std::string text_;
