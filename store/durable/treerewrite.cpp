@@ -2,6 +2,7 @@
 
 #include "fdreadbuf.h"
 #include "fdwritebuf.h"
+#include "readprogress.h"
 #include "safefile.h"
 #include "storelog.h"
 #include "tempnames.h"
@@ -75,7 +76,7 @@ private:
     }
 
     bool runPass(const RewriteStep& step, std::uint64_t& lines) {
-        FdReadBuf inBuffer(source_.get());
+        FdReadBuf inBuffer(source_.get(), FdReadBuf::kBufferSize, readprogress::kRewriting);
         FdWriteBuf outBuffer(next_.fd.get());
         std::istream in(&inBuffer);
         std::ostream out(&outBuffer);
@@ -101,7 +102,7 @@ private:
         bool prepared = tree_.prepare(
             treePath_,
             [this](std::streambuf& out) {
-                FdReadBuf in(source_.get());
+                FdReadBuf in(source_.get(), FdReadBuf::kBufferSize, readprogress::kWriting);
                 return safefile::copyAll(in, out) && !in.failed();
             },
             false, why);
