@@ -25,6 +25,7 @@ inline constexpr Phase kReading{"reading", ""};
 inline constexpr Phase kRewriting{"rewriting", ""}; // a change's passes over the tree it reads
 inline constexpr Phase kWriting{"writing", ""};     // the new tree copied into place
 inline constexpr Phase kChecking{"checking", "steps"};
+inline constexpr Phase kPlanning{"planning", "steps"}; // a repair's mends
 
 using Watcher = std::function<void(const Phase& phase, std::uint64_t done, std::uint64_t total)>;
 

@@ -1,5 +1,6 @@
 // What the store tells a progress watcher on long work: the phase it is in and how far it has come.
 #include "check/menucheck.h"
+#include "check/menurepair.h"
 #include "durable/readprogress.h"
 #include "storetest.h"
 
@@ -44,6 +45,20 @@ TEST_F(WorkProgress, ACheckCountsItsStepsOnceEach) {
     for (std::uint64_t step = 1; step <= 10; ++step)
         expected.emplace_back("checking", "steps", step, 10);
     EXPECT_EQ(reports, expected) << "one report a step, nothing else, up to all of them";
+}
+
+TEST_F(WorkProgress, ARepairCountsItsPlanningStepsOnceEach) {
+    root.write(kMenuTreePath, "[" + rootFolder + "]\nItems = " + U + ";" + X + "\n");
+    layCatalogues();
+    for (const char* path : {kUserRegistryPath, kCardRegistryPath})
+        root.write(path, "");
+    auto store = openStore();
+    std::vector<RepairMend> mends;
+    ASSERT_TRUE(store->repair(rootFolder, true, mends, nullptr)) << store->lastError;
+    std::vector<Report> expected;
+    for (std::uint64_t step = 1; step <= 6; ++step)
+        expected.emplace_back("planning", "steps", step, 6);
+    EXPECT_EQ(of("planning"), expected);
 }
 
 // A change reads the catalogues and the tree, rewrites the tree into a temporary file pass by pass,
