@@ -23,8 +23,8 @@ struct RegistryRecordView {
 
 // The records of one registry file, held compactly: every identifier and name in one text arena, a
 // small fixed record each, and one open-addressing index of record numbers hashed on the identifier's
-// bytes. Nothing is allocated per record, so a million records cost three allocations to make and to
-// free.
+// bytes. Nothing is allocated per record: a million records cost a few dozen allocations to make
+// (the arenas growing) and three to free.
 class RegistryRecords {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -56,7 +56,8 @@ public:
     // Makes room for this many bytes of identifiers and names, so a file's records are stored without
     // the arena growing: a file's size bounds what its records hold. Pages never written cost nothing.
     void reserveText(std::size_t bytes);
-    // Appends a record (the index does not see it until index() is called).
+    // Appends a record, type being a type line's digit (the index does not see it until index() is
+    // called).
     void add(std::string_view uuid, std::string_view name, int type);
     // Builds the index over the records added so far: an identifier leads to its first record.
     void index();
