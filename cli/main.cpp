@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
         isatty(STDERR_FILENO)) {
         progress.emplace(std::clog, cliCommandOf(args.command).name);
         readprogress::watch(
-            [&progress](std::uint64_t done, std::uint64_t total) { progress->update(done, total); });
+            [&progress](const readprogress::Phase& phase, std::uint64_t done, std::uint64_t total) {
+                progress->update(phase.doing, phase.counted, done, total);
+            });
     }
     int status = VelmoraCli(std::cout, std::clog).run(args);
     readprogress::watch({});

@@ -8,6 +8,15 @@ std::string megabytes(std::uint64_t bytes) {
     return std::to_string((bytes + 512 * 1024) / (1024 * 1024)) + " MB";
 }
 
+// Bytes as a share of the file's size in megabytes; what else a phase counts, as "3 of 9 steps".
+std::string howFar(std::string_view counted, std::uint64_t done, std::uint64_t total) {
+    if (counted.empty())
+        return total > 0 ? std::to_string(done * 100 / total) + "% of " + megabytes(total) : megabytes(done);
+    std::string unit = " " + std::string(counted);
+    return total > 0 ? std::to_string(done) + " of " + std::to_string(total) + unit
+                     : std::to_string(done) + unit;
+}
+
 } // namespace
 
 ProgressLine::ProgressLine(std::ostream& out, std::string what, Clock clock)
@@ -23,13 +32,16 @@ ProgressLine::~ProgressLine() {
 }
 
 void ProgressLine::update(std::uint64_t done, std::uint64_t total) {
+    update("reading", {}, done, total);
+}
+
+void ProgressLine::update(std::string_view doing, std::string_view counted, std::uint64_t done,
+                          std::uint64_t total) {
     const auto now = clock_();
     if (now - start_ < kDelay || (shown_ && now - drawn_ < kEvery && done != total))
         return;
     drawn_ = now;
-    std::string how =
-        total > 0 ? std::to_string(done * 100 / total) + "% of " + megabytes(total) : megabytes(done);
-    draw("velmora-cli: " + what_ + ": reading " + how);
+    draw("velmora-cli: " + what_ + ": " + std::string(doing) + " " + howFar(counted, done, total));
 }
 
 void ProgressLine::draw(const std::string& text) {

@@ -6,11 +6,12 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 // A one-line progress for a command that runs long on a terminal: once it has run about a second it
-// shows what it does and how far its reading has come, redrawn in place at most ten times a second,
-// and erases itself when done or before any other text goes to the same stream. The caller decides
-// whether there is a terminal to show it on.
+// shows what it does and how far its work has come (its reading, rewriting, writing or checking), redrawn in
+// place at most ten times a second, and erases itself when done or before any other text goes to the same
+// stream. The caller decides whether there is a terminal to show it on.
 class ProgressLine {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -27,6 +28,9 @@ public:
 
     // done bytes of a file of total bytes (0 when not known) have been read.
     void update(std::uint64_t done, std::uint64_t total);
+    // The work doing (a verb: "rewriting") has come to done of total (0 when not known), in bytes when
+    // counted is empty, else in what counted names ("steps").
+    void update(std::string_view doing, std::string_view counted, std::uint64_t done, std::uint64_t total);
     // Erases the line, when it is shown.
     void erase();
 

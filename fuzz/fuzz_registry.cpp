@@ -23,7 +23,7 @@ void checkRecords(const AppRegistry& registry, const std::vector<RegistryEntry>&
         fail("the file gave another number of records than the same bytes in memory");
     std::unordered_map<std::string, std::size_t> first;
     for (std::size_t i = 0; i < direct.size(); ++i) {
-        const RegistryEntry& entry = registry.entries[i];
+        const RegistryEntry entry = registry.entries[i].entry();
         if (entry.uuid != direct[i].uuid || entry.name != direct[i].name || entry.type != direct[i].type)
             fail("record " + std::to_string(i) + " differs between file and memory");
         if (entry.uuid.size() != 36 || entry.name.empty() || entry.type < 1 || entry.type > 9)
@@ -37,11 +37,16 @@ void checkRecords(const AppRegistry& registry, const std::vector<RegistryEntry>&
         if (!registry.find(uuid, found) || found.name != direct[index].name ||
             found.type != direct[index].type)
             fail("find does not give the first record of " + uuid);
+        std::optional<RegistryView> seen = registry.lookup(uuid);
+        if (!seen || seen->name != direct[index].name || seen->type != direct[index].type)
+            fail("lookup does not give the first record of " + uuid);
     }
     RegistryEntry untouched;
     untouched.name = "kept";
     if (registry.find("not an identifier", untouched) || untouched.name != "kept")
         fail("find of an unknown identifier changed the record");
+    if (registry.lookup("not an identifier"))
+        fail("lookup found an unknown identifier");
 }
 
 } // namespace

@@ -53,21 +53,21 @@ bool MenuStore::isFolder(const std::string& id, std::string& why) const {
 std::vector<RegistryEntry>
 MenuStore::entriesNamed(const std::string& name,
                         const std::function<std::string(std::string_view)>& shownAs) const {
-    auto bears = [&](const std::string& bytes) { return bytes == name || shownAs(bytes) == name; };
+    auto bears = [&](std::string_view bytes) { return bytes == name || shownAs(bytes) == name; };
     std::vector<RegistryEntry> named;
     if (bears(rootFolderName))
         named.push_back(MenuCatalogues::rootEntry());
     // A record a catalogue earlier in listing order shadows is not what the menu shows, so each
     // identifier is taken as the listings resolve it, and only once.
     const MenuCatalogues menu = catalogues();
-    std::unordered_set<std::string> seen{rootFolder};
+    std::unordered_set<std::string_view> seen{rootFolder};
     for (const AppRegistry* registry : menu.inListingOrder()) {
-        for (const RegistryEntry& record : registry->entries) {
+        for (RegistryRecordView record : registry->entries) {
             if (!seen.insert(record.uuid).second)
                 continue;
-            RegistryEntry entry;
-            if (menu.listingEntry(record.uuid, entry) && bears(entry.name))
-                named.push_back(std::move(entry));
+            std::optional<RegistryView> shown = menu.listingView(record.uuid);
+            if (shown && bears(shown->name))
+                named.push_back({std::string(record.uuid), std::string(shown->name), shown->type});
         }
     }
     return named;

@@ -121,6 +121,7 @@ private:
     // The current folder's items as the store lists them now, and their names.
     std::vector<RegistryEntry> currentItems();
     static std::vector<std::string> namesOf(const std::vector<RegistryEntry>& entries);
+    static std::vector<std::string> namesOf(const RegistryRecords& entries);
     // Flashes trickDialog and lets the user check some of names.
     std::vector<int> askForItems(const std::vector<std::string>& names);
     // After a multiple add or remove: the lists show it, or the user learns why it was not made.

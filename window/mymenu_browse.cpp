@@ -39,7 +39,7 @@ void MyMenu::fillSourceList() {
     emptyApplistBox();
     if (const AppRegistry* source = sourceRegistry(gotoBox->currentItem())) {
         for (size_t i = 0; i < source->entries.size(); ++i) {
-            applistBox->insertItem(decodeUtf8(source->entries[i].name.c_str()), int(i));
+            applistBox->insertItem(decodeUtf8(std::string(source->entries[i].name).c_str()), int(i));
         }
     }
     applistBox->setCurrentItem(0);
@@ -96,8 +96,8 @@ std::string MyMenu::composeQuestion(int gotoIndex, int appIndex) {
         if (!source || !isPosition(appIndex, source->entries.size())) {
             return std::string();
         }
-        return "Do you want to add '" + shown(source->entries[size_t(appIndex)].name) + "' to '" + here +
-               "'?";
+        return "Do you want to add '" + shown(std::string(source->entries[size_t(appIndex)].name)) +
+               "' to '" + here + "'?";
     }
     case RemoveMode: {
         if (!isPosition(appIndex, folderItems.size())) {

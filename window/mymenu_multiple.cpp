@@ -40,6 +40,15 @@ std::vector<std::string> MyMenu::namesOf(const std::vector<RegistryEntry>& entri
     return names;
 }
 
+std::vector<std::string> MyMenu::namesOf(const RegistryRecords& entries) {
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (RegistryRecordView entry : entries) {
+        names.emplace_back(entry.name);
+    }
+    return names;
+}
+
 void MyMenu::multipleAdd(int source) {
     const AppRegistry* registry = sourceRegistry(source - 1);
     if (!registry) {
@@ -51,7 +60,7 @@ void MyMenu::multipleAdd(int source) {
     }
     std::vector<std::string> ids;
     for (int number : answer) {
-        ids.push_back(registry->entries[size_t(number - 1)].uuid);
+        ids.push_back(std::string(registry->entries[size_t(number - 1)].uuid));
     }
     showChange(store->addItems(ids));
 }

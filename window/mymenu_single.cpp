@@ -57,7 +57,7 @@ bool MyMenu::confirmSingle(int appIndex) {
         if (!source || !isPosition(appIndex, source->entries.size())) {
             return true;
         }
-        return store->addItem(source->entries[size_t(appIndex)].uuid);
+        return store->addItem(std::string(source->entries[size_t(appIndex)].uuid));
     }
     if (!isPosition(appIndex, folderItems.size())) {
         return true;

@@ -10,9 +10,9 @@ int command::apps(CliContext& context) {
     const MenuStore::CatalogueSource* source = MenuStore::catalogueSource(context.args.catalogue);
     const AppRegistry& registry = source ? store.catalogueOf(*source) : *store.userRegistry;
     nlohmann::json list = nlohmann::json::array();
-    for (const RegistryEntry& entry : registry.entries) {
+    for (RegistryRecordView entry : registry.entries) {
         if (context.args.json)
-            list.push_back(clijson::entry(entry));
+            list.push_back(clijson::entry(entry.entry()));
         else
             context.out << context.shown(entry.uuid) << '\t' << entry.type << '\t'
                         << context.shown(entry.name) << '\n';

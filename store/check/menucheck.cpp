@@ -1,5 +1,6 @@
 #include "menucheck.h"
 
+#include "durable/readprogress.h"
 #include "findingkinds.h"
 #include "foldercycles.h"
 #include "format/identifier.h"
@@ -15,10 +16,16 @@ void MenuCheck::addUnreadable(const CatalogueProblem& problem) {
 }
 
 std::vector<CheckFinding> MenuCheck::findings() {
+    // The analysis reads nothing for a while on a large menu, so it tells how far it has come itself:
+    // once a step, each a pass over the whole graph.
+    constexpr std::uint64_t kSteps = 10;
+    std::uint64_t step = 0;
+    auto stepDone = [&step] { readprogress::report(readprogress::kChecking, ++step, kSteps); };
     findings_.clear();
     ItemGroups groups(graph_.nodes().size());
     groups_ = &groups;
     reached_ = graph_.reachedFrom(graph_.root(), graph_.holdings());
+    stepDone();
     for (const CatalogueProblem& problem : unreadable_) {
         CheckFinding finding;
         finding.kind = findingkind::kUnreadableCatalogue;
@@ -26,14 +33,23 @@ std::vector<CheckFinding> MenuCheck::findings() {
         findings_.push_back(std::move(finding));
     }
     findUnlisted();
+    stepDone();
     findTwiceInFolder();
+    stepDone();
     findInSeveralFolders();
+    stepDone();
     findUnknown(findingkind::kUnknown, true);
+    stepDone();
     findUnknown(findingkind::kNotAnIdentifier, false);
+    stepDone();
     findUnreadableLines();
+    stepDone();
     findUnreachable();
+    stepDone();
     findContainsItself();
+    stepDone();
     findNoSection();
+    stepDone();
     groups_ = nullptr;
     findingkind::order(findings_);
     return findings_;

@@ -57,7 +57,7 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
     // Met in listing order, the first record of an identifier is the one a lookup of it finds, so it
     // names the node itself; only the root is named by its own record instead.
     for (const AppRegistry* registry : catalogues_.inListingOrder()) {
-        for (const RegistryEntry& entry : registry->entries) {
+        for (RegistryRecordView entry : registry->entries) {
             if (entry.uuid == rootFolder)
                 intern(entry.uuid, true);
             else

@@ -1,5 +1,6 @@
 #include "menurepair.h"
 
+#include "durable/readprogress.h"
 #include "findingkinds.h"
 #include "format/identifier.h"
 #include "format/sectionline.h"
@@ -417,15 +418,25 @@ TreeEdits MenuRepair::edits() const {
 }
 
 bool MenuRepair::plan(std::vector<RepairMend>& mends, TreeEdits& edits, std::string& error) {
+    // Planning reads nothing for a while on a large menu, so it tells how far it has come itself.
+    constexpr std::uint64_t kSteps = 6;
+    std::uint64_t step = 0;
+    auto stepDone = [&step] { readprogress::report(readprogress::kPlanning, ++step, kSteps); };
     std::vector<RepairMend> found;
     planPieces(found);
+    stepDone();
     breakLoops(found);
+    stepDone();
     if (!planAppends(found, error))
         return false;
+    stepDone();
     planSections(found);
+    stepDone();
     keepFindings(found);
+    stepDone();
     fk::order(found);
     mends = std::move(found);
     edits = this->edits();
+    stepDone();
     return true;
 }

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FdReadBuf::FdReadBuf(int fd, std::size_t bufferSize)
-    : fd_(fd), buffer_(new char[bufferSize]), bufferSize_(bufferSize) {
+FdReadBuf::FdReadBuf(int fd, std::size_t bufferSize, readprogress::Phase phase)
+    : fd_(fd), phase_(phase), buffer_(new char[bufferSize]), bufferSize_(bufferSize) {
     setg(buffer_.get(), buffer_.get(), buffer_.get());
     struct stat st;
     if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
@@ -22,7 +22,7 @@ std::size_t FdReadBuf::readSome(char* dest, std::size_t size) {
         ssize_t got = ::read(fd_, dest, size);
         if (got > 0) {
             read_ += static_cast<std::uint64_t>(got);
-            readprogress::report(read_, size_);
+            readprogress::report(phase_, read_, size_);
         }
         if (got >= 0)
             return static_cast<std::size_t>(got);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "readprogress.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,8 +11,11 @@
 // like an end of file; failed() tells the two apart.
 class FdReadBuf : public std::streambuf {
 public:
-    // Reads fd (not owned) with a buffer of bufferSize bytes.
-    explicit FdReadBuf(int fd, std::size_t bufferSize = 256 * 1024);
+    static constexpr std::size_t kBufferSize = 256 * 1024;
+
+    // Reads fd (not owned) with a buffer of bufferSize bytes; its progress is reported as phase.
+    explicit FdReadBuf(int fd, std::size_t bufferSize = kBufferSize,
+                       readprogress::Phase phase = readprogress::kReading);
 
     // True once a read returned an error.
     bool failed() const { return failed_; }
@@ -31,6 +36,7 @@ private:
     int fd_;
     std::uint64_t size_ = 0; // of the file, for readprogress; 0 when not a regular file
     std::uint64_t read_ = 0; // bytes read so far
+    readprogress::Phase phase_;
     // Left uninitialised: most files are far smaller than the buffer, and pages never written to
     // cost nothing.
     std::unique_ptr<char[]> buffer_;

@@ -18,8 +18,12 @@ void watch(Watcher watcher) {
 }
 
 void report(std::uint64_t done, std::uint64_t total) {
+    report(kReading, done, total);
+}
+
+void report(const Phase& phase, std::uint64_t done, std::uint64_t total) {
     if (const Watcher& current = watcher())
-        current(done, total);
+        current(phase, done, total);
 }
 
 } // namespace readprogress

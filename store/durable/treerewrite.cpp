@@ -5,6 +5,7 @@
 #include "filebytes.h"
 #include "fileproblems.h"
 #include "openforreading.h"
+#include "readprogress.h"
 #include "replacement.h"
 #include "storelog.h"
 #include "tempfile.h"
@@ -79,7 +80,7 @@ private:
     }
 
     bool runPass(const RewriteStep& step, std::uint64_t& lines) {
-        FdReadBuf inBuffer(source_.get());
+        FdReadBuf inBuffer(source_.get(), FdReadBuf::kBufferSize, readprogress::kRewriting);
         FdWriteBuf outBuffer(next_.fd.get());
         std::istream in(&inBuffer);
         std::ostream out(&outBuffer);
@@ -105,7 +106,7 @@ private:
         bool prepared = tree_.prepare(
             treePath_,
             [this](std::streambuf& out) {
-                FdReadBuf in(source_.get());
+                FdReadBuf in(source_.get(), FdReadBuf::kBufferSize, readprogress::kWriting);
                 return safefile::copyAll(in, out) && !in.failed();
             },
             false, why);

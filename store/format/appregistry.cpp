@@ -5,6 +5,7 @@
 #include "durable/storelog.h"
 #include "registryreader.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -16,13 +17,17 @@ void AppRegistry::load() {
     count = 0;
     entries.clear();
     autoRun.clear();
-    firstByUuid_.clear();
     std::ostream& log = storeLog();
     safefile::ReadResult read = safefile::readFile(
         path,
         [&](std::istream& in) {
             log << "Reading " << path;
-            readRegistry(in, entries, autoRun, log);
+            // readFile has taken the open file's state: its size bounds what its records hold. A
+            // sparse giant asks for no more than a real file might; beyond that the arena grows.
+            constexpr off_t kMostReserved = off_t(1) << 30;
+            if (loaded_.size > 0)
+                entries.reserveText(static_cast<std::size_t>(std::min(loaded_.size, kMostReserved)));
+            readRegistry(*in.rdbuf(), entries, autoRun, log);
             log << "ok\n";
         },
         loaded_);
@@ -39,10 +44,7 @@ void AppRegistry::load() {
         problem = "it could not be opened";
     count = static_cast<int>(entries.size());
     empty = count == 0 ? 1 : 0;
-    // emplace keeps an existing key, so a repeated identifier keeps pointing at its first record.
-    firstByUuid_.reserve(entries.size());
-    for (int i = 0; i < count; ++i)
-        firstByUuid_.emplace(entries[static_cast<std::size_t>(i)].uuid, i);
+    entries.index();
 }
 
 bool AppRegistry::refresh() {
@@ -55,12 +57,12 @@ bool AppRegistry::refresh() {
 bool AppRegistry::find(const std::string& uuid, RegistryEntry& entry) const {
     if (empty == 1)
         return false;
-    auto it = firstByUuid_.find(uuid);
-    if (it == firstByUuid_.end())
+    std::size_t first = entries.firstOf(uuid);
+    if (first == RegistryRecords::npos)
         return false;
-    const RegistryEntry& found = entries[static_cast<std::size_t>(it->second)];
-    entry.uuid = found.uuid;
-    entry.name = found.name;
+    RegistryRecordView found = entries[first];
+    entry.uuid.assign(found.uuid);
+    entry.name.assign(found.name);
     entry.type = found.type;
     return true;
 }
@@ -68,9 +70,9 @@ bool AppRegistry::find(const std::string& uuid, RegistryEntry& entry) const {
 std::optional<RegistryView> AppRegistry::lookup(std::string_view uuid) const {
     if (empty == 1)
         return std::nullopt;
-    auto it = firstByUuid_.find(std::string(uuid));
-    if (it == firstByUuid_.end())
+    std::size_t first = entries.firstOf(uuid);
+    if (first == RegistryRecords::npos)
         return std::nullopt;
-    const RegistryEntry& found = entries[static_cast<std::size_t>(it->second)];
+    RegistryRecordView found = entries[first];
     return RegistryView{found.name, found.type};
 }

@@ -2,11 +2,11 @@
 
 #include "durable/filestate.h"
 #include "registryentry.h"
+#include "registryrecords.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // One catalogue: the records of one registry file, in the order they were completed.
@@ -36,7 +36,9 @@ public:
     // Why the last load could not read the whole file (safefile::openProblem's words, or that a read
     // error cut it short); empty when it could.
     std::string problem;
-    std::vector<RegistryEntry> entries;
+    // The records in file order, each seen in place (entries[i].uuid, .name, .type), indexed by
+    // identifier.
+    RegistryRecords entries;
     std::string path;
     // The applications of the file's "[AutoRun]" section (SysRegistry's): the phone starts them itself,
     // so they need no menu folder. In the order of its "Apps" line; empty when it has none.
@@ -44,6 +46,4 @@ public:
 
 private:
     safefile::FileState loaded_; // the file the catalogue holds, as it was when it was read
-    // identifier -> index of its first record, so a lookup costs the same for any catalogue size
-    std::unordered_map<std::string, int> firstByUuid_;
 };

@@ -1,15 +1,18 @@
 #include "menucatalogues.h"
 
-#include <algorithm>
-
 MenuCatalogues::MenuCatalogues(const AppRegistry& installedDB, const AppRegistry& cardRegistry,
                                const AppRegistry& sysRegistry, const AppRegistry& userRegistry)
     : listing_{&installedDB, &cardRegistry, &sysRegistry, &userRegistry}, sysRegistry_(&sysRegistry),
       userRegistry_(&userRegistry) {}
 
 bool MenuCatalogues::listingEntry(const std::string& id, RegistryEntry& entry) const {
-    return std::any_of(listing_.begin(), listing_.end(),
-                       [&](const AppRegistry* registry) { return registry->find(id, entry); });
+    std::optional<RegistryView> found = listingView(id);
+    if (!found)
+        return false;
+    entry.uuid = id;
+    entry.name.assign(found->name);
+    entry.type = found->type;
+    return true;
 }
 
 bool MenuCatalogues::currentFolderEntry(const std::string& id, RegistryEntry& entry) const {
@@ -43,8 +46,8 @@ std::optional<RegistryView> MenuCatalogues::namedView(std::string_view id) const
 }
 
 std::string MenuCatalogues::folderName(const std::string& id) const {
-    RegistryEntry entry;
-    return namedEntry(id, entry) ? entry.name : std::string();
+    std::optional<RegistryView> found = namedView(id);
+    return found ? std::string(found->name) : std::string();
 }
 
 RegistryEntry MenuCatalogues::rootEntry() {

@@ -48,6 +48,31 @@ TEST_F(Progress, ShowsAfterASecondRedrawsInPlaceAndErasesItself) {
     EXPECT_EQ(terminal.str(), "\r\033[K") << "erased at the end";
 }
 
+// Work that is not a read says what it does, and counts in bytes or in what it names.
+TEST_F(Progress, NamesThePhaseAndCountsInItsUnit) {
+    struct {
+        const char* doing;
+        const char* counted;
+        std::uint64_t done, total;
+        const char* shown;
+    } cases[] = {
+        {"rewriting", "", 30ull << 20, 100ull << 20, "rewriting 30% of 100 MB"},
+        {"writing", "", 5ull << 20, 0, "writing 5 MB"},
+        {"checking", "steps", 3, 10, "checking 3 of 10 steps"},
+        {"checking", "steps", 7, 0, "checking 7 steps"},
+    };
+    for (const auto& c : cases) {
+        terminal.str("");
+        now = {};
+        {
+            ProgressLine line(terminal, "repair", clock());
+            now = 2s;
+            line.update(c.doing, c.counted, c.done, c.total);
+            EXPECT_EQ(terminal.str(), std::string("\rvelmora-cli: repair: ") + c.shown + "\033[K") << c.shown;
+        }
+    }
+}
+
 TEST_F(Progress, ARunShorterThanASecondLeavesNothing) {
     {
         ProgressLine line(terminal, "ls", clock());

@@ -181,6 +181,47 @@ TEST_F(RegistryLoad, FindReturnsTheFirstRecordAndLeavesMissesAlone) {
     EXPECT_FALSE(registry.lookup(W));
 }
 
+// A catalogue far larger than a read block, of identifiers that differ only in their last bytes (as
+// generated ones do), some of them repeated: every record is stored whole across the blocks' ends, and
+// every identifier leads to its first record.
+TEST_F(RegistryLoad, ALargeCatalogueKeepsEveryRecordAndFindsTheFirstOfEach) {
+    auto idOf = [](int n) {
+        char id[37];
+        std::snprintf(id, sizeof id, "7e1a00f0-5eed-40f0-8000-%012x", n);
+        return std::string(id);
+    };
+    const int kRecords = 30000; // about 1.5 MB: several blocks
+    std::string file;
+    std::vector<Loaded> expected;
+    for (int n = 0; n < kRecords; ++n) {
+        // Every seventh record repeats the identifier of one well before it, under another name.
+        int idNumber = n % 7 == 6 ? n / 2 : n;
+        Loaded record{idOf(idNumber), "Folder " + std::to_string(n), 1 + n % 9};
+        file += section(record.uuid, record.name, record.type);
+        expected.push_back(record);
+    }
+    root.write(path, file);
+    AppRegistry registry(root.at(path));
+    EXPECT_EQ(takeLog(), "Reading " + root.at(path) + std::string(kRecords, '.') + "ok\n");
+    ASSERT_EQ(registry.entries.size(), expected.size());
+    std::size_t index = 0;
+    for (RegistryRecordView record : registry.entries) {
+        const Loaded& want = expected[index++];
+        ASSERT_EQ(record.uuid, want.uuid) << index;
+        ASSERT_EQ(record.name, want.name) << index;
+        ASSERT_EQ(record.type, want.type) << index;
+    }
+    for (int n = 0; n < kRecords; ++n) {
+        if (n % 7 == 6)
+            continue;
+        std::optional<RegistryView> seen = registry.lookup(idOf(n));
+        ASSERT_TRUE(seen) << n;
+        EXPECT_EQ(seen->name, "Folder " + std::to_string(n)) << "the first record of " << n;
+    }
+    EXPECT_FALSE(registry.lookup(idOf(kRecords)));
+    EXPECT_FALSE(registry.lookup(idOf(1) + "0")) << "an identifier and more is not the identifier";
+}
+
 TEST_F(RegistryLoad, ReloadReplacesTheContents) {
     root.write(path, section(U, "Old", 2));
     AppRegistry registry(root.at(path));

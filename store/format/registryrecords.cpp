@@ -1,0 +1,113 @@
+#include "registryrecords.h"
+
+#include <algorithm>
+#include <cstring>
+
+void RegistryRecords::clear() {
+    std::string().swap(text_);
+    std::vector<Record>().swap(records_);
+    std::vector<std::uint64_t>().swap(slots_);
+}
+
+void RegistryRecords::reserveText(std::size_t bytes) {
+    text_.reserve(bytes);
+}
+
+void RegistryRecords::add(std::string_view uuid, std::string_view name, int type) {
+    Record record{text_.size(), static_cast<std::uint32_t>(uuid.size()), static_cast<std::uint8_t>(type)};
+    text_.append(uuid);
+    text_.append(name);
+    records_.push_back(record);
+}
+
+RegistryRecordView RegistryRecords::operator[](std::size_t i) const {
+    const Record& record = records_[i];
+    std::size_t end = i + 1 < records_.size() ? records_[i + 1].at : text_.size();
+    std::size_t nameAt = record.at + record.uuidSize;
+    return {uuidOf(record), std::string_view(text_.data() + nameAt, end - nameAt), record.type};
+}
+
+std::string_view RegistryRecords::uuidOf(const Record& record) const {
+    return std::string_view(text_.data() + record.at, record.uuidSize);
+}
+
+std::uint64_t RegistryRecords::hashOf(std::string_view bytes) {
+    // Eight bytes at a time, each word mixed in by a multiply: generated identifiers share long
+    // beginnings and differ in their last bytes, so every byte must reach the whole hash.
+    constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t hash = bytes.size() * kMultiplier;
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, left);
+        hash = (hash ^ word) * kMultiplier;
+    }
+    hash ^= hash >> 32;
+    hash *= kMultiplier;
+    return hash ^ (hash >> 29);
+}
+
+void RegistryRecords::index() {
+    // At most half full, so a probe ends after one or two slots.
+    std::size_t capacity = 16;
+    while (capacity < records_.size() * 2)
+        capacity *= 2;
+    slots_.assign(capacity, 0);
+    const std::size_t mask = capacity - 1;
+    // Each insertion's first slot is a miss in a table far larger than the cache. The hashes are taken
+    // a few records ahead and their slots fetched meanwhile, so the misses overlap instead of queueing.
+    constexpr std::size_t kAhead = 16;
+    std::uint64_t ahead[kAhead];
+    const std::size_t n = records_.size();
+    for (std::size_t i = 0; i < std::min(kAhead, n); ++i) {
+        ahead[i] = hashOf(uuidOf(records_[i]));
+        __builtin_prefetch(&slots_[ahead[i] & mask], 1);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t hash = ahead[i % kAhead];
+        if (i + kAhead < n) {
+            std::uint64_t later = hashOf(uuidOf(records_[i + kAhead]));
+            ahead[i % kAhead] = later;
+            __builtin_prefetch(&slots_[later & mask], 1);
+        }
+        insert(i, hash, mask);
+    }
+}
+
+void RegistryRecords::insert(std::size_t record, std::uint64_t hash, std::size_t mask) {
+    std::string_view uuid = uuidOf(records_[record]);
+    std::uint64_t tag = hash & kTagBits;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        std::uint64_t held = slots_[slot];
+        if (held == 0) {
+            slots_[slot] = tag | (record + 1);
+            return;
+        }
+        // A repeated identifier keeps pointing at its first record.
+        if ((held & kTagBits) == tag && uuidOf(records_[(held & ~kTagBits) - 1]) == uuid)
+            return;
+    }
+}
+
+std::size_t RegistryRecords::firstOf(std::string_view uuid) const {
+    if (slots_.empty())
+        return npos;
+    std::uint64_t hash = hashOf(uuid);
+    std::uint64_t tag = hash & kTagBits;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        std::uint64_t held = slots_[slot];
+        if (held == 0)
+            return npos;
+        std::size_t record = (held & ~kTagBits) - 1;
+        if ((held & kTagBits) == tag && uuidOf(records_[record]) == uuid)
+            return record;
+    }
+}
