@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "menustore.h"
 #include "phonepaths.h"
+#include "phonerecords.h"
 #include "phoneroot.h"
 
 #include <fcntl.h>
@@ -20,10 +21,6 @@ const std::string H = "cccccccc-cccc-4ccc-8ccc-cccccccccccc";
 
 std::string record(const std::string& id, const std::string& name, int type) {
     return "[" + id + "]\nIcon = x.g\nName = " + name + "\nType = " + std::to_string(type) + "\n";
-}
-
-std::string sectionOf(const std::string& folder, const std::string& items) {
-    return "[" + folder + "]\nItems = " + items + "\n";
 }
 
 // Root holds U, F and G; F holds V; G holds W and F. X is no folder, nor known to any catalogue.
