@@ -137,12 +137,14 @@ MenuOutline::Shown MenuOutline::shown(const std::optional<RegistryView>& record)
     return entry;
 }
 
+bool MenuOutline::shownAsItIs(std::string_view bytes) {
+    return !bytes.empty() && bytes.front() != ' ' && bytes.front() != kComment && bytes.back() != ' ' &&
+           std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0x20 && byte < 0x7f; });
+}
+
 std::string MenuOutline::shownName(std::string_view bytes) {
     // Most names are printable ASCII with nothing to escape: they are shown as they are.
-    bool plain =
-        !bytes.empty() && bytes.front() != ' ' && bytes.front() != kComment && bytes.back() != ' ' &&
-        std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0x20 && byte < 0x7f; });
-    if (plain)
+    if (shownAsItIs(bytes))
         return std::string(bytes);
     std::string text;
     for (char byte : namedecoding::toUtf8(bytes)) {

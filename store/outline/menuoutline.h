@@ -72,6 +72,8 @@ public:
     static Shown shown(const std::optional<RegistryView>& record);
     // The bytes of a name as the outline shows them.
     static std::string shownName(std::string_view bytes);
+    // Whether shownName gives bytes as they are (printable ASCII, nothing to escape).
+    static bool shownAsItIs(std::string_view bytes);
     // What a written outline puts before an identifier: the name, and for a folder kFolderMark, then
     // kShownAbove when it was shown before.
     static std::string labelOf(const Shown& entry, bool shownAbove);

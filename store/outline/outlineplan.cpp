@@ -140,7 +140,10 @@ void OutlinePlan::checkEntries() {
                             " is no text of one line (UTF-8, no control characters)");
             continue;
         }
-        MenuOutline::Shown entry = MenuOutline::shown(catalogues_, line.id);
+        std::optional<RegistryView> record = catalogues_.namedView(line.id);
+        if (record && labelAsRecordShows(i, *record))
+            continue;
+        MenuOutline::Shown entry = MenuOutline::shown(record);
         folder_[i] = entry.folder;
         if (!entry.known && !inTree(line.id)) {
             note(i, "no catalogue knows " + std::string(line.id) + " and the menu does not hold it");
@@ -158,6 +161,23 @@ void OutlinePlan::checkEntries() {
             note(i, std::string(line.id) + " is " + quoted(MenuOutline::labelOf(entry, false)) + ", not " +
                         quoted(std::string(label)) + " (names are for reading; renaming is not offered)");
     }
+}
+
+bool OutlinePlan::labelAsRecordShows(std::size_t i, const RegistryView& record) {
+    // Seen in place, as most names are shown as they are: a million lines compare without a copy.
+    if (!MenuOutline::shownAsItIs(record.name))
+        return false;
+    const std::string_view label = outline_.lines[i].label, name = record.name;
+    const bool folder = record.isFolder();
+    auto nameWith = [&](std::string_view mark, std::string_view note) {
+        return label.size() == name.size() + mark.size() + note.size() &&
+               label.substr(0, name.size()) == name && label.substr(name.size(), mark.size()) == mark &&
+               label.substr(name.size() + mark.size()) == note;
+    };
+    folder_[i] = folder;
+    shownAbove_[i] = folder && nameWith(MenuOutline::kFolderMark, MenuOutline::kShownAbove);
+    return label.empty() || nameWith(folder ? MenuOutline::kFolderMark : std::string_view(), {}) ||
+           shownAbove_[i] || (folder && label == name);
 }
 
 void OutlinePlan::checkParents(const std::vector<std::size_t>& firstChild) {
@@ -324,6 +344,8 @@ void OutlinePlan::itemKeys(std::string_view key, std::vector<std::string_view>& 
         if (k == TreeSnapshot::npos)
             return;
         std::string_view text = tree_.itemLine(k);
+        if (outlinewalk::plainPieces(text, keys))
+            return;
         ItemLine line{std::string(text)};
         for (const ItemLine::Piece& piece : line.pieces())
             keys.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));

@@ -120,6 +120,10 @@ private:
     // What the outline shows at line: its name as text, for messages and changes.
     std::string shownName(std::size_t line) const;
     void checkEntries();
+    // Whether line i's label is one that record's entry may bear (checkEntries), marking the line's
+    // kind on the way; false also when record's name is not shown as it is, which checkEntries then
+    // works out in full.
+    bool labelAsRecordShows(std::size_t i, const RegistryView& record);
     void checkParents(const std::vector<std::size_t>& firstChild);
     void findHolders();
     Slot freshSlot(std::size_t line) const;

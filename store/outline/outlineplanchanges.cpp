@@ -4,6 +4,7 @@
 #include "format/identifier.h"
 #include "format/increasingrun.h"
 #include "format/treesnapshot.h"
+#include "outlinewalk.h"
 
 #include <algorithm>
 #include <deque>
@@ -101,24 +102,30 @@ void OutlinePlan::fill(Holder& holder) {
         return;
     }
     std::string_view text = tree_.itemLine(k);
-    ItemLine old{std::string(text)};
-    for (const ItemLine::Piece& piece : old.pieces())
-        holder.held->oldItems.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
-    if (!old.takesItems() && !children.empty()) {
-        holder.held.reset();
-        return note(children.front(), "the item line of " + quoted(holderName(holder)) +
-                                          " has no \"=\" after \"Items\", so the phone reads no item "
-                                          "from it and none can go there");
+    std::vector<std::string_view>& oldItems = holder.held->oldItems;
+    std::vector<bool> plain;
+    // Most lines are in the store's own form, whose pieces need no parse of their own.
+    if (outlinewalk::plainPieces(text, oldItems)) {
+        plain.assign(oldItems.size(), true);
+    } else {
+        ItemLine old{std::string(text)};
+        for (const ItemLine::Piece& piece : old.pieces())
+            oldItems.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
+        if (!old.takesItems() && !children.empty()) {
+            holder.held.reset();
+            return note(children.front(), "the item line of " + quoted(holderName(holder)) +
+                                              " has no \"=\" after \"Items\", so the phone reads no item "
+                                              "from it and none can go there");
+        }
+        for (std::string_view item : oldItems)
+            plain.push_back(isCanonicalUuid(item));
     }
-    std::vector<bool> plain(old.size());
-    for (std::size_t p = 0; p < old.size(); ++p)
-        plain[p] = isCanonicalUuid(old.item(p));
     std::vector<std::string_view> ids;
     for (std::size_t c : children)
         ids.push_back(outline_.lines[c].kind == Line::Kind::Entry ? std::string_view(outline_.lines[c].id)
                                                                   : std::string_view());
     std::vector<std::size_t> matched = matchPieces(ids, holder.held->oldItems, plain);
-    holder.held->keptOld.assign(old.size(), false);
+    holder.held->keptOld.assign(oldItems.size(), false);
     std::vector<Slot> shown;
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (matched[i] == npos) {
@@ -132,7 +139,7 @@ void OutlinePlan::fill(Holder& holder) {
         shown.push_back(slot);
     }
     placeHidden(holder, plain, shown);
-    bool same = holder.held->slots.size() == old.size();
+    bool same = holder.held->slots.size() == oldItems.size();
     for (std::size_t i = 0; same && i < holder.held->slots.size(); ++i)
         same = holder.held->slots[i].kind == Slot::Kind::Kept && holder.held->slots[i].position == i;
     if (same)
