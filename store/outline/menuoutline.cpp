@@ -323,7 +323,7 @@ public:
     LineReader(MenuOutline& outline, std::vector<std::string>& problems)
         : outline_(outline), problems_(problems) {}
 
-    void take(std::string text, std::size_t number) {
+    void take(std::string& text, std::size_t number) {
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         if (number == 1 && text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
@@ -421,7 +421,12 @@ bool MenuOutline::read(std::istream& in, std::vector<std::string>& problems) {
     std::size_t before = problems.size();
     LineReader reader(*this, problems);
     std::string text;
-    for (std::size_t number = 1; std::getline(in, text); ++number)
-        reader.take(std::move(text), number);
+    for (std::size_t number = 1; std::getline(in, text); ++number) {
+        if (number > decltype(lines)::kMost) {
+            problems.push_back(problem(number, "more lines than an outline can hold"));
+            break;
+        }
+        reader.take(text, number);
+    }
     return problems.size() == before;
 }

@@ -2,9 +2,10 @@
 
 #include "format/registryentry.h"
 #include "kepttext.h"
+#include "outlinelines.h"
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -36,7 +37,7 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     struct Line {
-        enum class Kind {
+        enum class Kind : std::uint8_t {
             Entry,     // an identifier, with what stands before it
             NewFolder, // a name and "/" alone
         };
@@ -99,7 +100,7 @@ public:
     // level deeper than the line before, a line that is no entry, no new folder and no comment.
     bool read(std::istream& in, std::vector<std::string>& problems);
 
-    std::deque<Line> lines; // a deque: a million lines grow without being moved
+    OutlineLines<Line> lines;
     std::vector<Source> sources;
     bool hasSources = false; // the outline said what it was made from
     // Where the lines' identifiers and labels are held: a million lines would otherwise cost two
