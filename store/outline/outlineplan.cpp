@@ -126,11 +126,11 @@ void OutlinePlan::checkEntries() {
     const auto& lines = outline_.lines;
     folder_.assign(lines.size(), false);
     shownAbove_.assign(lines.size(), false);
-    newFolderOf_.assign(lines.size(), npos);
+    newFolderOf_.assign(lines.size(), kNone);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         if (line.kind == Line::Kind::NewFolder) {
-            newFolderOf_[i] = newFolderLines_.size();
+            newFolderOf_[i] = static_cast<std::uint32_t>(newFolderLines_.size());
             newFolderLines_.push_back(i);
             newFolderKeys_.push_back("\n" + std::to_string(newFolderOf_[i]));
             folder_[i] = true;
@@ -180,10 +180,10 @@ bool OutlinePlan::labelAsRecordShows(std::size_t i, const RegistryView& record) 
            shownAbove_[i] || (folder && label == name);
 }
 
-void OutlinePlan::checkParents(const std::vector<std::size_t>& firstChild) {
+void OutlinePlan::checkParents(const std::vector<std::uint32_t>& firstChild) {
     const auto& lines = outline_.lines;
     for (std::size_t p = 0; p < lines.size(); ++p) {
-        if (firstChild[p] == npos || lines[p].kind == Line::Kind::NewFolder)
+        if (firstChild[p] == kNone || lines[p].kind == Line::Kind::NewFolder)
             continue;
         std::size_t first = firstChild[p];
         if (!folder_[p])
@@ -206,10 +206,10 @@ void OutlinePlan::findHolders() {
     const auto& lines = outline_.lines;
     // Per line, the first line under it: the lists of lines under each go only to the folders that
     // hold them, below.
-    std::vector<std::size_t> firstChild(lines.size(), npos);
+    std::vector<std::uint32_t> firstChild(lines.size(), kNone);
     for (std::size_t i = lines.size(); i-- > 0;) {
         if (lines[i].parent != MenuOutline::npos)
-            firstChild[lines[i].parent] = i;
+            firstChild[lines[i].parent] = static_cast<std::uint32_t>(i);
     }
     checkParents(firstChild);
     Holder root;
@@ -234,7 +234,7 @@ void OutlinePlan::findHolders() {
         Shown& at = number == TreeSnapshot::npos ? others[id] : numbered[number];
         if (at.first == npos)
             at.first = i;
-        if (firstChild[i] == npos)
+        if (firstChild[i] == kNone)
             continue;
         if (at.chosen == npos)
             at.chosen = i;
@@ -243,7 +243,7 @@ void OutlinePlan::findHolders() {
                                     "'s entries are listed a second time (first under line " +
                                     std::to_string(lines[at.chosen].number) + ")");
     }
-    std::vector<std::size_t> holderLines(lines.size(), npos); // line -> which holder shows there
+    std::vector<std::uint32_t> holderLines(lines.size(), kNone); // line -> which holder shows there
     std::size_t count = 1 + newFolderLines_.size();
     auto mark = [&](const Shown& at) {
         if (at.first == npos)
@@ -258,20 +258,20 @@ void OutlinePlan::findHolders() {
     std::vector<Shown>().swap(numbered);
     holders_.reserve(count);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (holderLines[i] == npos && lines[i].kind != Line::Kind::NewFolder)
+        if (holderLines[i] == kNone && lines[i].kind != Line::Kind::NewFolder)
             continue;
         Holder holder;
         holder.id =
             lines[i].kind == Line::Kind::NewFolder ? std::string_view() : std::string_view(lines[i].id);
-        holder.newFolder = static_cast<std::uint32_t>(newFolderOf_[i]);
+        holder.newFolder = newFolderOf_[i];
         holder.line = static_cast<std::uint32_t>(i);
-        holderLines[i] = holders_.size();
+        holderLines[i] = static_cast<std::uint32_t>(holders_.size());
         holders_.push_back(std::move(holder));
     }
     // The lines under each holder, as one run each: counted, then put in place.
     auto holderUnder = [&](std::size_t i) {
         std::size_t parent = lines[i].parent;
-        return parent == MenuOutline::npos ? 0 : holderLines[parent];
+        return parent == MenuOutline::npos ? 0 : widened(holderLines[parent]);
     };
     std::vector<std::uint32_t> placed(holders_.size() + 1, 0);
     for (std::size_t i = 0; i < lines.size(); ++i) {

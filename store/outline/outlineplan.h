@@ -124,7 +124,7 @@ private:
     // kind on the way; false also when record's name is not shown as it is, which checkEntries then
     // works out in full.
     bool labelAsRecordShows(std::size_t i, const RegistryView& record);
-    void checkParents(const std::vector<std::size_t>& firstChild);
+    void checkParents(const std::vector<std::uint32_t>& firstChild);
     void findHolders();
     Slot freshSlot(std::size_t line) const;
     // Works out holder's slots: what its lines keep of its item line, and where what they do not
@@ -155,9 +155,9 @@ private:
     MenuCatalogues catalogues_;
     const TreeSnapshot& tree_;
     const MenuOutline& outline_;
-    std::vector<bool> folder_;             // per line: a folder, as the catalogues or the line say
-    std::vector<bool> shownAbove_;         // per line
-    std::vector<std::size_t> newFolderOf_; // per line: which new folder, npos
+    std::vector<bool> folder_;               // per line: a folder, as the catalogues or the line say
+    std::vector<bool> shownAbove_;           // per line
+    std::vector<std::uint32_t> newFolderOf_; // per line: which new folder, kNone
     std::vector<std::size_t> newFolderLines_;
     // A new folder's key: a line feed stands in no piece of an item line, so it meets no item's.
     std::vector<std::string> newFolderKeys_;

@@ -81,7 +81,7 @@ OutlinePlan::Slot OutlinePlan::freshSlot(std::size_t line) const {
     slot.line = line;
     if (outline_.lines[line].kind == Line::Kind::NewFolder) {
         slot.kind = Slot::Kind::NewFolder;
-        slot.newFolder = newFolderOf_[line];
+        slot.newFolder = widened(newFolderOf_[line]);
     } else {
         slot.kind = Slot::Kind::Id;
         slot.id = outline_.lines[line].id;
