@@ -190,7 +190,7 @@ std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::
 MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& catalogues) {
     MenuOutline outline;
     outline.hasSources = true;
-    outline.sources.push_back({rootFolder, digest(tree, rootFolder)});
+    outline.addSource(rootFolder, digest(tree, rootFolder));
     Shown entry; // of the item the walk is at: isFolder looks it up, visit uses it
     outlinewalk::walk(
         tree,
@@ -206,7 +206,7 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& cata
             line.label = outline.kept.keep(labelOf(entry, step.again));
             outline.lines.push_back(line);
             if (step.folder && !step.again)
-                outline.sources.push_back({std::string(line.id), digest(tree, line.id)});
+                outline.addSource(line.id, digest(tree, line.id));
             return true;
         });
     return outline;
@@ -369,7 +369,7 @@ private:
         if (!isCanonicalUuid(folder) || !isDigest(digest))
             return fail(number, "cannot read what the outline was made from (" +
                                     std::string(kSourcePrefix.substr(2)) + "FOLDER DIGEST)");
-        outline_.sources.push_back({std::string(folder), std::string(digest)});
+        outline_.addSource(folder, digest);
         outline_.hasSources = true;
     }
 

@@ -53,9 +53,11 @@ public:
     };
 
     // A folder the outline shows with its entries, and the digest of the item line it was made from.
+    // Views of the outline's own text (kept), as its lines' are: half a million of them would
+    // otherwise cost two allocations each.
     struct Source {
-        std::string folder;
-        std::string digest;
+        std::string_view folder;
+        std::string_view digest;
     };
 
     static constexpr std::string_view kFolderMark = "/";
@@ -102,6 +104,10 @@ public:
 
     OutlineLines<Line> lines;
     std::vector<Source> sources;
+    // Adds a source, its text kept.
+    void addSource(std::string_view folder, std::string_view digest) {
+        sources.push_back({kept.keep(folder), kept.keep(digest)});
+    }
     bool hasSources = false; // the outline said what it was made from
     // Where the lines' identifiers and labels are held: a million lines would otherwise cost two
     // allocations each.

@@ -31,7 +31,7 @@ std::vector<std::string> OutlinePlan::changedSince() const {
     std::vector<std::string> changed;
     for (const MenuOutline::Source& source : outline_.sources) {
         if (MenuOutline::digest(tree_, source.folder) != source.digest)
-            changed.push_back(source.folder);
+            changed.emplace_back(source.folder);
     }
     return changed;
 }
