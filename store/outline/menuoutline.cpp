@@ -281,17 +281,30 @@ void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalo
     });
     std::size_t column = idColumn(widest);
     std::string text(kHelp);
-    std::vector<std::string_view> sources{rootFolder};
+    // The sources by their number in the tree, four bytes each; one the tree has no header for (so
+    // no line: "none") stands in order among them as kOther.
+    constexpr std::uint32_t kOther = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> sources;
+    std::vector<std::string_view> others;
+    auto addSource = [&](std::string_view folder) {
+        std::size_t number = tree.folderNumber(folder);
+        sources.push_back(number == TreeSnapshot::npos ? kOther : static_cast<std::uint32_t>(number));
+        if (number == TreeSnapshot::npos)
+            others.push_back(folder);
+    };
+    addSource(rootFolder);
     outlinewalk::walk(tree, isFolder, [&](const outlinewalk::Step& step) {
         labelAt(step);
         appendLine(text, step.depth - 1, label, &step.id, column);
         flush(text, out, kBlock);
         if (step.folder && !step.again)
-            sources.push_back(step.id);
+            addSource(step.id);
         return true;
     });
     text += kSourcesHelp;
-    for (std::string_view folder : sources) {
+    std::size_t other = 0;
+    for (std::uint32_t number : sources) {
+        std::string_view folder = number == kOther ? others[other++] : tree.folderId(number);
         appendSource(text, folder, digest(tree, folder));
         flush(text, out, kBlock);
     }
