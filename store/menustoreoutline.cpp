@@ -125,7 +125,14 @@ bool MenuStore::makeImport(std::istream& in, OutlineImport& import) {
     import.problems.clear();
     import.changedSince.clear();
     MenuOutline outline;
-    if (!outline.read(in, import.problems))
+    bool readable = outline.read(in, import.problems);
+    // A stream left bad was cut short by a read error: what it gave is no whole outline, and whoever
+    // handed it over knows why and says so. Nothing is planned, logged or changed.
+    if (in.bad()) {
+        import.problems.clear();
+        return false;
+    }
+    if (!readable)
         return refuse(outlineRefusal(import));
 
     // As for newFolder, the identifiers come before the lock: uuidgen need not run while it is held.

@@ -1,11 +1,52 @@
 #include "plainfiles.h"
 
+#include "durable/fdreadbuf.h"
 #include "durable/readfile.h"
 #include "durable/replacement.h"
 
 #include <istream>
+#include <memory>
 #include <ostream>
+#include <streambuf>
 #include <utility>
+
+namespace {
+
+// Reads a file's buffer in blocks and puts the stream it serves in a bad state when a read of the file
+// failed: the file's buffer ends such a read like an end of file.
+class ReadErrorAsBad : public std::streambuf {
+public:
+    ReadErrorAsBad(std::streambuf& file, std::istream& served) : file_(file), served_(served) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        std::streamsize got = file_.sgetn(block_.get(), kBlock);
+        setg(block_.get(), block_.get(), block_.get() + got);
+        if (got > 0)
+            return traits_type::to_int_type(*gptr());
+        auto* fd = dynamic_cast<FdReadBuf*>(&file_);
+        if (fd && fd->failed())
+            served_.setstate(std::ios_base::badbit);
+        return traits_type::eof();
+    }
+
+private:
+    static constexpr std::streamsize kBlock = 64 * 1024;
+
+    std::streambuf& file_;
+    std::istream& served_;
+    std::unique_ptr<char[]> block_{new char[kBlock]};
+};
+
+void noteUnread(const safefile::ReadResult& read, FileUnread& why) {
+    // openForReading gives no errno for what opened but is no regular file.
+    why.notRegular = read == safefile::ReadResult::Missing && read.error == 0;
+    why.reason = safefile::unreadReason(read);
+}
+
+} // namespace
 
 std::string readAll(std::istream& in) {
     std::string text;
@@ -22,9 +63,21 @@ bool readWholeFile(const std::string& path, std::string& text, FileUnread& why) 
         text = std::move(all);
         return true;
     }
-    // openForReading gives no errno for what opened but is no regular file.
-    why.notRegular = read == safefile::ReadResult::Missing && read.error == 0;
-    why.reason = safefile::unreadReason(read);
+    noteUnread(read, why);
+    return false;
+}
+
+bool readFileStream(const std::string& path, const std::function<void(std::istream&)>& read,
+                    FileUnread& why) {
+    safefile::ReadResult result = safefile::readFile(path, [&read](std::istream& file) {
+        std::istream in(nullptr);
+        ReadErrorAsBad buffer(*file.rdbuf(), in);
+        in.rdbuf(&buffer);
+        read(in);
+    });
+    if (result == safefile::ReadResult::Read)
+        return true;
+    noteUnread(result, why);
     return false;
 }
 

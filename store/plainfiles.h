@@ -25,6 +25,12 @@ std::string readAll(std::istream& in);
 // opened or read to its end (text is then as it was).
 bool readWholeFile(const std::string& path, std::string& text, FileUnread& why);
 
+// Hands read a stream over the whole regular file at path (links followed), as readWholeFile reads it,
+// without holding the file: a read error ends the stream in a bad state (badbit) where the file's end
+// would have been, so that read can tell a file cut short from a whole one. False with why when it
+// cannot be opened or read to its end (read is then not called, or saw the bad state).
+bool readFileStream(const std::string& path, const std::function<void(std::istream&)>& read, FileUnread& why);
+
 // How a replacement of a whole file ended.
 enum class FileReplaced {
     Replaced,    // the new content is in place

@@ -27,12 +27,8 @@ public:
     }
 };
 
-// Imports outline and says what it did, or why it refused.
-StoreResult imported(const CliContext& context, const std::string& outline, OutlineImport& import) {
-    MenuStore& store = *context.store;
-    StringReadBuf buffer(outline);
-    std::istream in(&buffer);
-    StoreResult result = store.importOutline(in, import);
+// Says what an import did, or why it was refused.
+StoreResult reported(const CliContext& context, const StoreResult& result, const OutlineImport& import) {
     if (!result) {
         for (const std::string& problem : import.problems)
             context.say(problem);
@@ -54,6 +50,13 @@ StoreResult imported(const CliContext& context, const std::string& outline, Outl
     if (import.changes.empty())
         context.say("the outline changes nothing; the menu is as it was");
     return result;
+}
+
+// Imports outline and says what it did, or why it refused.
+StoreResult imported(const CliContext& context, const std::string& outline, OutlineImport& import) {
+    StringReadBuf buffer(outline);
+    std::istream in(&buffer);
+    return reported(context, context.store->importOutline(in, import), import);
 }
 
 // Asks on the terminal what to do with a refused outline: edit it again, leave the menu (also when
@@ -109,17 +112,19 @@ int exportOutline(CliContext& context) {
 
 int importOutline(CliContext& context) {
     const CliArguments& args = context.args;
-    std::string text;
-    FileUnread unread;
-    if (args.file == "-") {
-        text = readAll(std::cin);
-    } else if (!readWholeFile(args.file, text, unread)) {
-        return context.failed("cannot read the outline " + args.file + unread.reason + ", nothing changed");
-    }
     OutlineImport import;
     import.dryRun = args.dryRun;
     import.force = args.force;
-    return imported(context, text, import) ? 0 : 1;
+    if (args.file == "-")
+        return imported(context, readAll(std::cin), import) ? 0 : 1;
+    // The file is imported as it is read, never held whole: a million-line outline is a hundred
+    // megabytes. A read that fails on the way leaves the stream bad, and the store then changes nothing.
+    StoreResult result;
+    FileUnread unread;
+    if (!readFileStream(
+            args.file, [&](std::istream& in) { result = context.store->importOutline(in, import); }, unread))
+        return context.failed("cannot read the outline " + args.file + unread.reason + ", nothing changed");
+    return reported(context, result, import) ? 0 : 1;
 }
 
 int edit(CliContext& context) {

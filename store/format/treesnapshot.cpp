@@ -64,37 +64,43 @@ void TreeSnapshot::startFolder(std::string_view folder) {
         return;
     if (2 * (folderLines_.size() + 1) > table_.size())
         grow();
-    auto number = static_cast<std::uint32_t>(folderLines_.size());
-    folders_.push_back(keep(folder));
+    static_assert(kIdWidth == sectionline::kIdLength, "a header holds one identifier");
+    std::size_t number = folderLines_.size();
+    if (number % kIdsPerChunk == 0)
+        // Left uninitialised: each identifier is written before it is read.
+        idChunks_.emplace_back(new char[kIdsPerChunk * kIdWidth]);
+    std::copy(folder.begin(), folder.end(), idChunks_.back().get() + (number % kIdsPerChunk) * kIdWidth);
     folderLines_.push_back(kNoLine);
-    std::size_t mask = table_.size() - 1;
-    std::size_t slot = hashOf(folder) & mask;
-    while (table_[slot] != kEmpty)
+    place(table_, hashOf(folder), number);
+}
+
+void TreeSnapshot::place(std::vector<std::uint64_t>& table, std::size_t hash, std::size_t number) {
+    std::size_t mask = table.size() - 1;
+    std::size_t slot = hash & mask;
+    while (table[slot] != kEmpty)
         slot = (slot + 1) & mask;
-    table_[slot] = number;
+    table[slot] = fingerprintOf(hash) | number;
 }
 
 void TreeSnapshot::grow() {
-    std::vector<std::uint32_t> table(table_.size() * 2, kEmpty);
-    std::size_t mask = table.size() - 1;
-    for (std::uint32_t number : table_) {
-        if (number == kEmpty)
-            continue;
-        std::size_t slot = hashOf(folderId(number)) & mask;
-        while (table[slot] != kEmpty)
-            slot = (slot + 1) & mask;
-        table[slot] = number;
+    std::vector<std::uint64_t> table(table_.size() * 2, kEmpty);
+    for (std::uint64_t entry : table_) {
+        if (entry != kEmpty)
+            place(table, hashOf(folderId(entry & kNumberMask)), entry & kNumberMask);
     }
     table_.swap(table);
 }
 
 std::size_t TreeSnapshot::folderNumber(std::string_view folder) const {
-    if (table_.empty() || folder.size() != sectionline::kIdLength)
+    if (table_.empty() || folder.size() != kIdWidth)
         return npos;
+    std::size_t hash = hashOf(folder);
+    std::uint64_t fingerprint = fingerprintOf(hash);
     std::size_t mask = table_.size() - 1;
-    for (std::size_t slot = hashOf(folder) & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
-        if (folderId(table_[slot]) == folder)
-            return table_[slot];
+    for (std::size_t slot = hash & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
+        std::uint64_t entry = table_[slot];
+        if ((entry & ~kNumberMask) == fingerprint && folderId(entry & kNumberMask) == folder)
+            return entry & kNumberMask;
     }
     return npos;
 }
@@ -108,6 +114,6 @@ std::vector<std::string_view> TreeSnapshot::readersOf(std::size_t k) const {
     std::size_t end = k + 1 < readersStart_.size() ? readersStart_[k + 1] : waitingFrom_;
     std::vector<std::string_view> readers;
     for (std::size_t f = readersStart_[k]; f < end; ++f)
-        readers.push_back(folderId(static_cast<std::uint32_t>(f)));
+        readers.push_back(folderId(f));
     return readers;
 }

@@ -11,8 +11,8 @@
 // The item lines of a whole menu tree as one read found them, byte for byte, for the changes that look
 // at every folder at once (an outline's export and import). Each folder with a header gets the item
 // line a listing of it reads (ItemLineWalk's rule): folders whose headers no item line stands between
-// share the next one. Held compactly, as a million-line tree is: the item lines' bytes in one block,
-// the folders' identifiers in another, and one table of numbers to find a folder by.
+// share the next one. Held compactly, as a million-line tree is: the item lines' bytes in blocks, the
+// folders' identifiers side by side, and one table of numbers to find a folder by.
 class TreeSnapshot {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -36,26 +36,40 @@ public:
     std::size_t folderCount() const { return folderLines_.size(); }
     std::size_t folderNumber(std::string_view folder) const;
     // The identifier of folder number, a view that holds while the snapshot does.
-    std::string_view folderId(std::size_t number) const { return folders_[number]; }
+    std::string_view folderId(std::size_t number) const {
+        return {idChunks_[number / kIdsPerChunk].get() + (number % kIdsPerChunk) * kIdWidth, kIdWidth};
+    }
 
 private:
     void startFolder(std::string_view folder);
     void grow();
+    // Puts folder number, whose identifier hashes to hash, in the first free slot of table from there.
+    static void place(std::vector<std::uint64_t>& table, std::size_t hash, std::size_t number);
+    static constexpr std::uint64_t kNumberMask = 0xFFFFFFFFu;
+    static std::uint64_t fingerprintOf(std::size_t hash) {
+        return static_cast<std::uint64_t>(hash) & ~kNumberMask;
+    }
     // A copy of bytes that holds while the snapshot does. The copies go in blocks that are never
     // moved, so the bytes are copied once and no block is ever twice the room they need.
     std::string_view keep(std::string_view bytes);
 
+    // A header's identifier is its bytes 1 to 36, whatever they are: the identifiers stand side by side
+    // in chunks that never move, found by the folder's number alone.
+    static constexpr std::size_t kIdWidth = 36;
+    static constexpr std::size_t kIdsPerChunk = 1 << 14;
     static constexpr std::uint32_t kNoLine = static_cast<std::uint32_t>(-1);
-    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+    // A slot of the table: the folder's number in the low half, the high half of its hash in the high
+    // half, so that a probe looks at another folder's identifier only when that half matches.
+    static constexpr std::uint64_t kEmpty = static_cast<std::uint64_t>(-1);
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* free_ = nullptr; // the room left in the last block
     std::size_t left_ = 0;
-    std::vector<std::string_view> lines_;     // the item lines read
-    std::vector<std::string_view> folders_;   // the identifiers of the headers
-    std::vector<std::uint32_t> folderLines_;  // per folder: the item line it reads, kNoLine
-    std::vector<std::uint32_t> readersStart_; // per item line: its first reader (they follow in order)
-    std::vector<std::uint32_t> table_;        // open addressing: folder numbers, kEmpty
-    std::size_t waitingFrom_ = 0;             // the folders from here on wait for an item line
+    std::vector<std::string_view> lines_;           // the item lines read
+    std::vector<std::unique_ptr<char[]>> idChunks_; // the identifiers of the headers, by number
+    std::vector<std::uint32_t> folderLines_;        // per folder: the item line it reads, kNoLine
+    std::vector<std::uint32_t> readersStart_;       // per item line: its first reader (they follow in order)
+    std::vector<std::uint64_t> table_;              // open addressing: slots as above, kEmpty
+    std::size_t waitingFrom_ = 0;                   // the folders from here on wait for an item line
     std::size_t itemLineCount_ = 0;
 };

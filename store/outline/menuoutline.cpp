@@ -137,12 +137,14 @@ MenuOutline::Shown MenuOutline::shown(const std::optional<RegistryView>& record)
     return entry;
 }
 
+bool MenuOutline::shownAsItIs(std::string_view bytes) {
+    return !bytes.empty() && bytes.front() != ' ' && bytes.front() != kComment && bytes.back() != ' ' &&
+           std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0x20 && byte < 0x7f; });
+}
+
 std::string MenuOutline::shownName(std::string_view bytes) {
     // Most names are printable ASCII with nothing to escape: they are shown as they are.
-    bool plain =
-        !bytes.empty() && bytes.front() != ' ' && bytes.front() != kComment && bytes.back() != ' ' &&
-        std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0x20 && byte < 0x7f; });
-    if (plain)
+    if (shownAsItIs(bytes))
         return std::string(bytes);
     std::string text;
     for (char byte : namedecoding::toUtf8(bytes)) {
@@ -188,7 +190,7 @@ std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::
 MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& catalogues) {
     MenuOutline outline;
     outline.hasSources = true;
-    outline.sources.push_back({rootFolder, digest(tree, rootFolder)});
+    outline.addSource(rootFolder, digest(tree, rootFolder));
     Shown entry; // of the item the walk is at: isFolder looks it up, visit uses it
     outlinewalk::walk(
         tree,
@@ -204,7 +206,7 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& cata
             line.label = outline.kept.keep(labelOf(entry, step.again));
             outline.lines.push_back(line);
             if (step.folder && !step.again)
-                outline.sources.push_back({std::string(line.id), digest(tree, line.id)});
+                outline.addSource(line.id, digest(tree, line.id));
             return true;
         });
     return outline;
@@ -279,17 +281,30 @@ void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalo
     });
     std::size_t column = idColumn(widest);
     std::string text(kHelp);
-    std::vector<std::string_view> sources{rootFolder};
+    // The sources by their number in the tree, four bytes each; one the tree has no header for (so
+    // no line: "none") stands in order among them as kOther.
+    constexpr std::uint32_t kOther = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> sources;
+    std::vector<std::string_view> others;
+    auto addSource = [&](std::string_view folder) {
+        std::size_t number = tree.folderNumber(folder);
+        sources.push_back(number == TreeSnapshot::npos ? kOther : static_cast<std::uint32_t>(number));
+        if (number == TreeSnapshot::npos)
+            others.push_back(folder);
+    };
+    addSource(rootFolder);
     outlinewalk::walk(tree, isFolder, [&](const outlinewalk::Step& step) {
         labelAt(step);
         appendLine(text, step.depth - 1, label, &step.id, column);
         flush(text, out, kBlock);
         if (step.folder && !step.again)
-            sources.push_back(step.id);
+            addSource(step.id);
         return true;
     });
     text += kSourcesHelp;
-    for (std::string_view folder : sources) {
+    std::size_t other = 0;
+    for (std::uint32_t number : sources) {
+        std::string_view folder = number == kOther ? others[other++] : tree.folderId(number);
         appendSource(text, folder, digest(tree, folder));
         flush(text, out, kBlock);
     }
@@ -321,7 +336,7 @@ public:
     LineReader(MenuOutline& outline, std::vector<std::string>& problems)
         : outline_(outline), problems_(problems) {}
 
-    void take(std::string text, std::size_t number) {
+    void take(std::string& text, std::size_t number) {
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         if (number == 1 && text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
@@ -367,7 +382,7 @@ private:
         if (!isCanonicalUuid(folder) || !isDigest(digest))
             return fail(number, "cannot read what the outline was made from (" +
                                     std::string(kSourcePrefix.substr(2)) + "FOLDER DIGEST)");
-        outline_.sources.push_back({std::string(folder), std::string(digest)});
+        outline_.addSource(folder, digest);
         outline_.hasSources = true;
     }
 
@@ -419,7 +434,12 @@ bool MenuOutline::read(std::istream& in, std::vector<std::string>& problems) {
     std::size_t before = problems.size();
     LineReader reader(*this, problems);
     std::string text;
-    for (std::size_t number = 1; std::getline(in, text); ++number)
-        reader.take(std::move(text), number);
+    for (std::size_t number = 1; std::getline(in, text); ++number) {
+        if (number > decltype(lines)::kMost) {
+            problems.push_back(problem(number, "more lines than an outline can hold"));
+            break;
+        }
+        reader.take(text, number);
+    }
     return problems.size() == before;
 }

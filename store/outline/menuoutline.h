@@ -2,9 +2,10 @@
 
 #include "format/registryentry.h"
 #include "kepttext.h"
+#include "outlinelines.h"
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -36,7 +37,7 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     struct Line {
-        enum class Kind {
+        enum class Kind : std::uint8_t {
             Entry,     // an identifier, with what stands before it
             NewFolder, // a name and "/" alone
         };
@@ -52,9 +53,11 @@ public:
     };
 
     // A folder the outline shows with its entries, and the digest of the item line it was made from.
+    // Views of the outline's own text (kept), as its lines' are: half a million of them would
+    // otherwise cost two allocations each.
     struct Source {
-        std::string folder;
-        std::string digest;
+        std::string_view folder;
+        std::string_view digest;
     };
 
     static constexpr std::string_view kFolderMark = "/";
@@ -72,6 +75,8 @@ public:
     static Shown shown(const std::optional<RegistryView>& record);
     // The bytes of a name as the outline shows them.
     static std::string shownName(std::string_view bytes);
+    // Whether shownName gives bytes as they are (printable ASCII, nothing to escape).
+    static bool shownAsItIs(std::string_view bytes);
     // What a written outline puts before an identifier: the name, and for a folder kFolderMark, then
     // kShownAbove when it was shown before.
     static std::string labelOf(const Shown& entry, bool shownAbove);
@@ -97,8 +102,12 @@ public:
     // level deeper than the line before, a line that is no entry, no new folder and no comment.
     bool read(std::istream& in, std::vector<std::string>& problems);
 
-    std::deque<Line> lines; // a deque: a million lines grow without being moved
+    OutlineLines<Line> lines;
     std::vector<Source> sources;
+    // Adds a source, its text kept.
+    void addSource(std::string_view folder, std::string_view digest) {
+        sources.push_back({kept.keep(folder), kept.keep(digest)});
+    }
     bool hasSources = false; // the outline said what it was made from
     // Where the lines' identifiers and labels are held: a million lines would otherwise cost two
     // allocations each.

@@ -31,7 +31,7 @@ std::vector<std::string> OutlinePlan::changedSince() const {
     std::vector<std::string> changed;
     for (const MenuOutline::Source& source : outline_.sources) {
         if (MenuOutline::digest(tree_, source.folder) != source.digest)
-            changed.push_back(source.folder);
+            changed.emplace_back(source.folder);
     }
     return changed;
 }
@@ -126,11 +126,11 @@ void OutlinePlan::checkEntries() {
     const auto& lines = outline_.lines;
     folder_.assign(lines.size(), false);
     shownAbove_.assign(lines.size(), false);
-    newFolderOf_.assign(lines.size(), npos);
+    newFolderOf_.assign(lines.size(), kNone);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         if (line.kind == Line::Kind::NewFolder) {
-            newFolderOf_[i] = newFolderLines_.size();
+            newFolderOf_[i] = static_cast<std::uint32_t>(newFolderLines_.size());
             newFolderLines_.push_back(i);
             newFolderKeys_.push_back("\n" + std::to_string(newFolderOf_[i]));
             folder_[i] = true;
@@ -140,7 +140,10 @@ void OutlinePlan::checkEntries() {
                             " is no text of one line (UTF-8, no control characters)");
             continue;
         }
-        MenuOutline::Shown entry = MenuOutline::shown(catalogues_, line.id);
+        std::optional<RegistryView> record = catalogues_.namedView(line.id);
+        if (record && labelAsRecordShows(i, *record))
+            continue;
+        MenuOutline::Shown entry = MenuOutline::shown(record);
         folder_[i] = entry.folder;
         if (!entry.known && !inTree(line.id)) {
             note(i, "no catalogue knows " + std::string(line.id) + " and the menu does not hold it");
@@ -160,10 +163,27 @@ void OutlinePlan::checkEntries() {
     }
 }
 
-void OutlinePlan::checkParents(const std::vector<std::size_t>& firstChild) {
+bool OutlinePlan::labelAsRecordShows(std::size_t i, const RegistryView& record) {
+    // Seen in place, as most names are shown as they are: a million lines compare without a copy.
+    if (!MenuOutline::shownAsItIs(record.name))
+        return false;
+    const std::string_view label = outline_.lines[i].label, name = record.name;
+    const bool folder = record.isFolder();
+    auto nameWith = [&](std::string_view mark, std::string_view note) {
+        return label.size() == name.size() + mark.size() + note.size() &&
+               label.substr(0, name.size()) == name && label.substr(name.size(), mark.size()) == mark &&
+               label.substr(name.size() + mark.size()) == note;
+    };
+    folder_[i] = folder;
+    shownAbove_[i] = folder && nameWith(MenuOutline::kFolderMark, MenuOutline::kShownAbove);
+    return label.empty() || nameWith(folder ? MenuOutline::kFolderMark : std::string_view(), {}) ||
+           shownAbove_[i] || (folder && label == name);
+}
+
+void OutlinePlan::checkParents(const std::vector<std::uint32_t>& firstChild) {
     const auto& lines = outline_.lines;
     for (std::size_t p = 0; p < lines.size(); ++p) {
-        if (firstChild[p] == npos || lines[p].kind == Line::Kind::NewFolder)
+        if (firstChild[p] == kNone || lines[p].kind == Line::Kind::NewFolder)
             continue;
         std::size_t first = firstChild[p];
         if (!folder_[p])
@@ -186,10 +206,10 @@ void OutlinePlan::findHolders() {
     const auto& lines = outline_.lines;
     // Per line, the first line under it: the lists of lines under each go only to the folders that
     // hold them, below.
-    std::vector<std::size_t> firstChild(lines.size(), npos);
+    std::vector<std::uint32_t> firstChild(lines.size(), kNone);
     for (std::size_t i = lines.size(); i-- > 0;) {
         if (lines[i].parent != MenuOutline::npos)
-            firstChild[lines[i].parent] = i;
+            firstChild[lines[i].parent] = static_cast<std::uint32_t>(i);
     }
     checkParents(firstChild);
     Holder root;
@@ -197,58 +217,99 @@ void OutlinePlan::findHolders() {
     holders_.push_back(std::move(root));
 
     // Each folder the outline speaks for, at its first line that is not marked shown above, or the
-    // one of those with lines under it.
-    std::vector<std::string_view> order;
-    std::unordered_map<std::string_view, std::vector<std::size_t>> linesOf;
+    // one of those with lines under it. Kept by the folder's number in the tree, so that half a million
+    // folders cost two numbers each; folders the tree has no header for, by their identifier.
+    struct Shown {
+        std::size_t first = npos;  // its first line
+        std::size_t chosen = npos; // its first line with lines under it
+    };
+    std::vector<Shown> numbered(tree_.folderCount());
+    std::unordered_map<std::string_view, Shown> others;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view id = lines[i].id;
         if (lines[i].kind != Line::Kind::Entry || !folder_[i] || shownAbove_[i] || id == rootFolder ||
             !speaksFor(id))
             continue;
-        std::vector<std::size_t>& at = linesOf[id];
-        if (at.empty())
-            order.push_back(id);
-        at.push_back(i);
+        std::size_t number = tree_.folderNumber(id);
+        Shown& at = number == TreeSnapshot::npos ? others[id] : numbered[number];
+        if (at.first == npos)
+            at.first = i;
+        if (firstChild[i] == kNone)
+            continue;
+        if (at.chosen == npos)
+            at.chosen = i;
+        else
+            note(firstChild[i], quoted(shownName(i)) +
+                                    "'s entries are listed a second time (first under line " +
+                                    std::to_string(lines[at.chosen].number) + ")");
     }
-    std::vector<std::size_t> holderLines(lines.size(), npos); // line -> which holder shows there
-    for (std::string_view id : order) {
-        std::size_t chosen = npos;
-        for (std::size_t i : linesOf[id]) {
-            if (firstChild[i] == npos)
-                continue;
-            if (chosen == npos)
-                chosen = i;
-            else
-                note(firstChild[i], quoted(shownName(i)) +
-                                        "'s entries are listed a second time (first under line " +
-                                        std::to_string(lines[chosen].number) + ")");
-        }
-        if (chosen == npos)
-            chosen = linesOf[id].front();
-        holderLines[chosen] = 0;
-    }
-    std::unordered_map<std::string_view, std::vector<std::size_t>>().swap(linesOf);
-    holders_.reserve(1 + order.size() + newFolderLines_.size());
+    std::vector<std::uint32_t> holderLines(lines.size(), kNone); // line -> which holder shows there
+    std::size_t count = 1 + newFolderLines_.size();
+    auto mark = [&](const Shown& at) {
+        if (at.first == npos)
+            return;
+        holderLines[at.chosen == npos ? at.first : at.chosen] = 0;
+        ++count;
+    };
+    for (const Shown& at : numbered)
+        mark(at);
+    for (const auto& [id, at] : others)
+        mark(at);
+    std::vector<Shown>().swap(numbered);
+    holders_.reserve(count);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (holderLines[i] == npos && lines[i].kind != Line::Kind::NewFolder)
+        if (holderLines[i] == kNone && lines[i].kind != Line::Kind::NewFolder)
             continue;
         Holder holder;
         holder.id =
             lines[i].kind == Line::Kind::NewFolder ? std::string_view() : std::string_view(lines[i].id);
         holder.newFolder = newFolderOf_[i];
-        holder.line = i;
-        holderLines[i] = holders_.size();
+        holder.line = static_cast<std::uint32_t>(i);
+        holderLines[i] = static_cast<std::uint32_t>(holders_.size());
         holders_.push_back(std::move(holder));
     }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The lines under each holder, as one run each: counted, then put in place.
+    auto holderUnder = [&](std::size_t i) {
         std::size_t parent = lines[i].parent;
-        if (parent == MenuOutline::npos)
-            holders_.front().children.push_back(i);
-        else if (holderLines[parent] != npos)
-            holders_[holderLines[parent]].children.push_back(i);
+        return parent == MenuOutline::npos ? 0 : widened(holderLines[parent]);
+    };
+    std::vector<std::uint32_t> placed(holders_.size() + 1, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (std::size_t h = holderUnder(i); h != npos)
+            ++placed[h + 1];
     }
-    for (std::size_t h = 0; h < holders_.size(); ++h)
-        holderOf_[keyOf(holders_[h])] = h;
+    for (std::size_t h = 0; h < holders_.size(); ++h) {
+        placed[h + 1] += placed[h];
+        holders_[h].childrenBegin = holders_[h].childrenEnd = placed[h];
+    }
+    childLines_.assign(placed.back(), 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (std::size_t h = holderUnder(i); h != npos)
+            childLines_[holders_[h].childrenEnd++] = static_cast<std::uint32_t>(i);
+    }
+    holderByNumber_.assign(tree_.folderCount(), kNone);
+    for (std::size_t h = 0; h < holders_.size(); ++h) {
+        const Holder& holder = holders_[h];
+        std::size_t number = holder.id.empty() ? TreeSnapshot::npos : tree_.folderNumber(holder.id);
+        if (holder.id.empty())
+            holderOfNewFolder_.push_back(static_cast<std::uint32_t>(h));
+        else if (number != TreeSnapshot::npos)
+            holderByNumber_[number] = static_cast<std::uint32_t>(h);
+        else
+            holderOfOthers_[holder.id] = h;
+    }
+}
+
+std::size_t OutlinePlan::holderOf(std::string_view key) const {
+    if (!key.empty() && key.front() == '\n') {
+        std::size_t newFolder = std::stoul(std::string(key.substr(1)));
+        return newFolder < holderOfNewFolder_.size() ? holderOfNewFolder_[newFolder] : npos;
+    }
+    std::size_t number = tree_.folderNumber(key);
+    if (number != TreeSnapshot::npos)
+        return widened(holderByNumber_[number]);
+    auto other = holderOfOthers_.find(key);
+    return other == holderOfOthers_.end() ? npos : other->second;
 }
 
 std::string_view OutlinePlan::keyOf(const Holder& holder) const {
@@ -258,7 +319,7 @@ std::string_view OutlinePlan::keyOf(const Holder& holder) const {
 std::string_view OutlinePlan::slotKey(const Holder& holder, const Slot& slot) const {
     switch (slot.kind) {
     case Slot::Kind::Kept:
-        return holder.oldItems[slot.position];
+        return holder.held->oldItems[slot.position];
     case Slot::Kind::Id:
         return slot.id;
     case Slot::Kind::NewFolder:
@@ -276,20 +337,22 @@ bool OutlinePlan::isFolderKey(std::string_view key) const {
 
 void OutlinePlan::itemKeys(std::string_view key, std::vector<std::string_view>& keys) const {
     keys.clear();
-    auto holder = holderOf_.find(key);
-    if (holder == holderOf_.end() || !holders_[holder->second].changed) {
+    std::size_t holder = holderOf(key);
+    if (holder == npos || !holders_[holder].changed()) {
         // Every piece of the line, as the phone reads them (ItemLine), views of the tree.
         std::size_t k = tree_.lineOf(key);
         if (k == TreeSnapshot::npos)
             return;
         std::string_view text = tree_.itemLine(k);
+        if (outlinewalk::plainPieces(text, keys))
+            return;
         ItemLine line{std::string(text)};
         for (const ItemLine::Piece& piece : line.pieces())
             keys.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
         return;
     }
-    const Holder& h = holders_[holder->second];
-    for (const Slot& slot : h.slots)
+    const Holder& h = holders_[holder];
+    for (const Slot& slot : h.held->slots)
         keys.push_back(slotKey(h, slot));
 }
 
@@ -312,7 +375,9 @@ bool OutlinePlan::reaches(std::string_view from, std::string_view target) const 
 void OutlinePlan::checkNesting() {
     // Only an entry that comes into a folder can close a loop: every other one stood there before.
     for (const Holder& holder : holders_) {
-        for (const Slot& slot : holder.slots) {
+        if (!holder.changed())
+            continue;
+        for (const Slot& slot : holder.held->slots) {
             if (slot.kind == Slot::Kind::Kept)
                 continue;
             std::string_view key = slotKey(holder, slot);

@@ -6,6 +6,8 @@
 #include "menuoutline.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,18 +78,39 @@ private:
         std::size_t newFolder = npos; // NewFolder: which one
         std::size_t line = npos;      // the outline's line it stands for; npos for a piece not shown
     };
-    // A folder the outline speaks for.
-    struct Holder {
-        std::string_view id;          // empty for a new folder; the outline's or rootFolder
-        std::size_t newFolder = npos; // a new folder: which one
-        std::size_t line = npos;      // the line it is shown at with its entries; npos for the root
-        std::vector<std::size_t> children;
+    // What a folder whose items change is to hold.
+    struct Held {
         std::vector<std::string_view> oldItems; // the items of the line it reads now, in the tree
         std::vector<bool> keptOld;              // per old item: whether a slot keeps it
         std::vector<Slot> slots;
-        // An unchanged folder keeps no slots, old items or marks: its item line stays as it is.
-        bool changed = false;
     };
+    // A folder the outline speaks for. Half a million of them are held at once, so it is small: its
+    // lines are a run of childLines_, and only a folder that changes has what it is to hold.
+    struct Holder {
+        std::string_view id;             // empty for a new folder; the outline's or rootFolder
+        std::uint32_t newFolder = kNone; // a new folder: which one
+        std::uint32_t line = kNone;      // the line it is shown at with its entries; none for the root
+        std::uint32_t childrenBegin = 0; // its lines, in childLines_
+        std::uint32_t childrenEnd = 0;
+        std::unique_ptr<Held> held; // none while unworked and for a folder that keeps its line
+        bool changed() const { return held != nullptr; }
+    };
+    // The lines under one holder, in order.
+    struct Children {
+        const std::uint32_t* first;
+        const std::uint32_t* last;
+        const std::uint32_t* begin() const { return first; }
+        const std::uint32_t* end() const { return last; }
+        std::size_t size() const { return static_cast<std::size_t>(last - first); }
+        bool empty() const { return first == last; }
+        std::size_t front() const { return *first; }
+        std::size_t operator[](std::size_t i) const { return first[i]; }
+    };
+    Children childrenOf(const Holder& holder) const {
+        return {childLines_.data() + holder.childrenBegin, childLines_.data() + holder.childrenEnd};
+    }
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+    static std::size_t widened(std::uint32_t n) { return n == kNone ? npos : n; }
 
     void note(std::size_t line, const std::string& what);
     void takeSources();
@@ -97,7 +120,11 @@ private:
     // What the outline shows at line: its name as text, for messages and changes.
     std::string shownName(std::size_t line) const;
     void checkEntries();
-    void checkParents(const std::vector<std::size_t>& firstChild);
+    // Whether line i's label is one that record's entry may bear (checkEntries), marking the line's
+    // kind on the way; false also when record's name is not shown as it is, which checkEntries then
+    // works out in full.
+    bool labelAsRecordShows(std::size_t i, const RegistryView& record);
+    void checkParents(const std::vector<std::uint32_t>& firstChild);
     void findHolders();
     Slot freshSlot(std::size_t line) const;
     // Works out holder's slots: what its lines keep of its item line, and where what they do not
@@ -115,6 +142,8 @@ private:
     void itemKeys(std::string_view key, std::vector<std::string_view>& keys) const;
     bool isFolderKey(std::string_view key) const;
     std::string_view keyOf(const Holder& holder) const;
+    // The holder of the folder key, npos for a folder the outline does not speak for.
+    std::size_t holderOf(std::string_view key) const;
     std::string_view slotKey(const Holder& holder, const Slot& slot) const;
     std::string_view newFolderKey(std::size_t newFolder) const { return newFolderKeys_[newFolder]; }
     std::string itemName(const Holder& holder, const Slot& slot) const;
@@ -126,9 +155,9 @@ private:
     MenuCatalogues catalogues_;
     const TreeSnapshot& tree_;
     const MenuOutline& outline_;
-    std::vector<bool> folder_;             // per line: a folder, as the catalogues or the line say
-    std::vector<bool> shownAbove_;         // per line
-    std::vector<std::size_t> newFolderOf_; // per line: which new folder, npos
+    std::vector<bool> folder_;               // per line: a folder, as the catalogues or the line say
+    std::vector<bool> shownAbove_;           // per line
+    std::vector<std::uint32_t> newFolderOf_; // per line: which new folder, kNone
     std::vector<std::size_t> newFolderLines_;
     // A new folder's key: a line feed stands in no piece of an item line, so it meets no item's.
     std::vector<std::string> newFolderKeys_;
@@ -138,9 +167,14 @@ private:
     std::unordered_set<std::string> speaksForOthers_;
     // The plain identifiers of those folders now, views of the tree.
     std::optional<std::unordered_set<std::string_view>> inTree_;
-    std::vector<Holder> holders_; // the root first, then in the order of their lines
-    std::unordered_map<std::string_view, std::size_t> holderOf_; // by key
-    std::vector<std::pair<std::size_t, std::string>> found_;     // (line number, problem)
+    std::vector<Holder> holders_;           // the root first, then in the order of their lines
+    std::vector<std::uint32_t> childLines_; // the lines under each holder, holder by holder
+    // Which holder a folder is: by its number in the tree, a new folder by which one it is, the rest
+    // by identifier.
+    std::vector<std::uint32_t> holderByNumber_;
+    std::vector<std::uint32_t> holderOfNewFolder_;
+    std::unordered_map<std::string_view, std::size_t> holderOfOthers_;
+    std::vector<std::pair<std::size_t, std::string>> found_; // (line number, problem)
     std::vector<std::string> changes_;
     Counts counts_;
 };

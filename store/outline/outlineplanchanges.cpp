@@ -4,6 +4,7 @@
 #include "format/identifier.h"
 #include "format/increasingrun.h"
 #include "format/treesnapshot.h"
+#include "outlinewalk.h"
 
 #include <algorithm>
 #include <deque>
@@ -80,7 +81,7 @@ OutlinePlan::Slot OutlinePlan::freshSlot(std::size_t line) const {
     slot.line = line;
     if (outline_.lines[line].kind == Line::Kind::NewFolder) {
         slot.kind = Slot::Kind::NewFolder;
-        slot.newFolder = newFolderOf_[line];
+        slot.newFolder = widened(newFolderOf_[line]);
     } else {
         slot.kind = Slot::Kind::Id;
         slot.id = outline_.lines[line].id;
@@ -89,53 +90,60 @@ OutlinePlan::Slot OutlinePlan::freshSlot(std::size_t line) const {
 }
 
 void OutlinePlan::fill(Holder& holder) {
+    const Children children = childrenOf(holder);
+    // Worked out in place, and let go again when the folder keeps its line.
+    holder.held = std::make_unique<Held>();
     std::size_t k = holder.id.empty() ? TreeSnapshot::npos : tree_.lineOf(holder.id);
     if (k == TreeSnapshot::npos) {
-        for (std::size_t c : holder.children)
-            holder.slots.push_back(freshSlot(c));
-        holder.changed = !holder.slots.empty() || holder.id.empty();
+        for (std::size_t c : children)
+            holder.held->slots.push_back(freshSlot(c));
+        if (holder.held->slots.empty() && !holder.id.empty())
+            holder.held.reset();
         return;
     }
     std::string_view text = tree_.itemLine(k);
-    ItemLine old{std::string(text)};
-    for (const ItemLine::Piece& piece : old.pieces())
-        holder.oldItems.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
-    if (!old.takesItems() && !holder.children.empty())
-        return note(holder.children.front(), "the item line of " + quoted(holderName(holder)) +
-                                                 " has no \"=\" after \"Items\", so the phone reads no item "
-                                                 "from it and none can go there");
-    std::vector<bool> plain(old.size());
-    for (std::size_t p = 0; p < old.size(); ++p)
-        plain[p] = isCanonicalUuid(old.item(p));
+    std::vector<std::string_view>& oldItems = holder.held->oldItems;
+    std::vector<bool> plain;
+    // Most lines are in the store's own form, whose pieces need no parse of their own.
+    if (outlinewalk::plainPieces(text, oldItems)) {
+        plain.assign(oldItems.size(), true);
+    } else {
+        ItemLine old{std::string(text)};
+        for (const ItemLine::Piece& piece : old.pieces())
+            oldItems.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
+        if (!old.takesItems() && !children.empty()) {
+            holder.held.reset();
+            return note(children.front(), "the item line of " + quoted(holderName(holder)) +
+                                              " has no \"=\" after \"Items\", so the phone reads no item "
+                                              "from it and none can go there");
+        }
+        for (std::string_view item : oldItems)
+            plain.push_back(isCanonicalUuid(item));
+    }
     std::vector<std::string_view> ids;
-    for (std::size_t c : holder.children)
+    for (std::size_t c : children)
         ids.push_back(outline_.lines[c].kind == Line::Kind::Entry ? std::string_view(outline_.lines[c].id)
                                                                   : std::string_view());
-    std::vector<std::size_t> matched = matchPieces(ids, holder.oldItems, plain);
-    holder.keptOld.assign(old.size(), false);
+    std::vector<std::size_t> matched = matchPieces(ids, holder.held->oldItems, plain);
+    holder.held->keptOld.assign(oldItems.size(), false);
     std::vector<Slot> shown;
-    for (std::size_t i = 0; i < holder.children.size(); ++i) {
+    for (std::size_t i = 0; i < children.size(); ++i) {
         if (matched[i] == npos) {
-            shown.push_back(freshSlot(holder.children[i]));
+            shown.push_back(freshSlot(children[i]));
             continue;
         }
         Slot slot;
         slot.position = matched[i];
-        slot.line = holder.children[i];
-        holder.keptOld[slot.position] = true;
+        slot.line = children[i];
+        holder.held->keptOld[slot.position] = true;
         shown.push_back(slot);
     }
     placeHidden(holder, plain, shown);
-    bool same = holder.slots.size() == old.size();
-    for (std::size_t i = 0; same && i < holder.slots.size(); ++i)
-        same = holder.slots[i].kind == Slot::Kind::Kept && holder.slots[i].position == i;
-    holder.changed = !same;
-    if (!holder.changed) {
-        // Swapped out, as assigning {} would keep their room.
-        std::vector<Slot>().swap(holder.slots);
-        std::vector<std::string_view>().swap(holder.oldItems);
-        std::vector<bool>().swap(holder.keptOld);
-    }
+    bool same = holder.held->slots.size() == oldItems.size();
+    for (std::size_t i = 0; same && i < holder.held->slots.size(); ++i)
+        same = holder.held->slots[i].kind == Slot::Kind::Kept && holder.held->slots[i].position == i;
+    if (same)
+        holder.held.reset();
 }
 
 void OutlinePlan::placeHidden(Holder& holder, const std::vector<bool>& plain,
@@ -145,21 +153,21 @@ void OutlinePlan::placeHidden(Holder& holder, const std::vector<bool>& plain,
     std::vector<std::size_t> front;
     std::size_t anchor = npos;
     for (std::size_t p = 0; p < plain.size(); ++p) {
-        if (plain[p] && holder.keptOld[p])
+        if (plain[p] && holder.held->keptOld[p])
             anchor = p;
         else if (!plain[p])
             (anchor == npos ? front : after[anchor]).push_back(p);
     }
     auto hidden = [&holder](std::size_t p) {
-        holder.keptOld[p] = true;
+        holder.held->keptOld[p] = true;
         Slot slot;
         slot.position = p;
-        holder.slots.push_back(slot);
+        holder.held->slots.push_back(slot);
     };
     for (std::size_t p : front)
         hidden(p);
     for (const Slot& slot : shown) {
-        holder.slots.push_back(slot);
+        holder.held->slots.push_back(slot);
         if (slot.kind == Slot::Kind::Kept) {
             for (std::size_t p : after[slot.position])
                 hidden(p);
@@ -170,7 +178,7 @@ void OutlinePlan::placeHidden(Holder& holder, const std::vector<bool>& plain,
 std::string OutlinePlan::itemName(const Holder& holder, const Slot& slot) const {
     if (slot.line != npos)
         return shownName(slot.line);
-    return MenuOutline::shown(catalogues_, holder.oldItems[slot.position]).name;
+    return MenuOutline::shown(catalogues_, holder.held->oldItems[slot.position]).name;
 }
 
 std::string OutlinePlan::holderName(const Holder& holder) const {
@@ -183,14 +191,14 @@ std::string OutlinePlan::holderName(const Holder& holder) const {
 std::vector<bool> OutlinePlan::movedWithin(const Holder& holder) {
     // The kept entries out of their old order: all but one longest run in order.
     std::vector<std::size_t> keptAt, keptPositions;
-    for (std::size_t i = 0; i < holder.slots.size(); ++i) {
-        if (holder.slots[i].kind == Slot::Kind::Kept && holder.slots[i].line != npos) {
+    for (std::size_t i = 0; i < holder.held->slots.size(); ++i) {
+        if (holder.held->slots[i].kind == Slot::Kind::Kept && holder.held->slots[i].line != npos) {
             keptAt.push_back(i);
-            keptPositions.push_back(holder.slots[i].position);
+            keptPositions.push_back(holder.held->slots[i].position);
         }
     }
     std::vector<bool> inOrder = longestIncreasing(keptPositions);
-    std::vector<bool> moved(holder.slots.size(), false);
+    std::vector<bool> moved(holder.held->slots.size(), false);
     for (std::size_t k = 0; k < keptAt.size(); ++k)
         moved[keptAt[k]] = !inOrder[k];
     return moved;
@@ -206,21 +214,23 @@ void OutlinePlan::describe() {
     std::unordered_map<std::string_view, std::deque<std::size_t>> departing;
     for (std::size_t h = 0; h < holders_.size(); ++h) {
         const Holder& holder = holders_[h];
-        for (std::size_t p = 0; p < holder.keptOld.size(); ++p) {
-            if (!holder.keptOld[p]) {
-                departing[holder.oldItems[p]].push_back(departures.size());
+        if (!holder.changed())
+            continue;
+        for (std::size_t p = 0; p < holder.held->keptOld.size(); ++p) {
+            if (!holder.held->keptOld[p]) {
+                departing[holder.held->oldItems[p]].push_back(departures.size());
                 departures.push_back({h, p});
             }
         }
     }
     for (const Holder& holder : holders_) {
         // A folder that keeps its line makes no change.
-        if (!holder.changed)
+        if (!holder.changed())
             continue;
         std::vector<bool> moved = movedWithin(holder);
         std::string into = holderName(holder);
-        for (std::size_t i = 0; i < holder.slots.size(); ++i) {
-            const Slot& slot = holder.slots[i];
+        for (std::size_t i = 0; i < holder.held->slots.size(); ++i) {
+            const Slot& slot = holder.held->slots[i];
             if (slot.kind == Slot::Kind::Kept && !moved[i])
                 continue;
             std::string position = std::to_string(i);
@@ -252,7 +262,7 @@ void OutlinePlan::describe() {
             continue;
         const Holder& holder = holders_[departure.holder];
         changes_.push_back("remove " +
-                           MenuOutline::shown(catalogues_, holder.oldItems[departure.position]).name +
+                           MenuOutline::shown(catalogues_, holder.held->oldItems[departure.position]).name +
                            " from " + holderName(holder));
         ++counts_.removals;
     }
@@ -268,7 +278,7 @@ std::vector<std::string> OutlinePlan::newFolderNames() const {
 std::vector<ItemLine::Element> OutlinePlan::elementsOf(const Holder& holder,
                                                        const std::vector<std::string>& newIds) const {
     std::vector<ItemLine::Element> elements;
-    for (const Slot& slot : holder.slots) {
+    for (const Slot& slot : holder.held->slots) {
         if (slot.kind == Slot::Kind::Kept)
             elements.push_back(ItemLine::Element::kept(slot.position));
         else
@@ -283,7 +293,7 @@ OutlineEdits OutlinePlan::edits(const std::vector<std::string>& newIds) const {
     edits.itemLineCount = tree_.itemLineCount();
     std::vector<std::size_t> changedLines;
     for (const Holder& holder : holders_) {
-        if (!holder.changed)
+        if (!holder.changed())
             continue;
         std::size_t k = holder.id.empty() ? TreeSnapshot::npos : tree_.lineOf(holder.id);
         if (k != TreeSnapshot::npos) {
@@ -311,9 +321,9 @@ void OutlinePlan::editLine(std::size_t k, const std::vector<std::string>& newIds
     // Each folder that reads the line: its new arrangement, or the line as it is.
     std::vector<std::vector<ItemLine::Element>> wanted;
     for (std::string_view folder : readers) {
-        auto holder = holderOf_.find(folder);
-        if (holder != holderOf_.end() && holders_[holder->second].changed) {
-            wanted.push_back(elementsOf(holders_[holder->second], newIds));
+        std::size_t holder = holderOf(folder);
+        if (holder != npos && holders_[holder].changed()) {
+            wanted.push_back(elementsOf(holders_[holder], newIds));
             continue;
         }
         std::vector<ItemLine::Element> asItIs;

@@ -3,6 +3,7 @@
 #include "format/identifier.h"
 #include "format/itemline.h"
 #include "format/menucatalogues.h"
+#include "format/sectionline.h"
 #include "format/treesnapshot.h"
 
 #include <string>
@@ -11,9 +12,33 @@
 
 namespace outlinewalk {
 
-void plainItemsOf(const TreeSnapshot& tree, std::size_t k, std::vector<std::string_view>& ids) {
+bool plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
     ids.clear();
+    if (!sectionline::startsWith(text, sectionline::kItemsPrefix))
+        return false;
+    std::size_t at = sectionline::kItemsPrefix.size();
+    while (at < text.size()) {
+        std::string_view id = text.substr(at, sectionline::kIdLength);
+        if (!isCanonicalUuid(id)) {
+            ids.clear();
+            return false;
+        }
+        ids.push_back(id);
+        at += sectionline::kIdLength;
+        // One separator between two identifiers; one at the end is no longer this form.
+        if (at < text.size() && (text[at] != sectionline::kSeparator || at + 1 == text.size())) {
+            ids.clear();
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+void plainItemsOf(const TreeSnapshot& tree, std::size_t k, std::vector<std::string_view>& ids) {
     std::string_view text = tree.itemLine(k);
+    if (plainPieces(text, ids))
+        return;
     ItemLine line{std::string(text)};
     for (const ItemLine::Piece& piece : line.pieces()) {
         std::string_view id = text.substr(piece.textBegin, piece.textEnd - piece.textBegin);

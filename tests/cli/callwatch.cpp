@@ -9,12 +9,14 @@
 //                                  crossing "/"): for a rename the path it renames to, for an unlinkat
 //                                  the name's path in its folder. After means after the call succeeded.
 //   VELMORA_FAIL_AT=CALL:GLOB      makes each such call fail with EIO: a rename without renaming, a
-//                                  close after closing (as a late write error would).
+//                                  close after closing (as a late write error would); a read gives
+//                                  the first half of the file, then fails (a file cut short).
 //   VELMORA_PAUSE_AT=WHEN-CALL:GLOB with VELMORA_PAUSE_DIR=DIR   at that moment makes the file
 //                                  "reached" in DIR, then waits until a file "go" appears beside it.
 //
 // So a test stops a writer at the moment it names ("after-rename:*/UserRegistry"), not at a moment
 // left to chance.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -25,6 +27,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -202,4 +205,21 @@ extern "C" int close(int fd) {
         return -1;
     }
     return result;
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+    static auto next = real<ssize_t (*)(int, void*, size_t)>("read");
+    Moment moment;
+    if (!momentFrom("VELMORA_FAIL_AT", moment) || moment.call != "read" || !failsHere("read", pathOf(fd)))
+        return next(fd, buffer, count);
+    struct stat st;
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    if (fstat(fd, &st) != 0 || at < 0)
+        return next(fd, buffer, count);
+    off_t half = st.st_size / 2;
+    if (at >= half) {
+        errno = EIO;
+        return -1;
+    }
+    return next(fd, buffer, std::min(count, static_cast<size_t>(half - at)));
 }

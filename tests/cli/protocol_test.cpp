@@ -885,6 +885,25 @@ TEST(Contracts, AFailedCloseTakesTheAppendBack) {
     expectNothingLeft(phone, "failed close");
 }
 
+// An outline cut short by a read error is no outline: read as a stream, its first half alone would
+// take the entries of the second out of their folders, forced past its missing sources.
+TEST(Contracts, AnOutlineCutShortChangesNothing) {
+    PhoneRoot phone;
+    layPhone(phone);
+    phone.write(kMenuTreePath, atticTree);
+    CliRun made = cli(phone, {"export", phone.at("/outline.txt")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::string tree = phone.read(kMenuTreePath);
+    CliRun run = cli(phone, {"import", "--force", phone.at("/outline.txt")},
+                     preloading(VELMORA_CALL_SHIM, {"VELMORA_FAIL_AT=read:*/outline.txt"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "velmora-cli: cannot read the outline " + phone.at("/outline.txt") +
+                           " to its end: Input/output error, nothing changed\n");
+    EXPECT_EQ(phone.read(kMenuTreePath), tree);
+    EXPECT_TRUE(linesOf(cli(phone, {"history"}).out).empty());
+}
+
 // A script expects an item by the text ls prints for it, braced or otherwise odd.
 TEST(Expect, TakesAnyItemAsLsPrintsIt) {
     PhoneRoot phone;
