@@ -1,5 +1,7 @@
 #include "idnumbers.h"
 
+#include "identifierhash.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,23 +13,7 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 } // namespace
 
 std::uint32_t IdNumbers::hashOf(std::string_view id) {
-    // Eight bytes a step, each step mixed by a multiply: identifiers are short, and generated ones
-    // differ in a few bytes anywhere.
-    constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
-    std::uint64_t hash = id.size() * kMix;
-    std::size_t at = 0;
-    for (; at + 8 <= id.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, id.data() + at, 8);
-        hash = (hash ^ word) * kMix;
-        hash ^= hash >> 29;
-    }
-    std::uint64_t tail = 0;
-    if (at < id.size())
-        std::memcpy(&tail, id.data() + at, id.size() - at);
-    hash = (hash ^ tail) * kMix;
-    hash ^= hash >> 32;
-    return static_cast<std::uint32_t>(hash);
+    return static_cast<std::uint32_t>(identifierHash(id));
 }
 
 void IdNumbers::reserve(std::size_t count) {

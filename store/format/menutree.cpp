@@ -26,14 +26,20 @@ void MenuTree::walk(const MenuCatalogues& catalogues, const std::function<void(c
     if (root == IdNumbers::npos)
         return;
     std::vector<bool> opened(ids_.size());
+    // An item that stands in many folders is looked up once, not each time it is met.
+    std::vector<Named> named(ids_.size());
     Line line; // of the item the walk is at: isFolder names it, visit hands it on
     menuwalk::walkFrom(
         root, [this](std::uint32_t folder) { return itemsOf(folder); },
         [&](std::uint32_t id) {
             line.id = ids_[id];
-            std::optional<RegistryView> entry = catalogues.listingView(line.id);
-            line.name = entry ? entry->name : std::string_view(noDataName);
-            line.type = entry ? entry->type : 0;
+            Named& known = named[id];
+            if (!known.looked) {
+                std::optional<RegistryView> entry = catalogues.listingView(line.id);
+                known = {entry ? entry->name : std::string_view(noDataName), entry ? entry->type : 0, true};
+            }
+            line.name = known.name;
+            line.type = known.type;
             return line.isFolder();
         },
         [&opened](std::uint32_t folder) {

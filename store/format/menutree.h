@@ -50,6 +50,12 @@ private:
         std::uint32_t operator[](std::size_t k) const { return first[k]; }
     };
     Items itemsOf(std::uint32_t folder) const;
+    // How the catalogues name an identifier, looked up the first time the walk meets it.
+    struct Named {
+        std::string_view name;
+        int type = 0;
+        bool looked = false;
+    };
 
     IdNumbers ids_;
     std::vector<Stretch> stretchOf_; // by number; empty for an identifier with no section
