@@ -74,11 +74,19 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
 }
 
 void MenuGraph::addSection(const TreeSectionView& section) {
-    std::size_t node = intern(section.folder, false);
+    // The folder and its items numbered together, the folder first, as one intern each would; the
+    // new ones become nodes in the same order.
+    idScratch_.assign(1, section.folder);
+    idScratch_.insert(idScratch_.end(), section.items.begin(), section.items.end());
+    numbers_.resize(idScratch_.size());
+    ids_.insertAll(idScratch_.data(), idScratch_.size(), false, numbers_.data());
+    for (std::uint32_t number : numbers_) {
+        if (number == nodes_.size())
+            addNode(number);
+    }
+    std::size_t node = numbers_[0];
     nodes_[node].section = sections_.size();
-    scratch_.clear();
-    for (std::string_view id : section.items)
-        scratch_.push_back(static_cast<std::uint32_t>(intern(id, false)));
+    scratch_.assign(numbers_.begin() + 1, numbers_.end());
     sections_.push_back({node, lists_.keep(scratch_), section.itemLine, section.takesItems});
 }
 
@@ -89,8 +97,12 @@ std::size_t MenuGraph::find(std::string_view id) const {
 
 std::size_t MenuGraph::intern(std::string_view id, bool lasting, std::optional<RegistryView> record) {
     auto [number, fresh] = ids_.insert(id, lasting);
-    if (!fresh)
-        return number;
+    if (fresh)
+        addNode(number, record);
+    return number;
+}
+
+void MenuGraph::addNode(std::uint32_t number, std::optional<RegistryView> record) {
     Node node;
     node.id = ids_[number];
     if (std::optional<RegistryView> entry = record ? record : catalogues_.namedView(node.id)) {
@@ -102,7 +114,6 @@ std::size_t MenuGraph::intern(std::string_view id, bool lasting, std::optional<R
         node.name = noDataName;
     }
     nodes_.push_back(node);
-    return number;
 }
 
 bool MenuGraph::needsFolder(std::size_t node) const {

@@ -42,9 +42,45 @@ std::uint32_t IdNumbers::find(std::string_view id) const {
 }
 
 std::pair<std::uint32_t, bool> IdNumbers::insert(std::string_view id, bool lasting) {
+    return insertHashed(id, hashOf(id), lasting);
+}
+
+void IdNumbers::insertAll(const std::string_view* ids, std::size_t count, bool lasting,
+                          std::uint32_t* numbers) {
+    // In a table far larger than the cache each id costs misses one after the other: its slot, then
+    // the identifier it holds, then that identifier's bytes. Taken a stage at a time over all ids, the
+    // misses of one stage overlap. The prefetches are only hints, so a table that grows meanwhile
+    // costs time, never a wrong number.
+    if (2 * (ids_.size() + count) > slots_.size()) {
+        std::size_t slots = std::max<std::size_t>(16, slots_.size());
+        while (slots < 2 * (ids_.size() + count))
+            slots *= 2;
+        grow(slots);
+    }
+    hashes_.resize(count);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        hashes_[k] = hashOf(ids[k]);
+        __builtin_prefetch(&slots_[hashes_[k] & mask]);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const Slot& slot = slots_[hashes_[k] & mask];
+        if (slot.number != npos && slot.hash == hashes_[k])
+            __builtin_prefetch(&ids_[slot.number]);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const Slot& slot = slots_[hashes_[k] & mask];
+        if (slot.number != npos && slot.hash == hashes_[k])
+            __builtin_prefetch(ids_[slot.number].data());
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        numbers[k] = insertHashed(ids[k], hashes_[k], lasting).first;
+}
+
+std::pair<std::uint32_t, bool> IdNumbers::insertHashed(std::string_view id, std::uint32_t hash,
+                                                       bool lasting) {
     if (2 * (ids_.size() + 1) > slots_.size())
         grow(std::max<std::size_t>(16, 2 * slots_.size()));
-    const std::uint32_t hash = hashOf(id);
     Slot& slot = slots_[slotOf(id, hash)];
     if (slot.number != npos)
         return {slot.number, false};

@@ -3,10 +3,14 @@
 #include "menuwalk.h"
 
 void MenuTree::addSection(const TreeSectionView& section) {
-    std::uint32_t folder = ids_.insert(section.folder, false).first;
+    // The folder and its items numbered together, the folder first, as one insert each would.
+    scratch_.assign(1, section.folder);
+    scratch_.insert(scratch_.end(), section.items.begin(), section.items.end());
+    numbers_.resize(scratch_.size());
+    ids_.insertAll(scratch_.data(), scratch_.size(), false, numbers_.data());
+    std::uint32_t folder = numbers_[0];
     Stretch stretch{static_cast<std::uint32_t>(items_.size()), 0};
-    for (std::string_view id : section.items)
-        items_.push_back(ids_.insert(id, false).first);
+    items_.insert(items_.end(), numbers_.begin() + 1, numbers_.end());
     stretch.end = static_cast<std::uint32_t>(items_.size());
     if (stretchOf_.size() < ids_.size())
         stretchOf_.resize(ids_.size());

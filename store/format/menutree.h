@@ -60,4 +60,6 @@ private:
     IdNumbers ids_;
     std::vector<Stretch> stretchOf_; // by number; empty for an identifier with no section
     std::vector<std::uint32_t> items_;
+    std::vector<std::string_view> scratch_; // a section's identifiers while it is taken in
+    std::vector<std::uint32_t> numbers_;    // and their numbers
 };
