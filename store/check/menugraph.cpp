@@ -8,6 +8,9 @@
 
 namespace {
 
+// How many catalogue records are numbered together: enough that their misses in the table overlap.
+constexpr std::size_t kRecordsTogether = 256;
+
 // Whether every byte is printable ASCII, which shown text leaves as it is and which needs no escape.
 bool isPlainText(std::string_view bytes) {
     for (char byte : bytes) {
@@ -57,12 +60,9 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
     // Met in listing order, the first record of an identifier is the one a lookup of it finds, so it
     // names the node itself; only the root is named by its own record instead.
     for (const AppRegistry* registry : catalogues_.inListingOrder()) {
-        for (RegistryRecordView entry : registry->entries) {
-            if (entry.uuid == rootFolder)
-                intern(entry.uuid, true);
-            else
-                intern(entry.uuid, true, RegistryView{entry.name, entry.type});
-        }
+        const RegistryRecords& held = registry->entries;
+        for (std::size_t first = 0; first < held.size(); first += kRecordsTogether)
+            addRecords(held, first, std::min(held.size(), first + kRecordsTogether));
     }
     catalogued_ = nodes_.size();
     root_ = intern(rootFolder, true);
@@ -70,6 +70,23 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
         std::size_t node = find(id);
         if (node != npos)
             nodes_[node].autoRun = true;
+    }
+}
+
+void MenuGraph::addRecords(const RegistryRecords& records, std::size_t begin, std::size_t end) {
+    idScratch_.clear();
+    for (std::size_t k = begin; k < end; ++k)
+        idScratch_.push_back(records[k].uuid);
+    numbers_.resize(idScratch_.size());
+    ids_.insertAll(idScratch_.data(), idScratch_.size(), true, numbers_.data());
+    for (std::size_t k = 0; k < numbers_.size(); ++k) {
+        if (numbers_[k] != nodes_.size())
+            continue;
+        RegistryRecordView entry = records[begin + k];
+        if (entry.uuid == rootFolder)
+            addNode(numbers_[k]);
+        else
+            addNode(numbers_[k], RegistryView{entry.name, entry.type});
     }
 }
 

@@ -2,19 +2,52 @@
 
 #include "menuwalk.h"
 
+namespace {
+
+// How many identifiers wait before they are numbered together: enough that their misses in the table
+// overlap, few enough to stay in the cache.
+constexpr std::size_t kNumberedTogether = 512;
+
+} // namespace
+
 void MenuTree::addSection(const TreeSectionView& section) {
-    // The folder and its items numbered together, the folder first, as one insert each would.
-    scratch_.assign(1, section.folder);
-    scratch_.insert(scratch_.end(), section.items.begin(), section.items.end());
+    // Copied, as the views end with the call; numbered a few hundred at a time, in the same order.
+    auto hold = [this](std::string_view id) {
+        waitingText_ += id;
+        waitingSizes_.push_back(static_cast<std::uint32_t>(id.size()));
+    };
+    hold(section.folder);
+    for (std::string_view id : section.items)
+        hold(id);
+    waitingItems_.push_back(static_cast<std::uint32_t>(section.items.size()));
+    if (waitingSizes_.size() >= kNumberedTogether)
+        numberWaiting();
+}
+
+void MenuTree::numberWaiting() {
+    scratch_.clear();
+    const char* at = waitingText_.data();
+    for (std::uint32_t size : waitingSizes_) {
+        scratch_.emplace_back(at, size);
+        at += size;
+    }
     numbers_.resize(scratch_.size());
     ids_.insertAll(scratch_.data(), scratch_.size(), false, numbers_.data());
-    std::uint32_t folder = numbers_[0];
-    Stretch stretch{static_cast<std::uint32_t>(items_.size()), 0};
-    items_.insert(items_.end(), numbers_.begin() + 1, numbers_.end());
-    stretch.end = static_cast<std::uint32_t>(items_.size());
     if (stretchOf_.size() < ids_.size())
         stretchOf_.resize(ids_.size());
-    stretchOf_[folder] = stretch;
+    std::size_t next = 0;
+    for (std::uint32_t count : waitingItems_) {
+        std::uint32_t folder = numbers_[next++];
+        Stretch stretch{static_cast<std::uint32_t>(items_.size()), 0};
+        items_.insert(items_.end(), numbers_.begin() + static_cast<std::ptrdiff_t>(next),
+                      numbers_.begin() + static_cast<std::ptrdiff_t>(next + count));
+        next += count;
+        stretch.end = static_cast<std::uint32_t>(items_.size());
+        stretchOf_[folder] = stretch;
+    }
+    waitingText_.clear();
+    waitingSizes_.clear();
+    waitingItems_.clear();
 }
 
 MenuTree::Items MenuTree::itemsOf(std::uint32_t folder) const {
@@ -24,7 +57,8 @@ MenuTree::Items MenuTree::itemsOf(std::uint32_t folder) const {
     return {items_.data() + stretch.begin, stretch.size()};
 }
 
-void MenuTree::walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each) const {
+void MenuTree::walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each) {
+    numberWaiting();
     each({0, rootFolder, rootFolderName, RegistryEntry::kFolderType, false});
     std::uint32_t root = ids_.find(rootFolder);
     if (root == IdNumbers::npos)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
 
     // Walks the menu from the root (menuwalk), naming each item from catalogues, and calls each with
     // every line in turn, the root's first.
-    void walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each) const;
+    void walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each);
 
 private:
     // A folder's items: a stretch of items_.
@@ -50,6 +51,8 @@ private:
         std::uint32_t operator[](std::size_t k) const { return first[k]; }
     };
     Items itemsOf(std::uint32_t folder) const;
+    // Numbers the identifiers of the sections taken in since the last call, in their order.
+    void numberWaiting();
     // How the catalogues name an identifier, looked up the first time the walk meets it.
     struct Named {
         std::string_view name;
@@ -60,6 +63,11 @@ private:
     IdNumbers ids_;
     std::vector<Stretch> stretchOf_; // by number; empty for an identifier with no section
     std::vector<std::uint32_t> items_;
-    std::vector<std::string_view> scratch_; // a section's identifiers while it is taken in
+    // The sections taken in but not numbered yet: their identifiers' bytes one after the other, each
+    // one's size, and each section's number of items (its folder's identifier comes first).
+    std::string waitingText_;
+    std::vector<std::uint32_t> waitingSizes_;
+    std::vector<std::uint32_t> waitingItems_;
+    std::vector<std::string_view> scratch_; // the waiting identifiers, as numberWaiting takes them
     std::vector<std::uint32_t> numbers_;    // and their numbers
 };
