@@ -2,6 +2,8 @@
 
 #include "menuwalk.h"
 
+#include <algorithm>
+
 namespace {
 
 // How many identifiers wait before they are numbered together: enough that their misses in the table
@@ -9,6 +11,34 @@ namespace {
 constexpr std::size_t kNumberedTogether = 512;
 
 } // namespace
+
+MenuTree::MenuTree(const MenuCatalogues& catalogues) {
+    std::size_t records = 0;
+    for (const AppRegistry* registry : catalogues.inListingOrder())
+        records += registry->entries.size();
+    ids_.reserve(records);
+    named_.reserve(records);
+    for (const AppRegistry* registry : catalogues.inListingOrder()) {
+        // A listing looks nothing up in a catalogue whose load stored no record.
+        if (registry->empty == 1)
+            continue;
+        const RegistryRecords& held = registry->entries;
+        for (std::size_t first = 0; first < held.size(); first += kNumberedTogether) {
+            const std::size_t end = std::min(held.size(), first + kNumberedTogether);
+            scratch_.clear();
+            for (std::size_t k = first; k < end; ++k)
+                scratch_.push_back(held[k].uuid);
+            numbers_.resize(scratch_.size());
+            ids_.insertAll(scratch_.data(), scratch_.size(), true, numbers_.data());
+            for (std::size_t k = 0; k < numbers_.size(); ++k) {
+                if (numbers_[k] == named_.size()) {
+                    RegistryRecordView record = held[first + k];
+                    named_.push_back({record.name, record.type, true});
+                }
+            }
+        }
+    }
+}
 
 void MenuTree::addSection(const TreeSectionView& section) {
     // Copied, as the views end with the call; numbered a few hundred at a time, in the same order.
@@ -65,13 +95,13 @@ void MenuTree::walk(const MenuCatalogues& catalogues, const std::function<void(c
         return;
     std::vector<bool> opened(ids_.size());
     // An item that stands in many folders is looked up once, not each time it is met.
-    std::vector<Named> named(ids_.size());
+    named_.resize(ids_.size());
     Line line; // of the item the walk is at: isFolder names it, visit hands it on
     menuwalk::walkFrom(
         root, [this](std::uint32_t folder) { return itemsOf(folder); },
         [&](std::uint32_t id) {
             line.id = ids_[id];
-            Named& known = named[id];
+            Named& known = named_[id];
             if (!known.looked) {
                 std::optional<RegistryView> entry = catalogues.listingView(line.id);
                 known = {entry ? entry->name : std::string_view(noDataName), entry ? entry->type : 0, true};

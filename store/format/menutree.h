@@ -29,6 +29,14 @@ public:
         bool isFolder() const { return type == RegistryEntry::kFolderType; }
     };
 
+    // A tree that names its items when the walk meets them.
+    MenuTree() = default;
+    // A tree that numbers every record of catalogues first, in listing order, each named by its first
+    // record, the one a listing finds: the walk then looks up only identifiers no catalogue holds, and
+    // the tree keeps no copy of those that one does. The catalogues' records must outlive the tree and
+    // be those walk is given.
+    explicit MenuTree(const MenuCatalogues& catalogues);
+
     // Takes in one folder of the tree; folders come in the order of the file, each once.
     void addSection(const TreeSectionView& section);
 
@@ -61,6 +69,7 @@ private:
     };
 
     IdNumbers ids_;
+    std::vector<Named> named_;       // by number, the catalogues' records numbered first
     std::vector<Stretch> stretchOf_; // by number; empty for an identifier with no section
     std::vector<std::uint32_t> items_;
     // The sections taken in but not numbered yet: their identifiers' bytes one after the other, each
