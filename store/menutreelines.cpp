@@ -8,7 +8,7 @@ bool walkMenuTree(const MenuStore& store, const std::function<void(const MenuTre
                   std::string& why) {
     // One read of the file for the whole tree: asking the store folder by folder would read it again
     // for every folder, which on a large tree costs far more than the walk.
-    MenuTree menu;
+    MenuTree menu(store.catalogues());
     if (!readMenuTreeSections(
             store, [&menu](const TreeSectionView& section) { menu.addSection(section); }, why))
         return false;

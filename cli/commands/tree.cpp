@@ -11,7 +11,10 @@ int command::tree(CliContext& context) {
     // be more than a JSON reader's stack takes.
     nlohmann::json list = nlohmann::json::array();
     std::string why;
-    std::string indent; // made anew for each line, in the room of the last
+    // The lines gather in one buffer written out in large pieces: a write per line would cost more
+    // than making the line.
+    constexpr std::size_t kFlushAt = 1 << 20;
+    std::string text;
     bool walked = walkMenuTree(
         *context.store,
         [&](const MenuTreeLine& line) {
@@ -24,15 +27,20 @@ int command::tree(CliContext& context) {
                 list.push_back(item);
                 return;
             }
-            indent.assign(2 * line.depth, ' ');
-            context.out << indent << context.shown(line.name);
+            text.append(2 * line.depth, ' ');
+            context.appendShown(text, line.name);
             if (line.isFolder())
-                context.out << (line.shownAbove ? "/ (shown above)" : "/");
-            context.out << '\n';
+                text += line.shownAbove ? "/ (shown above)" : "/";
+            text += '\n';
+            if (text.size() >= kFlushAt) {
+                context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                text.clear();
+            }
         },
         why);
     if (!walked)
         return context.failed(why);
+    context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (json)
         clijson::print(context.out, list);
     return 0;

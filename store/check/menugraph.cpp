@@ -8,6 +8,9 @@
 
 namespace {
 
+// How many catalogue records are numbered together: enough that their misses in the table overlap.
+constexpr std::size_t kRecordsTogether = 256;
+
 // Whether every byte is printable ASCII, which shown text leaves as it is and which needs no escape.
 bool isPlainText(std::string_view bytes) {
     for (char byte : bytes) {
@@ -57,12 +60,9 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
     // Met in listing order, the first record of an identifier is the one a lookup of it finds, so it
     // names the node itself; only the root is named by its own record instead.
     for (const AppRegistry* registry : catalogues_.inListingOrder()) {
-        for (RegistryRecordView entry : registry->entries) {
-            if (entry.uuid == rootFolder)
-                intern(entry.uuid, true);
-            else
-                intern(entry.uuid, true, RegistryView{entry.name, entry.type});
-        }
+        const RegistryRecords& held = registry->entries;
+        for (std::size_t first = 0; first < held.size(); first += kRecordsTogether)
+            addRecords(held, first, std::min(held.size(), first + kRecordsTogether));
     }
     catalogued_ = nodes_.size();
     root_ = intern(rootFolder, true);
@@ -73,12 +73,37 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
     }
 }
 
+void MenuGraph::addRecords(const RegistryRecords& records, std::size_t begin, std::size_t end) {
+    idScratch_.clear();
+    for (std::size_t k = begin; k < end; ++k)
+        idScratch_.push_back(records[k].uuid);
+    numbers_.resize(idScratch_.size());
+    ids_.insertAll(idScratch_.data(), idScratch_.size(), true, numbers_.data());
+    for (std::size_t k = 0; k < numbers_.size(); ++k) {
+        if (numbers_[k] != nodes_.size())
+            continue;
+        RegistryRecordView entry = records[begin + k];
+        if (entry.uuid == rootFolder)
+            addNode(numbers_[k]);
+        else
+            addNode(numbers_[k], RegistryView{entry.name, entry.type});
+    }
+}
+
 void MenuGraph::addSection(const TreeSectionView& section) {
-    std::size_t node = intern(section.folder, false);
+    // The folder and its items numbered together, the folder first, as one intern each would; the
+    // new ones become nodes in the same order.
+    idScratch_.assign(1, section.folder);
+    idScratch_.insert(idScratch_.end(), section.items.begin(), section.items.end());
+    numbers_.resize(idScratch_.size());
+    ids_.insertAll(idScratch_.data(), idScratch_.size(), false, numbers_.data());
+    for (std::uint32_t number : numbers_) {
+        if (number == nodes_.size())
+            addNode(number);
+    }
+    std::size_t node = numbers_[0];
     nodes_[node].section = sections_.size();
-    scratch_.clear();
-    for (std::string_view id : section.items)
-        scratch_.push_back(static_cast<std::uint32_t>(intern(id, false)));
+    scratch_.assign(numbers_.begin() + 1, numbers_.end());
     sections_.push_back({node, lists_.keep(scratch_), section.itemLine, section.takesItems});
 }
 
@@ -89,8 +114,12 @@ std::size_t MenuGraph::find(std::string_view id) const {
 
 std::size_t MenuGraph::intern(std::string_view id, bool lasting, std::optional<RegistryView> record) {
     auto [number, fresh] = ids_.insert(id, lasting);
-    if (!fresh)
-        return number;
+    if (fresh)
+        addNode(number, record);
+    return number;
+}
+
+void MenuGraph::addNode(std::uint32_t number, std::optional<RegistryView> record) {
     Node node;
     node.id = ids_[number];
     if (std::optional<RegistryView> entry = record ? record : catalogues_.namedView(node.id)) {
@@ -102,7 +131,6 @@ std::size_t MenuGraph::intern(std::string_view id, bool lasting, std::optional<R
         node.name = noDataName;
     }
     nodes_.push_back(node);
-    return number;
 }
 
 bool MenuGraph::needsFolder(std::size_t node) const {

@@ -112,12 +112,19 @@ private:
     // The node of id. lasting: id lives as long as the graph (a catalogue's record), so it is not copied.
     // A new node is named by record when given (the one namedView would find), else looked up.
     std::size_t intern(std::string_view id, bool lasting, std::optional<RegistryView> record = std::nullopt);
+    // Numbers the catalogue records begin .. end - 1 of records together, each new one a node named by
+    // its record (the root by its own name).
+    void addRecords(const RegistryRecords& records, std::size_t begin, std::size_t end);
+    // Makes the node of the identifier numbered number, the next node; named as intern says.
+    void addNode(std::uint32_t number, std::optional<RegistryView> record = std::nullopt);
 
     MenuCatalogues catalogues_;
     IdNumbers ids_; // numbered as the nodes are
     std::vector<Node> nodes_;
-    NodeLists lists_;                    // the sections' items
-    std::vector<std::uint32_t> scratch_; // a section's items while it is taken in
+    NodeLists lists_;                         // the sections' items
+    std::vector<std::uint32_t> scratch_;      // a section's items while it is taken in
+    std::vector<std::string_view> idScratch_; // its identifiers, the folder's first
+    std::vector<std::uint32_t> numbers_;      // and their numbers
     std::vector<Section> sections_;
     std::size_t root_;
     std::size_t catalogued_ = 0;

@@ -55,8 +55,7 @@ MenuRepair::MenuRepair(const MenuCatalogues& catalogues, std::string into)
 void MenuRepair::addSection(const TreeSectionView& section) {
     graph_.addSection(section);
     const NodeList& items = graph_.sections().back().items;
-    planned_.emplace_back(items.begin(), items.end());
-    rewrites_.emplace_back();
+    planned_.add(items);
 }
 
 RepairMend MenuRepair::mend(const char* action, std::string_view kind, std::size_t folder, std::size_t item,
@@ -397,8 +396,11 @@ TreeEdits MenuRepair::edits() const {
             if (planned_[last][p] == npos)
                 edits.removals[id].push_back(static_cast<int>(p));
         }
-        for (const auto& [position, node] : rewrites_[last])
-            edits.rewrites[id].push_back({static_cast<int>(position), std::string(nodes[node].id)});
+        auto rewritten = rewrites_.find(last);
+        if (rewritten != rewrites_.end()) {
+            for (const auto& [position, node] : rewritten->second)
+                edits.rewrites[id].push_back({static_cast<int>(position), std::string(nodes[node].id)});
+        }
         if (folders.size() == 1)
             continue;
         std::vector<std::size_t> items = plannedItems(last);

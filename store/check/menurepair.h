@@ -2,10 +2,12 @@
 
 #include "format/treepasses.h"
 #include "menugraph.h"
+#include "plannedrows.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -106,9 +108,10 @@ private:
     std::size_t intoNode_ = npos;
     // Per section, the node each position of the tree's item line holds once the plan is made: the
     // item, the identifier a piece is rewritten as, or npos when the item goes.
-    std::vector<std::vector<std::size_t>> planned_;
-    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> rewrites_; // per section: position, node
-    std::vector<std::size_t> appended_;                                      // nodes appended to into
+    PlannedRows planned_;
+    // By section, for the few that have any: position, node.
+    std::unordered_map<std::size_t, std::vector<std::pair<std::size_t, std::size_t>>> rewrites_;
+    std::vector<std::size_t> appended_;    // nodes appended to into
     std::vector<std::size_t> newSections_; // folders that get an empty section
     std::string unreadable_;               // the catalogues that could not be read, for the reason
 };

@@ -3,6 +3,7 @@
 #include "durable/fileproblems.h"
 #include "durable/readfile.h"
 #include "durable/storelog.h"
+#include "identifierhash.h"
 #include "registryreader.h"
 
 #include <algorithm>
@@ -68,9 +69,13 @@ bool AppRegistry::find(const std::string& uuid, RegistryEntry& entry) const {
 }
 
 std::optional<RegistryView> AppRegistry::lookup(std::string_view uuid) const {
+    return lookup(uuid, identifierHash(uuid));
+}
+
+std::optional<RegistryView> AppRegistry::lookup(std::string_view uuid, std::uint64_t hash) const {
     if (empty == 1)
         return std::nullopt;
-    std::size_t first = entries.firstOf(uuid);
+    std::size_t first = entries.firstOf(uuid, hash);
     if (first == RegistryRecords::npos)
         return std::nullopt;
     RegistryRecordView found = entries[first];

@@ -26,6 +26,8 @@ public:
     bool find(const std::string& uuid, RegistryEntry& entry) const;
     // The first record with this identifier, seen in place; none when no record has it.
     std::optional<RegistryView> lookup(std::string_view uuid) const;
+    // The same, hash being identifierHash(uuid).
+    std::optional<RegistryView> lookup(std::string_view uuid, std::uint64_t hash) const;
 
     // The file the catalogue holds, as it was when it was read (absent when none could be).
     const safefile::FileState& loadedFrom() const { return loaded_; }

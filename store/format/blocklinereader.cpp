@@ -35,6 +35,7 @@ bool BlockLineReader::nextAcrossBlocks() {
             // The last line has no line feed; after a final line feed there is no line.
             if (carry_.empty())
                 return false;
+            endedWithoutFeed_ = true;
             joined_ = carry_;
             return true;
         }

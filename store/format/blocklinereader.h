@@ -46,6 +46,10 @@ public:
     // next() gives that line. False when the input ends first.
     bool skipToLineStartingWith(std::string_view prefix);
 
+    // Whether the input ended without a line feed after the last line that next() gave; false while
+    // lines end with one.
+    bool endedWithoutFeed() const { return endedWithoutFeed_; }
+
 private:
     // Sets joined_ to the line that starts with what is left of the block and ends in a later one (or
     // at the end of the input), joined in carry_. Not an argument: the caller's line then stays in
@@ -62,4 +66,5 @@ private:
     const char* end_; // one past the last byte read into the block
     std::string carry_;
     std::string_view joined_;
+    bool endedWithoutFeed_ = false;
 };

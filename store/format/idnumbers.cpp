@@ -1,5 +1,7 @@
 #include "idnumbers.h"
 
+#include "identifierhash.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,23 +13,7 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 } // namespace
 
 std::uint32_t IdNumbers::hashOf(std::string_view id) {
-    // Eight bytes a step, each step mixed by a multiply: identifiers are short, and generated ones
-    // differ in a few bytes anywhere.
-    constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
-    std::uint64_t hash = id.size() * kMix;
-    std::size_t at = 0;
-    for (; at + 8 <= id.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, id.data() + at, 8);
-        hash = (hash ^ word) * kMix;
-        hash ^= hash >> 29;
-    }
-    std::uint64_t tail = 0;
-    if (at < id.size())
-        std::memcpy(&tail, id.data() + at, id.size() - at);
-    hash = (hash ^ tail) * kMix;
-    hash ^= hash >> 32;
-    return static_cast<std::uint32_t>(hash);
+    return static_cast<std::uint32_t>(identifierHash(id));
 }
 
 void IdNumbers::reserve(std::size_t count) {
@@ -56,9 +42,45 @@ std::uint32_t IdNumbers::find(std::string_view id) const {
 }
 
 std::pair<std::uint32_t, bool> IdNumbers::insert(std::string_view id, bool lasting) {
+    return insertHashed(id, hashOf(id), lasting);
+}
+
+void IdNumbers::insertAll(const std::string_view* ids, std::size_t count, bool lasting,
+                          std::uint32_t* numbers) {
+    // In a table far larger than the cache each id costs misses one after the other: its slot, then
+    // the identifier it holds, then that identifier's bytes. Taken a stage at a time over all ids, the
+    // misses of one stage overlap. The prefetches are only hints, so a table that grows meanwhile
+    // costs time, never a wrong number.
+    if (2 * (ids_.size() + count) > slots_.size()) {
+        std::size_t slots = std::max<std::size_t>(16, slots_.size());
+        while (slots < 2 * (ids_.size() + count))
+            slots *= 2;
+        grow(slots);
+    }
+    hashes_.resize(count);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        hashes_[k] = hashOf(ids[k]);
+        __builtin_prefetch(&slots_[hashes_[k] & mask]);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const Slot& slot = slots_[hashes_[k] & mask];
+        if (slot.number != npos && slot.hash == hashes_[k])
+            __builtin_prefetch(&ids_[slot.number]);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const Slot& slot = slots_[hashes_[k] & mask];
+        if (slot.number != npos && slot.hash == hashes_[k])
+            __builtin_prefetch(ids_[slot.number].data());
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        numbers[k] = insertHashed(ids[k], hashes_[k], lasting).first;
+}
+
+std::pair<std::uint32_t, bool> IdNumbers::insertHashed(std::string_view id, std::uint32_t hash,
+                                                       bool lasting) {
     if (2 * (ids_.size() + 1) > slots_.size())
         grow(std::max<std::size_t>(16, 2 * slots_.size()));
-    const std::uint32_t hash = hashOf(id);
     Slot& slot = slots_[slotOf(id, hash)];
     if (slot.number != npos)
         return {slot.number, false};

@@ -22,6 +22,10 @@ public:
     // The number of id and whether it is new; a new id is kept as a view when lasting (its bytes stay
     // where they are while the table lives), else copied.
     std::pair<std::uint32_t, bool> insert(std::string_view id, bool lasting);
+    // Inserts ids[0 .. count) in turn, as insert does, and sets numbers[k] to the number of ids[k]; an
+    // id was new when its number is at least size() before the call. Faster than one insert at a time:
+    // the places of all of them are fetched from memory together.
+    void insertAll(const std::string_view* ids, std::size_t count, bool lasting, std::uint32_t* numbers);
     // The identifier numbered number, valid while the table lives.
     std::string_view operator[](std::uint32_t number) const { return ids_[number]; }
     std::size_t size() const { return ids_.size(); }
@@ -34,12 +38,14 @@ private:
     static std::uint32_t hashOf(std::string_view id);
     // The slot where id stands, or the empty one where it would go.
     std::size_t slotOf(std::string_view id, std::uint32_t hash) const;
+    std::pair<std::uint32_t, bool> insertHashed(std::string_view id, std::uint32_t hash, bool lasting);
     void grow(std::size_t slots);
     std::string_view keep(std::string_view id);
 
     std::vector<Slot> slots_;
     std::vector<std::string_view> ids_;
     std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::uint32_t> hashes_; // insertAll's, kept for the next call
     std::size_t blockLeft_ = 0;
     char* blockAt_ = nullptr;
 };

@@ -10,11 +10,22 @@ ItemLineWalk::ItemLineWalk(std::string folder)
     : one_(true), only_(std::move(folder)), onlyHeader_(sectionline::headerLine(only_)) {}
 
 void ItemLineWalk::follow(std::string_view folder) {
-    if (seen_.insert(folder, false).second)
+    if (!seen_.insert(folder, false).second)
+        return;
+    // A string of an earlier answer takes the identifier in the room it has: a tree of many folders
+    // then costs no allocation per header.
+    if (spare_.empty()) {
         waiting_.emplace_back(folder);
+        return;
+    }
+    waiting_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+    waiting_.back().assign(folder);
 }
 
 const std::vector<std::string>& ItemLineWalk::answer() {
+    for (std::string& folder : answered_)
+        spare_.push_back(std::move(folder));
     answered_.clear();
     answered_.swap(waiting_);
     return answered_;

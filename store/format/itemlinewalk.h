@@ -72,6 +72,7 @@ private:
     IdNumbers seen_; // every folder whose header was read, each copied once
     std::vector<std::string> waiting_;
     std::vector<std::string> answered_;
+    std::vector<std::string> spare_; // emptied strings of answers given, kept for their room
     std::size_t itemLines_ = 0;
     const std::vector<std::string> none_{}; // what a line that answers nothing gives
 };

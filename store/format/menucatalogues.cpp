@@ -1,5 +1,7 @@
 #include "menucatalogues.h"
 
+#include "identifierhash.h"
+
 MenuCatalogues::MenuCatalogues(const AppRegistry& installedDB, const AppRegistry& cardRegistry,
                                const AppRegistry& sysRegistry, const AppRegistry& userRegistry)
     : listing_{&installedDB, &cardRegistry, &sysRegistry, &userRegistry}, sysRegistry_(&sysRegistry),
@@ -32,8 +34,9 @@ bool MenuCatalogues::namedEntry(const std::string& id, RegistryEntry& entry) con
 }
 
 std::optional<RegistryView> MenuCatalogues::listingView(std::string_view id) const {
+    const std::uint64_t hash = identifierHash(id);
     for (const AppRegistry* registry : listing_) {
-        if (std::optional<RegistryView> found = registry->lookup(id))
+        if (std::optional<RegistryView> found = registry->lookup(id, hash))
             return found;
     }
     return std::nullopt;

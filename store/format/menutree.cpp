@@ -2,15 +2,82 @@
 
 #include "menuwalk.h"
 
+#include <algorithm>
+
+namespace {
+
+// How many identifiers wait before they are numbered together: enough that their misses in the table
+// overlap, few enough to stay in the cache.
+constexpr std::size_t kNumberedTogether = 512;
+
+} // namespace
+
+MenuTree::MenuTree(const MenuCatalogues& catalogues) {
+    std::size_t records = 0;
+    for (const AppRegistry* registry : catalogues.inListingOrder())
+        records += registry->entries.size();
+    ids_.reserve(records);
+    named_.reserve(records);
+    for (const AppRegistry* registry : catalogues.inListingOrder()) {
+        // A listing looks nothing up in a catalogue whose load stored no record.
+        if (registry->empty == 1)
+            continue;
+        const RegistryRecords& held = registry->entries;
+        for (std::size_t first = 0; first < held.size(); first += kNumberedTogether) {
+            const std::size_t end = std::min(held.size(), first + kNumberedTogether);
+            scratch_.clear();
+            for (std::size_t k = first; k < end; ++k)
+                scratch_.push_back(held[k].uuid);
+            numbers_.resize(scratch_.size());
+            ids_.insertAll(scratch_.data(), scratch_.size(), true, numbers_.data());
+            for (std::size_t k = 0; k < numbers_.size(); ++k) {
+                if (numbers_[k] == named_.size()) {
+                    RegistryRecordView record = held[first + k];
+                    named_.push_back({record.name, record.type, true});
+                }
+            }
+        }
+    }
+}
+
 void MenuTree::addSection(const TreeSectionView& section) {
-    std::uint32_t folder = ids_.insert(section.folder, false).first;
-    Stretch stretch{static_cast<std::uint32_t>(items_.size()), 0};
+    // Copied, as the views end with the call; numbered a few hundred at a time, in the same order.
+    auto hold = [this](std::string_view id) {
+        waitingText_ += id;
+        waitingSizes_.push_back(static_cast<std::uint32_t>(id.size()));
+    };
+    hold(section.folder);
     for (std::string_view id : section.items)
-        items_.push_back(ids_.insert(id, false).first);
-    stretch.end = static_cast<std::uint32_t>(items_.size());
+        hold(id);
+    waitingItems_.push_back(static_cast<std::uint32_t>(section.items.size()));
+    if (waitingSizes_.size() >= kNumberedTogether)
+        numberWaiting();
+}
+
+void MenuTree::numberWaiting() {
+    scratch_.clear();
+    const char* at = waitingText_.data();
+    for (std::uint32_t size : waitingSizes_) {
+        scratch_.emplace_back(at, size);
+        at += size;
+    }
+    numbers_.resize(scratch_.size());
+    ids_.insertAll(scratch_.data(), scratch_.size(), false, numbers_.data());
     if (stretchOf_.size() < ids_.size())
         stretchOf_.resize(ids_.size());
-    stretchOf_[folder] = stretch;
+    std::size_t next = 0;
+    for (std::uint32_t count : waitingItems_) {
+        std::uint32_t folder = numbers_[next++];
+        Stretch stretch{static_cast<std::uint32_t>(items_.size()), 0};
+        items_.insert(items_.end(), numbers_.begin() + static_cast<std::ptrdiff_t>(next),
+                      numbers_.begin() + static_cast<std::ptrdiff_t>(next + count));
+        next += count;
+        stretch.end = static_cast<std::uint32_t>(items_.size());
+        stretchOf_[folder] = stretch;
+    }
+    waitingText_.clear();
+    waitingSizes_.clear();
+    waitingItems_.clear();
 }
 
 MenuTree::Items MenuTree::itemsOf(std::uint32_t folder) const {
@@ -20,20 +87,27 @@ MenuTree::Items MenuTree::itemsOf(std::uint32_t folder) const {
     return {items_.data() + stretch.begin, stretch.size()};
 }
 
-void MenuTree::walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each) const {
+void MenuTree::walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each) {
+    numberWaiting();
     each({0, rootFolder, rootFolderName, RegistryEntry::kFolderType, false});
     std::uint32_t root = ids_.find(rootFolder);
     if (root == IdNumbers::npos)
         return;
     std::vector<bool> opened(ids_.size());
+    // An item that stands in many folders is looked up once, not each time it is met.
+    named_.resize(ids_.size());
     Line line; // of the item the walk is at: isFolder names it, visit hands it on
     menuwalk::walkFrom(
         root, [this](std::uint32_t folder) { return itemsOf(folder); },
         [&](std::uint32_t id) {
             line.id = ids_[id];
-            std::optional<RegistryView> entry = catalogues.listingView(line.id);
-            line.name = entry ? entry->name : std::string_view(noDataName);
-            line.type = entry ? entry->type : 0;
+            Named& known = named_[id];
+            if (!known.looked) {
+                std::optional<RegistryView> entry = catalogues.listingView(line.id);
+                known = {entry ? entry->name : std::string_view(noDataName), entry ? entry->type : 0, true};
+            }
+            line.name = known.name;
+            line.type = known.type;
             return line.isFolder();
         },
         [&opened](std::uint32_t folder) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,12 +29,20 @@ public:
         bool isFolder() const { return type == RegistryEntry::kFolderType; }
     };
 
+    // A tree that names its items when the walk meets them.
+    MenuTree() = default;
+    // A tree that numbers every record of catalogues first, in listing order, each named by its first
+    // record, the one a listing finds: the walk then looks up only identifiers no catalogue holds, and
+    // the tree keeps no copy of those that one does. The catalogues' records must outlive the tree and
+    // be those walk is given.
+    explicit MenuTree(const MenuCatalogues& catalogues);
+
     // Takes in one folder of the tree; folders come in the order of the file, each once.
     void addSection(const TreeSectionView& section);
 
     // Walks the menu from the root (menuwalk), naming each item from catalogues, and calls each with
     // every line in turn, the root's first.
-    void walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each) const;
+    void walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each);
 
 private:
     // A folder's items: a stretch of items_.
@@ -50,8 +59,24 @@ private:
         std::uint32_t operator[](std::size_t k) const { return first[k]; }
     };
     Items itemsOf(std::uint32_t folder) const;
+    // Numbers the identifiers of the sections taken in since the last call, in their order.
+    void numberWaiting();
+    // How the catalogues name an identifier, looked up the first time the walk meets it.
+    struct Named {
+        std::string_view name;
+        int type = 0;
+        bool looked = false;
+    };
 
     IdNumbers ids_;
+    std::vector<Named> named_;       // by number, the catalogues' records numbered first
     std::vector<Stretch> stretchOf_; // by number; empty for an identifier with no section
     std::vector<std::uint32_t> items_;
+    // The sections taken in but not numbered yet: their identifiers' bytes one after the other, each
+    // one's size, and each section's number of items (its folder's identifier comes first).
+    std::string waitingText_;
+    std::vector<std::uint32_t> waitingSizes_;
+    std::vector<std::uint32_t> waitingItems_;
+    std::vector<std::string_view> scratch_; // the waiting identifiers, as numberWaiting takes them
+    std::vector<std::uint32_t> numbers_;    // and their numbers
 };

@@ -1,5 +1,7 @@
 #include "registryrecords.h"
 
+#include "identifierhash.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,29 +33,6 @@ std::string_view RegistryRecords::uuidOf(const Record& record) const {
     return std::string_view(text_.data() + record.at, record.uuidSize);
 }
 
-std::uint64_t RegistryRecords::hashOf(std::string_view bytes) {
-    // Eight bytes at a time, each word mixed in by a multiply: generated identifiers share long
-    // beginnings and differ in their last bytes, so every byte must reach the whole hash.
-    constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ULL;
-    std::uint64_t hash = bytes.size() * kMultiplier;
-    const char* at = bytes.data();
-    std::size_t left = bytes.size();
-    for (; left >= 8; at += 8, left -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 29;
-    }
-    if (left > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, at, left);
-        hash = (hash ^ word) * kMultiplier;
-    }
-    hash ^= hash >> 32;
-    hash *= kMultiplier;
-    return hash ^ (hash >> 29);
-}
-
 void RegistryRecords::index() {
     // At most half full, so a probe ends after one or two slots.
     std::size_t capacity = 16;
@@ -67,13 +46,13 @@ void RegistryRecords::index() {
     std::uint64_t ahead[kAhead];
     const std::size_t n = records_.size();
     for (std::size_t i = 0; i < std::min(kAhead, n); ++i) {
-        ahead[i] = hashOf(uuidOf(records_[i]));
+        ahead[i] = identifierHash(uuidOf(records_[i]));
         __builtin_prefetch(&slots_[ahead[i] & mask], 1);
     }
     for (std::size_t i = 0; i < n; ++i) {
         std::uint64_t hash = ahead[i % kAhead];
         if (i + kAhead < n) {
-            std::uint64_t later = hashOf(uuidOf(records_[i + kAhead]));
+            std::uint64_t later = identifierHash(uuidOf(records_[i + kAhead]));
             ahead[i % kAhead] = later;
             __builtin_prefetch(&slots_[later & mask], 1);
         }
@@ -97,9 +76,12 @@ void RegistryRecords::insert(std::size_t record, std::uint64_t hash, std::size_t
 }
 
 std::size_t RegistryRecords::firstOf(std::string_view uuid) const {
+    return firstOf(uuid, identifierHash(uuid));
+}
+
+std::size_t RegistryRecords::firstOf(std::string_view uuid, std::uint64_t hash) const {
     if (slots_.empty())
         return npos;
-    std::uint64_t hash = hashOf(uuid);
     std::uint64_t tag = hash & kTagBits;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {

@@ -71,6 +71,8 @@ public:
 
     // The number of the first record with this identifier; npos when none has it (or before index()).
     std::size_t firstOf(std::string_view uuid) const;
+    // The same, hash being identifierHash(uuid): a lookup that tries several catalogues hashes once.
+    std::size_t firstOf(std::string_view uuid, std::uint64_t hash) const;
 
 private:
     // The name runs from the end of the identifier to the next record's start (the arena's end for
@@ -83,7 +85,6 @@ private:
 
     static constexpr std::uint64_t kTagBits = 0xffffffff00000000ULL;
 
-    static std::uint64_t hashOf(std::string_view bytes);
     // Puts record, whose identifier hashes to hash, in the index unless an earlier record has its
     // identifier; mask is the table's size less one.
     void insert(std::size_t record, std::uint64_t hash, std::size_t mask);

@@ -1,5 +1,6 @@
 #include "treepasses.h"
 
+#include "blocklinereader.h"
 #include "durable/storelog.h"
 #include "itemline.h"
 #include "itemlinewalk.h"
@@ -93,17 +94,21 @@ template <typename Edit>
 std::uint64_t copyLines(std::istream& in, std::ostream& out, Edit edit, bool& endedWithFeed,
                         TrailingRun* run = nullptr) {
     std::uint64_t lines = 0;
-    endedWithFeed = true;
+    // Read in large blocks; each line is copied into the one string an edit may change, which keeps
+    // its room from line to line.
+    BlockLineReader reader(*in.rdbuf());
+    std::string_view read;
     std::string line;
-    while (std::getline(in, line)) {
+    while (reader.next(read)) {
         ++lines;
-        endedWithFeed = !in.eof();
+        line.assign(read);
         edit(line);
         if (run)
             run->take(out, line);
         else
             writeLine(out, line);
     }
+    endedWithFeed = !reader.endedWithoutFeed();
     return lines;
 }
 

@@ -457,6 +457,27 @@ TEST_F(Cli, VersionGoesToStandardOutput) {
     }
 }
 
+// tree names each item as a listing of its folder does: by the first catalogue in listing order that
+// holds it, and in that one by its first record; an item met again is named alike every time.
+TEST_F(Cli, TreeNamesItemsByTheRecordAListingFinds) {
+    root.write(kInstalledDBPath, record(V, "Notes", 3) + record(U, "Clock first", 2) +
+                                     record(V, "Notes again", 3) + record(H, "Weather", 3));
+    root.write(kUserRegistryPath,
+               record(G, "Música", 1) + record(G, "Later", 1) + record(U, "Clock last", 2));
+    root.write(kMenuTreePath,
+               sectionOf(rootFolder, U + ";" + G + ";" + H + ";" + X) + sectionOf(G, V + ";" + U));
+    CliRun run = runCli({"--quiet", "tree"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(rootFolderName) +
+                           "/\n  Clock first\n  Música/\n    Notes\n    Clock first\n" + "  Weather\n  " +
+                           noDataName + "\n");
+    for (const std::string& folder : {std::string("root"), G}) {
+        std::string listing = runCli({"--quiet", "ls", folder}).out;
+        for (const char* name : {"Later", "Clock last", "again", "Clock\n"})
+            EXPECT_EQ(listing.find(name), std::string::npos) << folder << ": " << listing;
+    }
+}
+
 // The sample phone must load cleanly and give "add" something to bring back.
 TEST(DemoPhone, LoadsCleanlyAndLeavesAppsOutOfTheMenu) {
     PhoneRoot root;

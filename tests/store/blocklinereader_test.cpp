@@ -31,6 +31,15 @@ std::vector<std::string> blockLines(const std::string& bytes, std::size_t blockS
     return blockLines(in, blockSize);
 }
 
+// Whether the reader says, once every line is read, that the last had no line feed.
+bool endsWithoutFeed(const std::string& bytes, std::size_t blockSize) {
+    std::stringbuf in(bytes);
+    BlockLineReader reader(in, blockSize);
+    for (std::string_view line; reader.next(line);)
+        ;
+    return reader.endedWithoutFeed();
+}
+
 // The item lines of the folders walk follows in bytes, read in blocks of blockSize: folder -> every
 // item line handed over for it.
 std::map<std::string, std::vector<std::string>> walked(const std::string& bytes, std::size_t blockSize,
@@ -82,8 +91,10 @@ TEST_P(BlockLines, AreTheLinesALineByLineReaderGivesAtEveryBlockBoundary) {
     std::vector<std::size_t> sizes{BlockLineReader::kBlockSize};
     for (std::size_t size = 1; size <= 130; ++size)
         sizes.push_back(size);
+    const bool unterminated = !bytes.empty() && bytes.back() != '\n';
     for (std::size_t size : sizes) {
         EXPECT_EQ(blockLines(bytes, size), expected) << "blocks of " << size;
+        EXPECT_EQ(endsWithoutFeed(bytes, size), unterminated) << "blocks of " << size;
         expectEveryFolderFound(bytes, size);
     }
 }

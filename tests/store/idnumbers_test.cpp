@@ -39,6 +39,31 @@ TEST(IdNumbers, NumbersEachIdentifierOnceInTheOrderFirstMet) {
     EXPECT_EQ(numbers.find(ids[0].substr(1)), IdNumbers::npos);
 }
 
+TEST(IdNumbers, NumbersTakenTogetherAreTheNumbersTakenOneByOne) {
+    // Batches of every size, some repeating identifiers within themselves and from earlier batches,
+    // some large enough that the table grows in the middle of one.
+    std::vector<std::string> ids = alikeIds(3000);
+    for (std::size_t k = 0; k < 3000; k += 7)
+        ids[k] = ids[k / 3];
+    IdNumbers together;
+    IdNumbers oneByOne;
+    std::vector<std::string_view> batch;
+    std::vector<std::uint32_t> numbers;
+    std::size_t at = 0;
+    for (std::size_t size = 0; at < ids.size(); size = (size + 5) % 700) {
+        batch.clear();
+        for (; batch.size() < size && at < ids.size(); ++at)
+            batch.push_back(ids[at]);
+        numbers.assign(batch.size(), IdNumbers::npos);
+        together.insertAll(batch.data(), batch.size(), false, numbers.data());
+        for (std::size_t k = 0; k < batch.size(); ++k)
+            ASSERT_EQ(numbers[k], oneByOne.insert(batch[k], false).first) << batch[k];
+        ASSERT_EQ(together.size(), oneByOne.size());
+    }
+    for (std::uint32_t k = 0; k < together.size(); ++k)
+        EXPECT_EQ(together[k], oneByOne[k]);
+}
+
 TEST(IdNumbers, KeepsACopyOfWhatDoesNotLastAndAViewOfWhatDoes) {
     IdNumbers numbers;
     numbers.reserve(2);
