@@ -172,7 +172,10 @@ std::string MenuOutline::labelOf(const Shown& entry, bool shownAbove) {
 }
 
 std::string MenuOutline::digest(const TreeSnapshot& tree, std::string_view folder) {
-    std::size_t k = tree.lineOf(folder);
+    return digestOfLine(tree, tree.lineOf(folder));
+}
+
+std::string MenuOutline::digestOfLine(const TreeSnapshot& tree, std::size_t k) {
     return k == TreeSnapshot::npos ? std::string(kNoLine) : fnv1a(tree.itemLine(k));
 }
 
@@ -304,8 +307,12 @@ void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalo
     text += kSourcesHelp;
     std::size_t other = 0;
     for (std::uint32_t number : sources) {
-        std::string_view folder = number == kOther ? others[other++] : tree.folderId(number);
-        appendSource(text, folder, digest(tree, folder));
+        if (number == kOther) {
+            std::string_view folder = others[other++];
+            appendSource(text, folder, digest(tree, folder));
+        } else {
+            appendSource(text, tree.folderId(number), digestOfLine(tree, tree.lineOfNumber(number)));
+        }
         flush(text, out, kBlock);
     }
     flush(text, out, 0);
