@@ -6,11 +6,35 @@
 #include "format/sectionline.h"
 #include "format/treesnapshot.h"
 
+#include <array>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace outlinewalk {
+
+namespace {
+
+// isCanonicalUuid for the 36 bytes at id, by a table: the walks check a million pieces each, and a
+// test holds the two to the same answer for every byte at every place.
+bool isPlainId(const char* id) {
+    static const std::array<bool, 256> hex = [] {
+        std::array<bool, 256> digits{};
+        for (char c : std::string_view("0123456789abcdefABCDEF"))
+            digits[static_cast<unsigned char>(c)] = true;
+        return digits;
+    }();
+    if (id[8] != '-' || id[13] != '-' || id[18] != '-' || id[23] != '-')
+        return false;
+    bool plain = true;
+    for (std::size_t i = 0; i < sectionline::kIdLength; ++i) {
+        if (i != 8 && i != 13 && i != 18 && i != 23)
+            plain &= hex[static_cast<unsigned char>(id[i])];
+    }
+    return plain;
+}
+
+} // namespace
 
 bool plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
     ids.clear();
@@ -19,7 +43,7 @@ bool plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
     std::size_t at = sectionline::kItemsPrefix.size();
     while (at < text.size()) {
         std::string_view id = text.substr(at, sectionline::kIdLength);
-        if (!isCanonicalUuid(id)) {
+        if (id.size() != sectionline::kIdLength || !isPlainId(id.data())) {
             ids.clear();
             return false;
         }
