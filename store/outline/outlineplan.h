@@ -92,7 +92,8 @@ private:
         std::uint32_t line = kNone;      // the line it is shown at with its entries; none for the root
         std::uint32_t childrenBegin = 0; // its lines, in childLines_
         std::uint32_t childrenEnd = 0;
-        std::unique_ptr<Held> held; // none while unworked and for a folder that keeps its line
+        std::uint32_t number = kNone; // its number in the tree, once found; none without a header
+        std::unique_ptr<Held> held;   // none while unworked and for a folder that keeps its line
         bool changed() const { return held != nullptr; }
     };
     // The lines under one holder, in order.
@@ -115,6 +116,10 @@ private:
     void note(std::size_t line, const std::string& what);
     void takeSources();
     bool speaksFor(std::string_view folder) const;
+    // The same for a folder whose number in the tree (folderNumber) is known.
+    bool speaksFor(std::string_view folder, std::size_t number) const;
+    // The item line that holder reads in the tree, npos for none.
+    std::size_t lineOf(const Holder& holder) const;
     // Whether the folders the outline speaks for hold id now; worked out at the first question.
     bool inTree(std::string_view id);
     // What the outline shows at line: its name as text, for messages and changes.
