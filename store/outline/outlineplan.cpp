@@ -293,9 +293,8 @@ void OutlinePlan::findHolders() {
     }
     holderByNumber_.assign(tree_.folderCount(), kNone);
     for (std::size_t h = 0; h < holders_.size(); ++h) {
-        Holder& holder = holders_[h];
+        const Holder& holder = holders_[h];
         std::size_t number = holder.id.empty() ? TreeSnapshot::npos : tree_.folderNumber(holder.id);
-        holder.number = number == TreeSnapshot::npos ? kNone : static_cast<std::uint32_t>(number);
         if (holder.id.empty())
             holderOfNewFolder_.push_back(static_cast<std::uint32_t>(h));
         else if (number != TreeSnapshot::npos)
@@ -306,7 +305,7 @@ void OutlinePlan::findHolders() {
 }
 
 std::size_t OutlinePlan::lineOf(const Holder& holder) const {
-    return holder.number == kNone ? TreeSnapshot::npos : tree_.lineOfNumber(holder.number);
+    return holder.id.empty() ? TreeSnapshot::npos : tree_.lineOf(holder.id);
 }
 
 std::size_t OutlinePlan::holderOf(std::string_view key) const {

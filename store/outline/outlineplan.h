@@ -92,8 +92,7 @@ private:
         std::uint32_t line = kNone;      // the line it is shown at with its entries; none for the root
         std::uint32_t childrenBegin = 0; // its lines, in childLines_
         std::uint32_t childrenEnd = 0;
-        std::uint32_t number = kNone; // its number in the tree, once found; none without a header
-        std::unique_ptr<Held> held;   // none while unworked and for a folder that keeps its line
+        std::unique_ptr<Held> held; // none while unworked and for a folder that keeps its line
         bool changed() const { return held != nullptr; }
     };
     // The lines under one holder, in order.
