@@ -276,10 +276,19 @@ void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalo
         if (step.folder && step.again)
             label += kShownAbove;
     };
+    // The columns of the label labelAt makes, without making it for a name shown as it is (ASCII, a
+    // column a byte).
+    auto columnsAt = [&](const outlinewalk::Step& step) {
+        if (!record || !shownAsItIs(record->name)) {
+            labelAt(step);
+            return columnsOf(label);
+        }
+        return record->name.size() + (step.folder ? kFolderMark.size() : 0) +
+               (step.folder && step.again ? kShownAbove.size() : 0);
+    };
     std::size_t widest = 0;
     outlinewalk::walk(tree, isFolder, [&](const outlinewalk::Step& step) {
-        labelAt(step);
-        widest = std::max(widest, kIndent * (step.depth - 1) + columnsOf(label));
+        widest = std::max(widest, kIndent * (step.depth - 1) + columnsAt(step));
         return widest < kWidestAligned;
     });
     std::size_t column = idColumn(widest);
