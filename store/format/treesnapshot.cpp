@@ -4,6 +4,7 @@
 #include "sectionline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <istream>
 
@@ -11,8 +12,36 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
 
+std::uint64_t wordAt(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The hash of a header's identifier: every identifier the table holds is 36 bytes, so it is read as
+// four words and a half, each mixed in by a multiply, and the result stirred so that both the low bits
+// (the slot) and the high ones (the fingerprint) depend on every byte. A general hash of the bytes
+// took a fifth of an import's lookups. Anything else is hashed as bytes.
 std::size_t hashOf(std::string_view id) {
-    return std::hash<std::string_view>{}(id);
+    if (id.size() != sectionline::kIdLength)
+        return std::hash<std::string_view>{}(id);
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* bytes = id.data();
+    std::uint32_t tail;
+    std::memcpy(&tail, bytes + 32, sizeof tail);
+    std::uint64_t hash = 0;
+    for (std::uint64_t word : {wordAt(bytes), wordAt(bytes + 8), wordAt(bytes + 16), wordAt(bytes + 24),
+                               static_cast<std::uint64_t>(tail)}) {
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    // The last steps of MurmurHash3's 64-bit finaliser.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 33;
+    return static_cast<std::size_t>(hash);
 }
 
 } // namespace
@@ -107,7 +136,7 @@ std::size_t TreeSnapshot::folderNumber(std::string_view folder) const {
 
 std::size_t TreeSnapshot::lineOf(std::string_view folder) const {
     std::size_t number = folderNumber(folder);
-    return number == npos || folderLines_[number] == kNoLine ? npos : folderLines_[number];
+    return number == npos ? npos : lineOfNumber(number);
 }
 
 std::vector<std::string_view> TreeSnapshot::readersOf(std::size_t k) const {

@@ -22,6 +22,10 @@ public:
 
     // Which item line folder reads, npos when it reads none (no header, or no item line after it).
     std::size_t lineOf(std::string_view folder) const;
+    // The same for folder number (folderNumber), without a lookup.
+    std::size_t lineOfNumber(std::size_t number) const {
+        return folderLines_[number] == kNoLine ? npos : folderLines_[number];
+    }
     // The number of item lines that a folder reads, and item line k of them, in the order of the file.
     // The view holds while the snapshot does.
     std::size_t lineCount() const { return lines_.size(); }

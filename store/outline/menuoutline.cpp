@@ -172,7 +172,10 @@ std::string MenuOutline::labelOf(const Shown& entry, bool shownAbove) {
 }
 
 std::string MenuOutline::digest(const TreeSnapshot& tree, std::string_view folder) {
-    std::size_t k = tree.lineOf(folder);
+    return digestOfLine(tree, tree.lineOf(folder));
+}
+
+std::string MenuOutline::digestOfLine(const TreeSnapshot& tree, std::size_t k) {
     return k == TreeSnapshot::npos ? std::string(kNoLine) : fnv1a(tree.itemLine(k));
 }
 
@@ -273,10 +276,19 @@ void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalo
         if (step.folder && step.again)
             label += kShownAbove;
     };
+    // The columns of the label labelAt makes, without making it for a name shown as it is (ASCII, a
+    // column a byte).
+    auto columnsAt = [&](const outlinewalk::Step& step) {
+        if (!record || !shownAsItIs(record->name)) {
+            labelAt(step);
+            return columnsOf(label);
+        }
+        return record->name.size() + (step.folder ? kFolderMark.size() : 0) +
+               (step.folder && step.again ? kShownAbove.size() : 0);
+    };
     std::size_t widest = 0;
     outlinewalk::walk(tree, isFolder, [&](const outlinewalk::Step& step) {
-        labelAt(step);
-        widest = std::max(widest, kIndent * (step.depth - 1) + columnsOf(label));
+        widest = std::max(widest, kIndent * (step.depth - 1) + columnsAt(step));
         return widest < kWidestAligned;
     });
     std::size_t column = idColumn(widest);
@@ -304,8 +316,12 @@ void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalo
     text += kSourcesHelp;
     std::size_t other = 0;
     for (std::uint32_t number : sources) {
-        std::string_view folder = number == kOther ? others[other++] : tree.folderId(number);
-        appendSource(text, folder, digest(tree, folder));
+        if (number == kOther) {
+            std::string_view folder = others[other++];
+            appendSource(text, folder, digest(tree, folder));
+        } else {
+            appendSource(text, tree.folderId(number), digestOfLine(tree, tree.lineOfNumber(number)));
+        }
         flush(text, out, kBlock);
     }
     flush(text, out, 0);

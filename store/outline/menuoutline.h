@@ -82,6 +82,8 @@ public:
     static std::string labelOf(const Shown& entry, bool shownAbove);
     // The digest of folder's item line in tree, 16 hexadecimal digits; "none" when it reads no line.
     static std::string digest(const TreeSnapshot& tree, std::string_view folder);
+    // The same for item line k of tree, npos for none.
+    static std::string digestOfLine(const TreeSnapshot& tree, std::size_t k);
     // The plain identifiers on folder's item line in tree, in line order.
     static std::vector<std::string> plainItems(const TreeSnapshot& tree, std::string_view folder);
 

@@ -95,7 +95,10 @@ void OutlinePlan::takeSources() {
 }
 
 bool OutlinePlan::speaksFor(std::string_view folder) const {
-    std::size_t number = tree_.folderNumber(folder);
+    return speaksFor(folder, tree_.folderNumber(folder));
+}
+
+bool OutlinePlan::speaksFor(std::string_view folder, std::size_t number) const {
     return number == TreeSnapshot::npos ? speaksForOthers_.count(std::string(folder)) != 0
                                         : speaksForNumbered_[number];
 }
@@ -227,10 +230,11 @@ void OutlinePlan::findHolders() {
     std::unordered_map<std::string_view, Shown> others;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view id = lines[i].id;
-        if (lines[i].kind != Line::Kind::Entry || !folder_[i] || shownAbove_[i] || id == rootFolder ||
-            !speaksFor(id))
+        if (lines[i].kind != Line::Kind::Entry || !folder_[i] || shownAbove_[i] || id == rootFolder)
             continue;
         std::size_t number = tree_.folderNumber(id);
+        if (!speaksFor(id, number))
+            continue;
         Shown& at = number == TreeSnapshot::npos ? others[id] : numbered[number];
         if (at.first == npos)
             at.first = i;
@@ -298,6 +302,10 @@ void OutlinePlan::findHolders() {
         else
             holderOfOthers_[holder.id] = h;
     }
+}
+
+std::size_t OutlinePlan::lineOf(const Holder& holder) const {
+    return holder.id.empty() ? TreeSnapshot::npos : tree_.lineOf(holder.id);
 }
 
 std::size_t OutlinePlan::holderOf(std::string_view key) const {

@@ -115,6 +115,10 @@ private:
     void note(std::size_t line, const std::string& what);
     void takeSources();
     bool speaksFor(std::string_view folder) const;
+    // The same for a folder whose number in the tree (folderNumber) is known.
+    bool speaksFor(std::string_view folder, std::size_t number) const;
+    // The item line that holder reads in the tree, npos for none.
+    std::size_t lineOf(const Holder& holder) const;
     // Whether the folders the outline speaks for hold id now; worked out at the first question.
     bool inTree(std::string_view id);
     // What the outline shows at line: its name as text, for messages and changes.

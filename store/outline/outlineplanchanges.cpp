@@ -93,7 +93,7 @@ void OutlinePlan::fill(Holder& holder) {
     const Children children = childrenOf(holder);
     // Worked out in place, and let go again when the folder keeps its line.
     holder.held = std::make_unique<Held>();
-    std::size_t k = holder.id.empty() ? TreeSnapshot::npos : tree_.lineOf(holder.id);
+    std::size_t k = lineOf(holder);
     if (k == TreeSnapshot::npos) {
         for (std::size_t c : children)
             holder.held->slots.push_back(freshSlot(c));
@@ -295,7 +295,7 @@ OutlineEdits OutlinePlan::edits(const std::vector<std::string>& newIds) const {
     for (const Holder& holder : holders_) {
         if (!holder.changed())
             continue;
-        std::size_t k = holder.id.empty() ? TreeSnapshot::npos : tree_.lineOf(holder.id);
+        std::size_t k = lineOf(holder);
         if (k != TreeSnapshot::npos) {
             changedLines.push_back(k);
             continue;

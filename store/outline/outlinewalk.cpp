@@ -6,11 +6,35 @@
 #include "format/sectionline.h"
 #include "format/treesnapshot.h"
 
+#include <array>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace outlinewalk {
+
+namespace {
+
+// isCanonicalUuid for the 36 bytes at id, by a table: the walks check a million pieces each, and a
+// test holds the two to the same answer for every byte at every place.
+bool isPlainId(const char* id) {
+    static const std::array<bool, 256> hex = [] {
+        std::array<bool, 256> digits{};
+        for (char c : std::string_view("0123456789abcdefABCDEF"))
+            digits[static_cast<unsigned char>(c)] = true;
+        return digits;
+    }();
+    if (id[8] != '-' || id[13] != '-' || id[18] != '-' || id[23] != '-')
+        return false;
+    bool plain = true;
+    for (std::size_t i = 0; i < sectionline::kIdLength; ++i) {
+        if (i != 8 && i != 13 && i != 18 && i != 23)
+            plain &= hex[static_cast<unsigned char>(id[i])];
+    }
+    return plain;
+}
+
+} // namespace
 
 bool plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
     ids.clear();
@@ -19,7 +43,7 @@ bool plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
     std::size_t at = sectionline::kItemsPrefix.size();
     while (at < text.size()) {
         std::string_view id = text.substr(at, sectionline::kIdLength);
-        if (!isCanonicalUuid(id)) {
+        if (id.size() != sectionline::kIdLength || !isPlainId(id.data())) {
             ids.clear();
             return false;
         }
@@ -54,14 +78,17 @@ class Opened {
 public:
     explicit Opened(const TreeSnapshot& tree) : tree_(tree), numbered_(tree.folderCount(), false) {}
 
-    // Marks folder opened; false when it was before.
-    bool open(std::string_view folder) {
+    // Marks folder opened; false when it was before. line gets the item line it reads (lineOf), from
+    // the same lookup.
+    bool open(std::string_view folder, std::size_t& line) {
         std::size_t number = tree_.folderNumber(folder);
+        line = TreeSnapshot::npos;
         if (number == TreeSnapshot::npos)
             return others_.emplace(folder).second;
         if (numbered_[number])
             return false;
         numbered_[number] = true;
+        line = tree_.lineOfNumber(number);
         return true;
     }
 
@@ -80,19 +107,20 @@ void walk(const TreeSnapshot& tree, const std::function<bool(std::string_view)>&
         std::size_t next = 0;
         std::size_t step = npos; // the step of the folder whose items these are
     };
-    auto itemsOf = [&tree](std::string_view folder, Level& level) {
+    // k is the folder's item line, npos for none.
+    auto itemsOf = [&tree](std::size_t k, Level& level) {
         level.ids.clear();
         level.next = 0;
-        std::size_t k = tree.lineOf(folder);
         if (k != TreeSnapshot::npos)
             plainItemsOf(tree, k, level.ids);
     };
     Opened opened(tree);
-    opened.open(rootFolder);
+    std::size_t line = TreeSnapshot::npos;
+    opened.open(rootFolder, line);
     // Levels stay in place when the walk goes up, so their lists keep their room for the next folder.
     std::vector<Level> stack(1);
     std::size_t depth = 1;
-    itemsOf(rootFolder, stack[0]);
+    itemsOf(line, stack[0]);
     std::size_t steps = 0;
     while (depth > 0) {
         Level& level = stack[depth - 1];
@@ -103,7 +131,7 @@ void walk(const TreeSnapshot& tree, const std::function<bool(std::string_view)>&
         const std::string_view id = level.ids[level.next++];
         const std::size_t parent = level.step;
         const bool folder = isFolder(id);
-        const bool open = folder && opened.open(id);
+        const bool open = folder && opened.open(id, line);
         if (!visit({depth, parent, id, folder, folder && !open}))
             return;
         const std::size_t step = steps++;
@@ -112,7 +140,7 @@ void walk(const TreeSnapshot& tree, const std::function<bool(std::string_view)>&
         if (depth == stack.size())
             stack.emplace_back();
         // The id is a view of the snapshot, not of the level, so it holds when the stack grows.
-        itemsOf(id, stack[depth]);
+        itemsOf(line, stack[depth]);
         stack[depth].step = step;
         ++depth;
     }

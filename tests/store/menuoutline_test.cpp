@@ -62,6 +62,35 @@ TEST_F(OutlineForm, ShowsEachFolderWithItsEntriesOnceAndItsIdentifiersInOneColum
     EXPECT_EQ(text.find(braced), std::string::npos) << "a piece that is no identifier is not shown";
 }
 
+// The export streams its lines in two walks, the first finding the identifiers' column from the
+// labels' widths; it must write what the outline held whole writes, whatever names set that column.
+TEST_F(OutlineForm, StreamedAsTheOutlineHeldWholeWritesIt) {
+    const std::string wide(60, 'W');
+    const std::vector<std::pair<std::string, std::string>> names{
+        {"Clock", "Games"},            // plain names
+        {"\xD6\xD0\xCE\xC4", "Games"}, // GBK, two columns a character
+        // UTF-8, two columns a character, past the column
+        {"Clock", "\xE4\xB8\xAD\xE6\x96\x87\xE6\x96\x87\xE6\x96\x87\xE6\x96\x87\xE6\x96\x87\xE6\x96\x87\xE6"
+                  "\x96\x87\xE6\x96\x87"},
+        {" Lead\x01", "#Hash "},       // escaped bytes
+        {wide, "Games"},               // wider than the column goes
+        {"Clock", wide.substr(0, 38)}, // a folder shown above settles it
+    };
+    for (const auto& [clock, games] : names) {
+        root.write(kSysRegistryPath, section(U, clock, 2) + section(V, "Notes", 2) + section(W, "Radio", 2) +
+                                         section(F, games, 1) + section(G, "Puzzles", 1));
+        auto store = openStore();
+        std::istringstream in(tree_);
+        TreeSnapshot tree;
+        tree.read(in);
+        std::ostringstream whole;
+        MenuOutline::of(tree, store->catalogues()).write(whole);
+        std::ostringstream streamed;
+        MenuOutline::writeOf(tree, store->catalogues(), streamed);
+        EXPECT_EQ(streamed.str(), whole.str()) << clock << " " << games;
+    }
+}
+
 TEST_F(OutlineForm, ReadsBackWhatItWrote) {
     std::string text = exported();
     std::istringstream in(text);

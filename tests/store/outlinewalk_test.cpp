@@ -55,6 +55,20 @@ TEST_P(PlainPieces, GivesWhatItemLineReadsOrLeavesItToIt) {
     EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.end()), plain) << line;
 }
 
+// The split checks each piece by a table of its own: any byte at any place of an identifier must make
+// it plain exactly when isCanonicalUuid says the piece is.
+TEST(PlainPieces, TakesAPieceAsPlainExactlyWhenItIsCanonical) {
+    std::vector<std::string_view> ids;
+    for (std::size_t at = 0; at < U.size(); ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string piece = U;
+            piece[at] = static_cast<char>(byte);
+            std::string line = "Items = " + V + ";" + piece;
+            EXPECT_EQ(outlinewalk::plainPieces(line, ids), isCanonicalUuid(piece)) << at << " " << byte;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, PlainPieces,
     testing::Values(SplitCase{"one", "Items = " + U}, SplitCase{"two", "Items = " + U + ";" + V},
