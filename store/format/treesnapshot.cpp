@@ -1,6 +1,7 @@
 #include "treesnapshot.h"
 
 #include "blocklinereader.h"
+#include "identifierhash.h"
 #include "sectionline.h"
 
 #include <algorithm>
@@ -11,38 +12,6 @@
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
-
-std::uint64_t wordAt(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The hash of a header's identifier: every identifier the table holds is 36 bytes, so it is read as
-// four words and a half, each mixed in by a multiply, and the result stirred so that both the low bits
-// (the slot) and the high ones (the fingerprint) depend on every byte. A general hash of the bytes
-// took a fifth of an import's lookups. Anything else is hashed as bytes.
-std::size_t hashOf(std::string_view id) {
-    if (id.size() != sectionline::kIdLength)
-        return std::hash<std::string_view>{}(id);
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    const char* bytes = id.data();
-    std::uint32_t tail;
-    std::memcpy(&tail, bytes + 32, sizeof tail);
-    std::uint64_t hash = 0;
-    for (std::uint64_t word : {wordAt(bytes), wordAt(bytes + 8), wordAt(bytes + 16), wordAt(bytes + 24),
-                               static_cast<std::uint64_t>(tail)}) {
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 29;
-    }
-    // The last steps of MurmurHash3's 64-bit finaliser.
-    hash ^= hash >> 33;
-    hash *= 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 33;
-    hash *= 0xC4CEB9FE1A85EC53ull;
-    hash ^= hash >> 33;
-    return static_cast<std::size_t>(hash);
-}
 
 } // namespace
 
@@ -100,7 +69,7 @@ void TreeSnapshot::startFolder(std::string_view folder) {
         idChunks_.emplace_back(new char[kIdsPerChunk * kIdWidth]);
     std::copy(folder.begin(), folder.end(), idChunks_.back().get() + (number % kIdsPerChunk) * kIdWidth);
     folderLines_.push_back(kNoLine);
-    place(table_, hashOf(folder), number);
+    place(table_, identifierHash(folder), number);
 }
 
 void TreeSnapshot::place(std::vector<std::uint64_t>& table, std::size_t hash, std::size_t number) {
@@ -115,7 +84,7 @@ void TreeSnapshot::grow() {
     std::vector<std::uint64_t> table(table_.size() * 2, kEmpty);
     for (std::uint64_t entry : table_) {
         if (entry != kEmpty)
-            place(table, hashOf(folderId(entry & kNumberMask)), entry & kNumberMask);
+            place(table, identifierHash(folderId(entry & kNumberMask)), entry & kNumberMask);
     }
     table_.swap(table);
 }
@@ -123,7 +92,7 @@ void TreeSnapshot::grow() {
 std::size_t TreeSnapshot::folderNumber(std::string_view folder) const {
     if (table_.empty() || folder.size() != kIdWidth)
         return npos;
-    std::size_t hash = hashOf(folder);
+    std::size_t hash = identifierHash(folder);
     std::uint64_t fingerprint = fingerprintOf(hash);
     std::size_t mask = table_.size() - 1;
     for (std::size_t slot = hash & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
