@@ -5,13 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Big enough that the blocks cost nothing beside their bytes, small enough for a short tree.
-constexpr std::size_t kBlockSize = 64 * 1024;
-
-} // namespace
-
 std::uint32_t IdNumbers::hashOf(std::string_view id) {
     return static_cast<std::uint32_t>(identifierHash(id));
 }
@@ -85,7 +78,7 @@ std::pair<std::uint32_t, bool> IdNumbers::insertHashed(std::string_view id, std:
     if (slot.number != npos)
         return {slot.number, false};
     slot = {hash, static_cast<std::uint32_t>(ids_.size())};
-    ids_.push_back(lasting ? id : keep(id));
+    ids_.push_back(lasting ? id : copies_.keep(id));
     return {slot.number, true};
 }
 
@@ -101,20 +94,4 @@ void IdNumbers::grow(std::size_t slots) {
             at = (at + 1) & mask;
         slots_[at] = slot;
     }
-}
-
-std::string_view IdNumbers::keep(std::string_view id) {
-    if (id.empty())
-        return {};
-    if (id.size() > blockLeft_) {
-        std::size_t size = std::max(kBlockSize, id.size());
-        blocks_.emplace_back(new char[size]);
-        blockAt_ = blocks_.back().get();
-        blockLeft_ = size;
-    }
-    std::memcpy(blockAt_, id.data(), id.size());
-    std::string_view kept(blockAt_, id.size());
-    blockAt_ += id.size();
-    blockLeft_ -= id.size();
-    return kept;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kepttext.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,12 +42,11 @@ private:
     std::size_t slotOf(std::string_view id, std::uint32_t hash) const;
     std::pair<std::uint32_t, bool> insertHashed(std::string_view id, std::uint32_t hash, bool lasting);
     void grow(std::size_t slots);
-    std::string_view keep(std::string_view id);
 
     std::vector<Slot> slots_;
     std::vector<std::string_view> ids_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    // The identifiers that are not lasting, in blocks big enough that they cost nothing beside their
+    // bytes and small enough for a short tree.
+    KeptText copies_{64 * 1024};
     std::vector<std::uint32_t> hashes_; // insertAll's, kept for the next call
-    std::size_t blockLeft_ = 0;
-    char* blockAt_ = nullptr;
 };

@@ -9,12 +9,6 @@
 #include <functional>
 #include <istream>
 
-namespace {
-
-constexpr std::size_t kBlockSize = 1 << 20;
-
-} // namespace
-
 void TreeSnapshot::read(std::istream& in) {
     *this = TreeSnapshot();
     table_.assign(1024, kEmpty);
@@ -37,23 +31,8 @@ void TreeSnapshot::read(std::istream& in) {
             folderLines_[f] = k;
         readersStart_.push_back(static_cast<std::uint32_t>(waitingFrom_));
         waitingFrom_ = folderLines_.size();
-        lines_.push_back(keep(line));
+        lines_.push_back(kept_.keep(line));
     }
-}
-
-std::string_view TreeSnapshot::keep(std::string_view bytes) {
-    if (bytes.size() > left_) {
-        std::size_t size = std::max(kBlockSize, bytes.size());
-        // Left uninitialised: each byte is written before it is read.
-        blocks_.emplace_back(new char[size]);
-        free_ = blocks_.back().get();
-        left_ = size;
-    }
-    std::copy(bytes.begin(), bytes.end(), free_);
-    std::string_view kept(free_, bytes.size());
-    free_ += bytes.size();
-    left_ -= bytes.size();
-    return kept;
 }
 
 void TreeSnapshot::startFolder(std::string_view folder) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kepttext.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -53,9 +55,6 @@ private:
     static std::uint64_t fingerprintOf(std::size_t hash) {
         return static_cast<std::uint64_t>(hash) & ~kNumberMask;
     }
-    // A copy of bytes that holds while the snapshot does. The copies go in blocks that are never
-    // moved, so the bytes are copied once and no block is ever twice the room they need.
-    std::string_view keep(std::string_view bytes);
 
     // A header's identifier is its bytes 1 to 36, whatever they are: the identifiers stand side by side
     // in chunks that never move, found by the folder's number alone.
@@ -66,9 +65,7 @@ private:
     // half, so that a probe looks at another folder's identifier only when that half matches.
     static constexpr std::uint64_t kEmpty = static_cast<std::uint64_t>(-1);
 
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* free_ = nullptr; // the room left in the last block
-    std::size_t left_ = 0;
+    KeptText kept_;                                 // the item lines' bytes, copied once
     std::vector<std::string_view> lines_;           // the item lines read
     std::vector<std::unique_ptr<char[]>> idChunks_; // the identifiers of the headers, by number
     std::vector<std::uint32_t> folderLines_;        // per folder: the item line it reads, kNoLine

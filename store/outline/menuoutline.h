@@ -1,7 +1,7 @@
 #pragma once
 
+#include "format/kepttext.h"
 #include "format/registryentry.h"
-#include "kepttext.h"
 #include "outlinelines.h"
 
 #include <cstddef>

@@ -6,7 +6,7 @@ std::string_view KeptText::keep(std::string_view text) {
     if (text.empty())
         return {};
     if (text.size() > left_) {
-        std::size_t size = std::max(kBlockSize, text.size());
+        std::size_t size = std::max(blockSize_, text.size());
         // Left uninitialised: each byte is written before it is read.
         blocks_.emplace_back(new char[size]);
         free_ = blocks_.back().get();
