@@ -1,15 +1,13 @@
 #include "menugraph.h"
 
 #include "findingkinds.h"
+#include "format/cataloguenumbers.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
 namespace {
-
-// How many catalogue records are numbered together: enough that their misses in the table overlap.
-constexpr std::size_t kRecordsTogether = 256;
 
 // Whether every byte is printable ASCII, which shown text leaves as it is and which needs no escape.
 bool isPlainText(std::string_view bytes) {
@@ -52,41 +50,23 @@ std::string findingField(std::string_view bytes, const FieldText& shown) {
 }
 
 MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues) {
-    std::size_t records = 1;
-    for (const AppRegistry* registry : catalogues_.inListingOrder())
-        records += registry->entries.size();
+    const std::size_t records = catalogueRecordCount(catalogues_) + 1;
     ids_.reserve(records);
     nodes_.reserve(records);
     // Met in listing order, the first record of an identifier is the one a lookup of it finds, so it
     // names the node itself; only the root is named by its own record instead.
-    for (const AppRegistry* registry : catalogues_.inListingOrder()) {
-        const RegistryRecords& held = registry->entries;
-        for (std::size_t first = 0; first < held.size(); first += kRecordsTogether)
-            addRecords(held, first, std::min(held.size(), first + kRecordsTogether));
-    }
+    numberCatalogueRecords(catalogues_, ids_, [this](std::uint32_t number, RegistryRecordView entry) {
+        if (entry.uuid == rootFolder)
+            addNode(number);
+        else
+            addNode(number, RegistryView{entry.name, entry.type});
+    });
     catalogued_ = nodes_.size();
     root_ = intern(rootFolder, true);
     for (const std::string& id : catalogues_.autoRun()) {
         std::size_t node = find(id);
         if (node != npos)
             nodes_[node].autoRun = true;
-    }
-}
-
-void MenuGraph::addRecords(const RegistryRecords& records, std::size_t begin, std::size_t end) {
-    idScratch_.clear();
-    for (std::size_t k = begin; k < end; ++k)
-        idScratch_.push_back(records[k].uuid);
-    numbers_.resize(idScratch_.size());
-    ids_.insertAll(idScratch_.data(), idScratch_.size(), true, numbers_.data());
-    for (std::size_t k = 0; k < numbers_.size(); ++k) {
-        if (numbers_[k] != nodes_.size())
-            continue;
-        RegistryRecordView entry = records[begin + k];
-        if (entry.uuid == rootFolder)
-            addNode(numbers_[k]);
-        else
-            addNode(numbers_[k], RegistryView{entry.name, entry.type});
     }
 }
 

@@ -112,9 +112,6 @@ private:
     // The node of id. lasting: id lives as long as the graph (a catalogue's record), so it is not copied.
     // A new node is named by record when given (the one namedView would find), else looked up.
     std::size_t intern(std::string_view id, bool lasting, std::optional<RegistryView> record = std::nullopt);
-    // Numbers the catalogue records begin .. end - 1 of records together, each new one a node named by
-    // its record (the root by its own name).
-    void addRecords(const RegistryRecords& records, std::size_t begin, std::size_t end);
     // Makes the node of the identifier numbered number, the next node; named as intern says.
     void addNode(std::uint32_t number, std::optional<RegistryView> record = std::nullopt);
 

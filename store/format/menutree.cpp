@@ -1,5 +1,6 @@
 #include "menutree.h"
 
+#include "cataloguenumbers.h"
 #include "menuwalk.h"
 
 #include <algorithm>
@@ -13,31 +14,12 @@ constexpr std::size_t kNumberedTogether = 512;
 } // namespace
 
 MenuTree::MenuTree(const MenuCatalogues& catalogues) {
-    std::size_t records = 0;
-    for (const AppRegistry* registry : catalogues.inListingOrder())
-        records += registry->entries.size();
+    const std::size_t records = catalogueRecordCount(catalogues);
     ids_.reserve(records);
     named_.reserve(records);
-    for (const AppRegistry* registry : catalogues.inListingOrder()) {
-        // A listing looks nothing up in a catalogue whose load stored no record.
-        if (registry->empty == 1)
-            continue;
-        const RegistryRecords& held = registry->entries;
-        for (std::size_t first = 0; first < held.size(); first += kNumberedTogether) {
-            const std::size_t end = std::min(held.size(), first + kNumberedTogether);
-            scratch_.clear();
-            for (std::size_t k = first; k < end; ++k)
-                scratch_.push_back(held[k].uuid);
-            numbers_.resize(scratch_.size());
-            ids_.insertAll(scratch_.data(), scratch_.size(), true, numbers_.data());
-            for (std::size_t k = 0; k < numbers_.size(); ++k) {
-                if (numbers_[k] == named_.size()) {
-                    RegistryRecordView record = held[first + k];
-                    named_.push_back({record.name, record.type, true});
-                }
-            }
-        }
-    }
+    numberCatalogueRecords(catalogues, ids_, [this](std::uint32_t, RegistryRecordView record) {
+        named_.push_back({record.name, record.type, true});
+    });
 }
 
 void MenuTree::addSection(const TreeSectionView& section) {
