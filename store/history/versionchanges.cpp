@@ -1,10 +1,10 @@
 #include "versionchanges.h"
 
 #include "format/increasingrun.h"
+#include "format/keptpositions.h"
 #include "format/menucatalogues.h"
 
 #include <deque>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -56,36 +56,14 @@ std::unordered_map<std::string, const TreeSection*> byFolder(const MenuState& st
     return sections;
 }
 
-// Per new position of a folder's items, the old position of the occurrence it keeps (none when it
-// came in); each old position is kept at most once. An item that stood once keeps its place; one that
-// stood several times keeps, entry by entry, its first free occurrence after the one kept just before
-// (else its first free one), so an item that stays beside the same neighbours is not said to move.
-constexpr std::size_t none = static_cast<std::size_t>(-1);
+constexpr std::size_t none = keptpositions::npos;
+
+// Per new position of a folder's items, the old position it keeps (keptpositions: none when it came
+// in), and in oldKept which old positions are kept.
 
 std::vector<std::size_t> keptPositions(const std::vector<std::string>& old,
                                        const std::vector<std::string>& now, std::vector<bool>& oldKept) {
-    std::unordered_map<std::string, std::set<std::size_t>> free;
-    for (std::size_t p = 0; p < old.size(); ++p)
-        free[old[p]].insert(p);
-    std::vector<std::size_t> kept(now.size(), none);
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        auto found = free.find(now[i]);
-        if (found != free.end() && found->second.size() == 1) {
-            kept[i] = *found->second.begin();
-            found->second.clear();
-        }
-    }
-    std::size_t before = none;
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        auto found = free.find(now[i]);
-        if (kept[i] == none && found != free.end() && !found->second.empty()) {
-            auto next = before == none ? found->second.begin() : found->second.upper_bound(before);
-            kept[i] = next == found->second.end() ? *found->second.begin() : *next;
-            found->second.erase(kept[i]);
-        }
-        if (kept[i] != none)
-            before = kept[i];
-    }
+    std::vector<std::size_t> kept = keptpositions::of(old, now);
     oldKept.assign(old.size(), false);
     for (std::size_t p : kept) {
         if (p != none)

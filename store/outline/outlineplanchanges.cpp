@@ -3,12 +3,12 @@
 #include "format/folderrecord.h"
 #include "format/identifier.h"
 #include "format/increasingrun.h"
+#include "format/keptpositions.h"
 #include "format/treesnapshot.h"
 #include "outlinewalk.h"
 
 #include <algorithm>
 #include <deque>
-#include <set>
 #include <unordered_map>
 
 // The change an outline makes: the new item line of each folder it speaks for, the lines that say
@@ -22,15 +22,12 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// Which piece of the old line each of the new entries keeps (npos: none, it comes in). An identifier
-// that stood once keeps its piece at its first entry. One that stood several times keeps, entry by
-// entry, the first of its pieces not kept yet that stood after the piece kept just before the entry
-// (else the first not kept yet): so an unchanged folder keeps every piece where it was, and an entry
-// that stays beside the same neighbours keeps the piece that stood there.
+// Which plain piece of the old line each of the new entries keeps (npos: none, it comes in), as
+// keptpositions keeps them: so an unchanged folder keeps every piece where it was, and an entry that
+// stays beside the same neighbours keeps the piece that stood there.
 std::vector<std::size_t> matchPieces(const std::vector<std::string_view>& ids,
                                      const std::vector<std::string_view>& oldItems,
                                      const std::vector<bool>& plain) {
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
     // The entries of a folder that did not change are its plain pieces in order, and keep them so.
     std::vector<std::size_t> inOrder;
     for (std::size_t p = 0; p < oldItems.size(); ++p) {
@@ -42,31 +39,7 @@ std::vector<std::size_t> matchPieces(const std::vector<std::string_view>& ids,
         same = ids[i] == oldItems[inOrder[i]];
     if (same)
         return inOrder;
-    std::unordered_map<std::string_view, std::set<std::size_t>> unkept;
-    for (std::size_t p = 0; p < oldItems.size(); ++p) {
-        if (plain[p])
-            unkept[oldItems[p]].insert(p);
-    }
-    std::vector<std::size_t> matched(ids.size(), none);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        auto free = unkept.find(ids[i]);
-        if (free != unkept.end() && free->second.size() == 1) {
-            matched[i] = *free->second.begin();
-            free->second.clear();
-        }
-    }
-    std::size_t before = none;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        auto free = unkept.find(ids[i]);
-        if (matched[i] == none && free != unkept.end() && !free->second.empty()) {
-            auto next = before == none ? free->second.begin() : free->second.upper_bound(before);
-            matched[i] = next == free->second.end() ? *free->second.begin() : *next;
-            free->second.erase(matched[i]);
-        }
-        if (matched[i] != none)
-            before = matched[i];
-    }
-    return matched;
+    return keptpositions::of(oldItems, ids, [&plain](std::size_t p) { return plain[p]; });
 }
 
 bool sameElements(const std::vector<ItemLine::Element>& a, const std::vector<ItemLine::Element>& b) {
