@@ -1,6 +1,7 @@
 #include "clicontext.h"
 #include "clijson.h"
 #include "commandunits.h"
+#include "jsonlist.h"
 #include "menufindings.h"
 
 #include <ostream>
@@ -13,14 +14,16 @@ int command::check(CliContext& context) {
     std::string why;
     if (!check.check(*context.store, why))
         return context.failed(why);
-    nlohmann::json list = nlohmann::json::array();
+    // The JSON list goes out finding by finding, as the lines do: a menu with many long findings is
+    // never held as one document.
+    JsonList list(context.out);
     for (const CheckFinding& finding : check.findings()) {
         if (context.args.json)
-            list.push_back(clijson::finding(check.graph(), finding));
+            list.add(clijson::finding(check.graph(), finding));
         else
             context.out << finding.kind << '\t' << check.fields(finding, context.fieldText()) << '\n';
     }
     if (context.args.json)
-        clijson::print(context.out, list);
+        list.finish();
     return check.hasFault() ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "clicontext.h"
 #include "clijson.h"
 #include "commandunits.h"
+#include "jsonlist.h"
 #include "menufindings.h"
 #include "menustore.h"
 
@@ -19,7 +20,7 @@ int command::repair(CliContext& context) {
         return 1;
     }
     const MenuRepair& repair = *planned;
-    nlohmann::json list = nlohmann::json::array();
+    JsonList list(context.out);
     for (const RepairMend& mend : mends) {
         if (args.json) {
             nlohmann::json line = clijson::finding(repair.graph(), mend);
@@ -28,13 +29,13 @@ int command::repair(CliContext& context) {
                 line["becomes"] = clijson::node(repair.graph(), mend.becomes);
             if (!mend.reason.empty())
                 line["reason"] = mend.reason;
-            list.push_back(line);
+            list.add(line);
         } else {
             context.out << mend.action << '\t' << mend.kind << '\t'
                         << mendFields(repair, mend, context.fieldText()) << '\n';
         }
     }
     if (args.json)
-        clijson::print(context.out, list);
+        list.finish();
     return 0;
 }
