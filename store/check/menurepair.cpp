@@ -368,6 +368,8 @@ TreeEdits MenuRepair::edits() const {
     const auto& sections = graph_.sections();
     TreeEdits edits;
     edits.into = std::string(nodes[intoNode_].id);
+    edits.intoReadsLine =
+        nodes[intoNode_].section != npos && sections[nodes[intoNode_].section].itemLine != 0;
     edits.appended = idsOf(appended_);
     for (std::size_t folder : newSections_)
         edits.sections.push_back({std::string(nodes[folder].id), {}});
