@@ -22,8 +22,6 @@ std::vector<CheckFinding> MenuCheck::findings() {
     std::uint64_t step = 0;
     auto stepDone = [&step] { readprogress::report(readprogress::kChecking, ++step, kSteps); };
     findings_.clear();
-    ItemGroups groups(graph_.nodes().size());
-    groups_ = &groups;
     reached_ = graph_.reachedFrom(graph_.root(), graph_.holdings());
     stepDone();
     for (const CatalogueProblem& problem : unreadable_) {
@@ -34,13 +32,21 @@ std::vector<CheckFinding> MenuCheck::findings() {
     }
     findUnlisted();
     stepDone();
-    findTwiceInFolder();
-    stepDone();
+    // Each kind comes from one step, and the kinds are put in order at the end, so the steps that
+    // group a folder's items go together: the groups' marks, as large as the graph, are let go before
+    // the steps that need room of their own.
+    {
+        ItemGroups groups(graph_.nodes().size());
+        groups_ = &groups;
+        findTwiceInFolder();
+        stepDone();
+        findUnknown(findingkind::kUnknown, true);
+        stepDone();
+        findUnknown(findingkind::kNotAnIdentifier, false);
+        stepDone();
+        groups_ = nullptr;
+    }
     findInSeveralFolders();
-    stepDone();
-    findUnknown(findingkind::kUnknown, true);
-    stepDone();
-    findUnknown(findingkind::kNotAnIdentifier, false);
     stepDone();
     findUnreadableLines();
     stepDone();
@@ -50,13 +56,12 @@ std::vector<CheckFinding> MenuCheck::findings() {
     stepDone();
     findNoSection();
     stepDone();
-    groups_ = nullptr;
     findingkind::order(findings_);
     return findings_;
 }
 
 void MenuCheck::report(std::string_view kind, std::size_t folder, std::size_t item,
-                       std::vector<std::size_t> positions, std::vector<std::size_t> folders) {
+                       std::vector<std::size_t> positions, std::vector<std::uint32_t> folders) {
     findings_.push_back(makeFinding(graph_, kind, folder, item, std::move(positions), std::move(folders)));
 }
 
@@ -124,9 +129,9 @@ void MenuCheck::findContainsItself() {
             if (leadsTo(item) != npos)
                 edges.to.push_back(static_cast<std::uint32_t>(leadsTo(item)));
         }
-        edges.start.push_back(edges.to.size());
+        edges.start.push_back(static_cast<std::uint32_t>(edges.to.size()));
     }
-    std::vector<std::size_t> component = cycleComponents(edges);
+    std::vector<std::uint32_t> component = cycleComponents(edges);
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
         const NodeList& items = graph_.sections()[k].items;
         for (std::size_t position = 0; position < items.size(); ++position) {

@@ -4,6 +4,7 @@
 #include "menugraph.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,7 +45,7 @@ private:
     void findNoSection();
 
     void report(std::string_view kind, std::size_t folder, std::size_t item,
-                std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
+                std::vector<std::size_t> positions = {}, std::vector<std::uint32_t> folders = {});
 
     MenuGraph graph_;
     std::vector<bool> reached_;    // the root, or on the item line of a folder reachable from it

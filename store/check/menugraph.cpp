@@ -180,13 +180,13 @@ std::vector<MenuGraph::Spread> MenuGraph::inSeveralFolders(const Holdings& holdi
     for (std::uint32_t item : order) {
         if (count[item] > 1) {
             slot[item] = static_cast<std::uint32_t>(spread.size());
-            spread.emplace_back(item, std::vector<std::size_t>());
+            spread.emplace_back(item, std::vector<std::uint32_t>());
             spread.back().second.reserve(count[item]);
         }
     }
     eachHolder([&](std::uint32_t item, std::size_t folder) {
         if (slot[item] != none)
-            spread[slot[item]].second.push_back(folder);
+            spread[slot[item]].second.push_back(static_cast<std::uint32_t>(folder));
     });
     return spread;
 }
@@ -248,7 +248,7 @@ std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const F
 }
 
 MenuFinding makeFinding(const MenuGraph&, std::string_view kind, std::size_t folder, std::size_t item,
-                        std::vector<std::size_t> positions, std::vector<std::size_t> folders) {
+                        std::vector<std::size_t> positions, std::vector<std::uint32_t> folders) {
     MenuFinding finding;
     finding.kind = kind;
     finding.folder = folder;
