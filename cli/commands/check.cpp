@@ -5,6 +5,7 @@
 #include "menufindings.h"
 
 #include <ostream>
+#include <string>
 
 int command::check(CliContext& context) {
     // What the next change will leave alone in the history is said here too: check is where a user
@@ -17,11 +18,17 @@ int command::check(CliContext& context) {
     // The JSON list goes out finding by finding, as the lines do: a menu with many long findings is
     // never held as one document.
     JsonList list(context.out);
+    const FieldText shown = context.fieldText();
+    std::string line; // one line's room for every finding's: some name a thousand folders
     for (const CheckFinding& finding : check.findings()) {
-        if (context.args.json)
+        if (context.args.json) {
             list.add(clijson::finding(check.graph(), finding));
-        else
-            context.out << finding.kind << '\t' << check.fields(finding, context.fieldText()) << '\n';
+            continue;
+        }
+        line.assign(finding.kind).push_back('\t');
+        check.appendFields(line, finding, shown);
+        line.push_back('\n');
+        context.out << line;
     }
     if (context.args.json)
         list.finish();

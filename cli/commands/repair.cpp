@@ -6,6 +6,7 @@
 #include "menustore.h"
 
 #include <ostream>
+#include <string>
 
 int command::repair(CliContext& context) {
     const CliArguments& args = context.args;
@@ -21,6 +22,8 @@ int command::repair(CliContext& context) {
     }
     const MenuRepair& repair = *planned;
     JsonList list(context.out);
+    const FieldText shown = context.fieldText();
+    std::string text; // one line's room for every mend's
     for (const RepairMend& mend : mends) {
         if (args.json) {
             nlohmann::json line = clijson::finding(repair.graph(), mend);
@@ -31,8 +34,10 @@ int command::repair(CliContext& context) {
                 line["reason"] = mend.reason;
             list.add(line);
         } else {
-            context.out << mend.action << '\t' << mend.kind << '\t'
-                        << mendFields(repair, mend, context.fieldText()) << '\n';
+            text.assign(mend.action).append(1, '\t').append(mend.kind).push_back('\t');
+            appendMendFields(text, repair, mend, shown);
+            text.push_back('\n');
+            context.out << text;
         }
     }
     if (args.json)

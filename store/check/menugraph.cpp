@@ -6,13 +6,27 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 // Whether every byte is printable ASCII, which shown text leaves as it is and which needs no escape.
+// Eight bytes a step: nearly every field is an identifier or a plain name, and a check of a large
+// menu names a million of them.
 bool isPlainText(std::string_view bytes) {
-    for (char byte : bytes) {
-        auto c = static_cast<unsigned char>(byte);
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        // A high bit where a byte is below 0x20, or above 0x7e (0x80 and up have theirs already).
+        std::uint64_t below = (word - 0x20 * ones) & ~word & highs;
+        std::uint64_t above = ((word + ones) | word) & highs;
+        if ((below | above) != 0)
+            return false;
+    }
+    for (; at < bytes.size(); ++at) {
+        auto c = static_cast<unsigned char>(bytes[at]);
         if (c < 0x20 || c >= 0x7f)
             return false;
     }

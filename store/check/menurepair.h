@@ -25,6 +25,9 @@ struct RepairMend : MenuFinding {
 // A mend's details: the fields of its finding (fieldsOf, names shown through text), what a rewritten
 // piece becomes, then the reason.
 std::string mendDetails(const MenuGraph& graph, const RepairMend& mend, const FieldText& text = {});
+// The same, appended to line.
+void appendMendDetails(std::string& line, const MenuGraph& graph, const RepairMend& mend,
+                       const FieldText& text = {});
 
 // The identifier a piece that is no plain identifier stands for: its text without braces and blanks
 // ("{c1e0df66-...}" gives "c1e0df66-..."), or empty when that is no canonical identifier.
@@ -95,6 +98,8 @@ private:
     MenuGraph::Holdings planned() const;
     // Section k's items as planned, in line order.
     std::vector<std::size_t> plannedItems(std::size_t k) const;
+    // The same, into items (its room kept from call to call).
+    void plannedItems(std::size_t k, std::vector<std::size_t>& items) const;
     // Marks in reached what the plan's items reach from folder that is not marked yet.
     void reachFrom(std::size_t folder, std::vector<bool>& reached) const;
     // Which nodes lead into folder through the plan's items: its holders, theirs, and so on.
