@@ -83,13 +83,29 @@ void MenuRepair::plannedItems(std::size_t k, std::vector<std::size_t>& items) co
         items.insert(items.end(), appended_.begin(), appended_.end());
 }
 
+bool MenuRepair::keepsItsItems(std::size_t k) const {
+    const NodeList& items = graph_.sections()[k].items;
+    const PlannedRows::Row row = planned_[k];
+    for (std::size_t p = 0; p < items.size(); ++p) {
+        if (row[p] != items[p])
+            return false;
+    }
+    return true;
+}
+
 MenuGraph::Holdings MenuRepair::planned() const {
     MenuGraph::Holdings holdings;
     holdings.reserve(planned_.size() + 1);
     std::vector<std::size_t> items; // one list's room for every section's
     for (std::size_t k = 0; k < planned_.size(); ++k) {
+        // Most sections keep their items as the tree has them: those are seen in the graph's list.
+        const MenuGraph::Section& section = graph_.sections()[k];
+        if (section.node != intoNode_ && keepsItsItems(k)) {
+            holdings.add(section.node, section.items);
+            continue;
+        }
         plannedItems(k, items);
-        holdings.addCopy(graph_.sections()[k].node, items);
+        holdings.addCopy(section.node, items);
     }
     if (intoNode_ != npos && graph_.nodes()[intoNode_].section == npos)
         holdings.addCopy(intoNode_, appended_);
@@ -224,23 +240,30 @@ void MenuRepair::reachFrom(std::size_t folder, std::vector<bool>& reached) const
     }
 }
 
+template <typename Take> void MenuRepair::eachPlannedItem(Take take) const {
+    for (std::size_t k = 0; k < planned_.size(); ++k) {
+        std::size_t folder = graph_.sections()[k].node;
+        for (std::size_t item : planned_[k]) {
+            if (item != npos)
+                take(folder, item);
+        }
+    }
+    for (std::size_t item : appended_)
+        take(intoNode_, item);
+}
+
 std::vector<bool> MenuRepair::leadingInto(std::size_t folder) const {
     const auto& nodes = graph_.nodes();
-    // Every item's holders in one piece: those of item stand at holders[start[item] .. start[item + 1]).
-    const MenuGraph::Holdings holdings = planned();
+    // Every item's holders in one piece, the plan's items seen in place: counted, then each put in front
+    // of the ones after it, so those of item end up at holders[start[item] .. start[item + 1]).
     std::vector<std::size_t> start(nodes.size() + 1, 0);
-    for (const MenuGraph::Holding& holding : holdings) {
-        for (std::size_t item : holding.items)
-            ++start[item + 1];
-    }
+    eachPlannedItem([&start](std::size_t, std::size_t item) { ++start[item]; });
     for (std::size_t node = 0; node < nodes.size(); ++node)
         start[node + 1] += start[node];
     std::vector<std::uint32_t> holders(start.back());
-    std::vector<std::size_t> filled(start.begin(), start.end() - 1);
-    for (const MenuGraph::Holding& holding : holdings) {
-        for (std::size_t item : holding.items)
-            holders[filled[item]++] = static_cast<std::uint32_t>(holding.folder);
-    }
+    eachPlannedItem([&](std::size_t holder, std::size_t item) {
+        holders[--start[item]] = static_cast<std::uint32_t>(holder);
+    });
     // A holder leads into folder; it passes that on only when it is a folder, which a listing enters.
     std::vector<bool> leads(nodes.size());
     std::vector<std::size_t> queue{folder};
