@@ -4,6 +4,7 @@
 #include "findingkinds.h"
 #include "foldercycles.h"
 #include "format/identifier.h"
+#include "itemgroups.h"
 
 MenuCheck::MenuCheck(const MenuCatalogues& catalogues) : graph_(catalogues) {}
 
@@ -32,20 +33,10 @@ std::vector<CheckFinding> MenuCheck::findings() {
     }
     findUnlisted();
     stepDone();
-    // Each kind comes from one step, and the kinds are put in order at the end, so the steps that
-    // group a folder's items go together: the groups' marks, as large as the graph, are let go before
-    // the steps that need room of their own.
-    {
-        ItemGroups groups(graph_.nodes().size());
-        groups_ = &groups;
-        findTwiceInFolder();
+    // One grouping of each folder's items finds three kinds, so it counts for three steps.
+    findInEachFolder();
+    for (int kinds = 0; kinds < 3; ++kinds)
         stepDone();
-        findUnknown(findingkind::kUnknown, true);
-        stepDone();
-        findUnknown(findingkind::kNotAnIdentifier, false);
-        stepDone();
-        groups_ = nullptr;
-    }
     findInSeveralFolders();
     stepDone();
     findUnreadableLines();
@@ -57,7 +48,10 @@ std::vector<CheckFinding> MenuCheck::findings() {
     findNoSection();
     stepDone();
     findingkind::order(findings_);
-    return findings_;
+    // Handed over, not copied: an in-several-folders finding of a large menu names a thousand folders.
+    std::vector<CheckFinding> found;
+    found.swap(findings_);
+    return found;
 }
 
 void MenuCheck::report(std::string_view kind, std::size_t folder, std::size_t item,
@@ -74,28 +68,28 @@ void MenuCheck::findUnlisted() {
     }
 }
 
-void MenuCheck::findTwiceInFolder() {
-    for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        auto twice = [](std::size_t, std::size_t count) { return count > 1; };
-        for (const auto& [item, positions] : groups_->of(graph_.sections()[k].items, twice))
-            report(findingkind::kTwiceInFolder, graph_.sections()[k].node, item, positions);
+void MenuCheck::findInEachFolder() {
+    // Each kind's findings keep the order of the file, and the kinds are put in order at the end, so
+    // one grouping serves them all. Its marks, as large as the graph, go before the steps that need
+    // room of their own.
+    const auto& nodes = graph_.nodes();
+    ItemGroups groups(nodes.size());
+    auto kept = [&nodes](std::size_t node, std::size_t count) { return count > 1 || !nodes[node].known; };
+    for (const MenuGraph::Section& section : graph_.sections()) {
+        for (const auto& [item, positions] : groups.of(section.items, kept)) {
+            if (positions.size() > 1)
+                report(findingkind::kTwiceInFolder, section.node, item, positions);
+            if (!nodes[item].known)
+                report(isCanonicalUuid(nodes[item].id) ? findingkind::kUnknown
+                                                       : findingkind::kNotAnIdentifier,
+                       section.node, item, positions);
+        }
     }
 }
 
 void MenuCheck::findInSeveralFolders() {
     for (auto& [item, folders] : graph_.inSeveralFolders(graph_.holdings()))
         report(findingkind::kInSeveralFolders, npos, item, {}, std::move(folders));
-}
-
-void MenuCheck::findUnknown(std::string_view kind, bool identifiers) {
-    const auto& nodes = graph_.nodes();
-    auto keep = [&](std::size_t node, std::size_t) {
-        return !nodes[node].known && isCanonicalUuid(nodes[node].id) == identifiers;
-    };
-    for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        for (const auto& [item, positions] : groups_->of(graph_.sections()[k].items, keep))
-            report(kind, graph_.sections()[k].node, item, positions);
-    }
 }
 
 void MenuCheck::findUnreadableLines() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "itemgroups.h"
 #include "menugraph.h"
 
 #include <cstddef>
@@ -35,10 +34,10 @@ private:
     static constexpr std::size_t npos = MenuGraph::npos;
 
     void findUnlisted();
-    void findTwiceInFolder();
     void findInSeveralFolders();
-    // Items no catalogue knows: unknown when they are identifiers, not-an-identifier when not.
-    void findUnknown(std::string_view kind, bool identifiers);
+    // Items twice in a folder, and items no catalogue knows: unknown when they are identifiers,
+    // not-an-identifier when not.
+    void findInEachFolder();
     void findUnreadableLines();
     void findUnreachable();
     void findContainsItself();
@@ -48,8 +47,7 @@ private:
                 std::vector<std::size_t> positions = {}, std::vector<std::uint32_t> folders = {});
 
     MenuGraph graph_;
-    std::vector<bool> reached_;    // the root, or on the item line of a folder reachable from it
-    ItemGroups* groups_ = nullptr; // while findings() runs
+    std::vector<bool> reached_; // the root, or on the item line of a folder reachable from it
     std::vector<CheckFinding> findings_;
     std::vector<CatalogueProblem> unreadable_;
 };
