@@ -421,7 +421,9 @@ TreeEdits MenuRepair::edits() const {
         else
             byLine.emplace_back(sections[k].itemLine, k);
     }
-    std::sort(byLine.begin(), byLine.end());
+    // The tree hands folders out in the order of their item lines nearly always, so this seldom sorts.
+    if (!std::is_sorted(byLine.begin(), byLine.end()))
+        std::sort(byLine.begin(), byLine.end());
     std::vector<std::size_t> folders; // the readers of one item line
     auto ownLine = [&](std::size_t k) {
         edits.ownLines[std::string(nodes[sections[k].node].id)] = idsOf(plannedItems(k));
