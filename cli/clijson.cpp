@@ -23,10 +23,10 @@ nlohmann::json node(const MenuGraph& graph, std::size_t index) {
 
 nlohmann::json finding(const MenuGraph& graph, const MenuFinding& found) {
     nlohmann::json document = {{"kind", found.kind}};
-    if (!found.catalogue.file.empty())
-        document["catalogue"] = {{"name", found.catalogue.file},
-                                 {"path", text(found.catalogue.path)},
-                                 {"reason", found.catalogue.reason}};
+    if (found.catalogue && !found.catalogue->file.empty())
+        document["catalogue"] = {{"name", found.catalogue->file},
+                                 {"path", text(found.catalogue->path)},
+                                 {"reason", found.catalogue->reason}};
     if (found.folder != MenuGraph::npos)
         document["folder"] = node(graph, found.folder);
     if (found.item != MenuGraph::npos)

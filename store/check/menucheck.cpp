@@ -28,7 +28,7 @@ std::vector<CheckFinding> MenuCheck::findings() {
     for (const CatalogueProblem& problem : unreadable_) {
         CheckFinding finding;
         finding.kind = findingkind::kUnreadableCatalogue;
-        finding.catalogue = problem;
+        finding.catalogue = std::make_shared<const CatalogueProblem>(problem);
         findings_.push_back(std::move(finding));
     }
     findUnlisted();

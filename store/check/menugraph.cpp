@@ -227,11 +227,11 @@ void appendFieldsOf(std::string& line, const MenuGraph& graph, const MenuFinding
     };
     if (finding.kind == findingkind::kUnreadableCatalogue) {
         next();
-        line += finding.catalogue.file;
+        line += finding.catalogue->file;
         next();
-        appendFindingField(line, finding.catalogue.path, text);
+        appendFindingField(line, finding.catalogue->path, text);
         next();
-        line += finding.catalogue.reason;
+        line += finding.catalogue->reason;
     }
     if (finding.folder != MenuGraph::npos) {
         next();

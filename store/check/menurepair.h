@@ -17,7 +17,7 @@
 // to); positions are on its item line as it was before the repair; details end with what a piece is
 // written as and with the reason.
 struct RepairMend : MenuFinding {
-    std::string action;                    // "removed", "added", "rewritten" or "kept"
+    std::string_view action;               // "removed", "added", "rewritten" or "kept"
     std::string reason;                    // why a finding is kept
     std::size_t becomes = MenuGraph::npos; // rewritten: the identifier the piece is written as
 };

@@ -18,7 +18,7 @@ protected:
             check.addSection(viewOf(s));
         std::vector<std::string> lines;
         for (const CheckFinding& finding : check.findings())
-            lines.push_back(finding.kind + "\t" + fieldsOf(check.graph(), finding));
+            lines.push_back(std::string(finding.kind) + "\t" + fieldsOf(check.graph(), finding));
         return lines;
     }
     std::unique_ptr<MenuStore> store;
@@ -57,7 +57,7 @@ protected:
         readTreeSections(in, [&check](const TreeSectionView& s) { check.addSection(s); });
         std::vector<std::string> lines;
         for (const CheckFinding& finding : check.findings())
-            lines.push_back(finding.kind + "\t" + fieldsOf(check.graph(), finding));
+            lines.push_back(std::string(finding.kind) + "\t" + fieldsOf(check.graph(), finding));
         return lines;
     }
     std::unique_ptr<MenuStore> store;

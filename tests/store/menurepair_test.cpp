@@ -65,7 +65,8 @@ protected:
         std::string lines;
         changed = false;
         for (const RepairMend& mend : mends) {
-            lines += mend.action + "\t" + mend.kind + "\t" + mendDetails(planned->graph(), mend) + "\n";
+            lines.append(mend.action).append("\t").append(mend.kind).append("\t") +=
+                mendDetails(planned->graph(), mend) + "\n";
             changed = changed || mend.action != "kept";
         }
         return lines;
@@ -76,7 +77,7 @@ protected:
         readTreeSections(in, [&check](const TreeSectionView& s) { check.addSection(s); });
         std::vector<std::string> kinds;
         for (const CheckFinding& finding : check.findings())
-            kinds.push_back(finding.kind);
+            kinds.emplace_back(finding.kind);
         return kinds;
     }
 };

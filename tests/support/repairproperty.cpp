@@ -78,7 +78,7 @@ std::string key(const MenuGraph& graph, const MenuFinding& finding) {
     auto idOf = [&graph](std::size_t node) {
         return node == MenuGraph::npos ? std::string("-") : std::string(graph.nodes()[node].id);
     };
-    std::string text = finding.kind + " " + idOf(finding.folder) + " " + idOf(finding.item);
+    std::string text = std::string(finding.kind) + " " + idOf(finding.folder) + " " + idOf(finding.item);
     for (std::size_t folder : finding.folders)
         text += " " + idOf(folder);
     return text;
@@ -103,7 +103,7 @@ Repaired repairOnce(MenuStore& store, const PhoneRoot& phone, bool dry = false) 
     result.error = store.lastError;
     result.tree = phone.read(kMenuTreePath);
     for (const RepairMend& mend : mends) {
-        result.lines += mend.action + " " + key(planned->graph(), mend) + "\n";
+        result.lines.append(mend.action).append(" ").append(key(planned->graph(), mend)).append("\n");
         if (mend.action == "kept")
             result.kept.insert(key(planned->graph(), mend));
         else
