@@ -23,10 +23,10 @@ nlohmann::json node(const MenuGraph& graph, std::size_t index) {
 
 nlohmann::json finding(const MenuGraph& graph, const MenuFinding& found) {
     nlohmann::json document = {{"kind", found.kind}};
-    if (!found.catalogue.file.empty())
-        document["catalogue"] = {{"name", found.catalogue.file},
-                                 {"path", text(found.catalogue.path)},
-                                 {"reason", found.catalogue.reason}};
+    if (found.catalogue && !found.catalogue->file.empty())
+        document["catalogue"] = {{"name", found.catalogue->file},
+                                 {"path", text(found.catalogue->path)},
+                                 {"reason", found.catalogue->reason}};
     if (found.folder != MenuGraph::npos)
         document["folder"] = node(graph, found.folder);
     if (found.item != MenuGraph::npos)
@@ -41,9 +41,13 @@ nlohmann::json finding(const MenuGraph& graph, const MenuFinding& found) {
     return document;
 }
 
-void print(std::ostream& out, const nlohmann::json& document) {
+std::string dump(const nlohmann::json& document) {
     // Every string is valid UTF-8 already; replace is only a second line of defence.
-    out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void print(std::ostream& out, const nlohmann::json& document) {
+    out << dump(document) << '\n';
 }
 
 } // namespace clijson

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 class MenuGraph;
@@ -22,6 +23,8 @@ nlohmann::json entry(const RegistryEntry& record);
 nlohmann::json node(const MenuGraph& graph, std::size_t node);
 // A finding or mend: {"kind", and as far as it has them "folder", "item", "folders", "positions"}.
 nlohmann::json finding(const MenuGraph& graph, const MenuFinding& found);
+// document as one JSON text, indented as print writes it, with no line feed after it.
+std::string dump(const nlohmann::json& document);
 // Writes document as one JSON text and a line feed.
 void print(std::ostream& out, const nlohmann::json& document);
 

@@ -32,6 +32,15 @@ std::string MenuFindings::fields(const MenuFinding& finding, const FieldText& te
     return fieldsOf(check_->graph(), finding, text);
 }
 
+void MenuFindings::appendFields(std::string& line, const MenuFinding& finding, const FieldText& text) const {
+    appendFieldsOf(line, check_->graph(), finding, text);
+}
+
 std::string mendFields(const MenuRepair& repair, const RepairMend& mend, const FieldText& text) {
     return mendDetails(repair.graph(), mend, text);
+}
+
+void appendMendFields(std::string& line, const MenuRepair& repair, const RepairMend& mend,
+                      const FieldText& text) {
+    appendMendDetails(line, repair.graph(), mend, text);
 }

@@ -31,6 +31,8 @@ public:
     bool hasFault() const;
     // The fields of a finding's line after its kind (fieldsOf), names shown through text.
     std::string fields(const MenuFinding& finding, const FieldText& text) const;
+    // The same, appended to line.
+    void appendFields(std::string& line, const MenuFinding& finding, const FieldText& text) const;
 
 private:
     std::unique_ptr<MenuCheck> check_;
@@ -39,3 +41,6 @@ private:
 
 // The fields of a mend's line after its action and kind (mendDetails), names shown through text.
 std::string mendFields(const MenuRepair& repair, const RepairMend& mend, const FieldText& text);
+// The same, appended to line.
+void appendMendFields(std::string& line, const MenuRepair& repair, const RepairMend& mend,
+                      const FieldText& text);

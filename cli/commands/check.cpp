@@ -1,9 +1,11 @@
 #include "clicontext.h"
 #include "clijson.h"
 #include "commandunits.h"
+#include "jsonlist.h"
 #include "menufindings.h"
 
 #include <ostream>
+#include <string>
 
 int command::check(CliContext& context) {
     // What the next change will leave alone in the history is said here too: check is where a user
@@ -13,14 +15,22 @@ int command::check(CliContext& context) {
     std::string why;
     if (!check.check(*context.store, why))
         return context.failed(why);
-    nlohmann::json list = nlohmann::json::array();
+    // The JSON list goes out finding by finding, as the lines do: a menu with many long findings is
+    // never held as one document.
+    JsonList list(context.out);
+    const FieldText shown = context.fieldText();
+    std::string line; // one line's room for every finding's: some name a thousand folders
     for (const CheckFinding& finding : check.findings()) {
-        if (context.args.json)
-            list.push_back(clijson::finding(check.graph(), finding));
-        else
-            context.out << finding.kind << '\t' << check.fields(finding, context.fieldText()) << '\n';
+        if (context.args.json) {
+            list.add(clijson::finding(check.graph(), finding));
+            continue;
+        }
+        line.assign(finding.kind).push_back('\t');
+        check.appendFields(line, finding, shown);
+        line.push_back('\n');
+        context.out << line;
     }
     if (context.args.json)
-        clijson::print(context.out, list);
+        list.finish();
     return check.hasFault() ? 1 : 0;
 }

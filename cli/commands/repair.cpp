@@ -1,10 +1,12 @@
 #include "clicontext.h"
 #include "clijson.h"
 #include "commandunits.h"
+#include "jsonlist.h"
 #include "menufindings.h"
 #include "menustore.h"
 
 #include <ostream>
+#include <string>
 
 int command::repair(CliContext& context) {
     const CliArguments& args = context.args;
@@ -19,7 +21,9 @@ int command::repair(CliContext& context) {
         return 1;
     }
     const MenuRepair& repair = *planned;
-    nlohmann::json list = nlohmann::json::array();
+    JsonList list(context.out);
+    const FieldText shown = context.fieldText();
+    std::string text; // one line's room for every mend's
     for (const RepairMend& mend : mends) {
         if (args.json) {
             nlohmann::json line = clijson::finding(repair.graph(), mend);
@@ -28,13 +32,15 @@ int command::repair(CliContext& context) {
                 line["becomes"] = clijson::node(repair.graph(), mend.becomes);
             if (!mend.reason.empty())
                 line["reason"] = mend.reason;
-            list.push_back(line);
+            list.add(line);
         } else {
-            context.out << mend.action << '\t' << mend.kind << '\t'
-                        << mendFields(repair, mend, context.fieldText()) << '\n';
+            text.assign(mend.action).append(1, '\t').append(mend.kind).push_back('\t');
+            appendMendFields(text, repair, mend, shown);
+            text.push_back('\n');
+            context.out << text;
         }
     }
     if (args.json)
-        clijson::print(context.out, list);
+        list.finish();
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The kinds of what the check finds and the repair mends: short, stable words that scripts read, in
 // the one order both print them.
@@ -34,11 +36,30 @@ constexpr std::size_t rank(std::string_view kind) {
     return at;
 }
 
-// Puts findings (anything with a kind member) in the order of their kinds, keeping the order within a
-// kind.
+// Puts findings (a vector of anything with a kind member) in the order of their kinds, keeping the order
+// within a kind. Besides the findings it holds one number for each: a broken menu of a million lines
+// has a million findings, which a merge sort would copy whole.
 template <typename Findings> void order(Findings& findings) {
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const auto& a, const auto& b) { return rank(a.kind) < rank(b.kind); });
+    auto byRank = [](const auto& a, const auto& b) { return rank(a.kind) < rank(b.kind); };
+    if (std::is_sorted(findings.begin(), findings.end(), byRank))
+        return;
+    // Where each finding goes, counted by kind (a stable counting sort of the places); then each is
+    // swapped into its place, along the cycles of that permutation, one swap a finding.
+    std::array<std::size_t, kOrder.size() + 2> start{};
+    for (const auto& finding : findings)
+        ++start[rank(finding.kind) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<std::size_t> to(findings.size());
+    for (std::size_t k = 0; k < findings.size(); ++k)
+        to[k] = start[rank(findings[k].kind)]++;
+    for (std::size_t k = 0; k < findings.size(); ++k) {
+        while (to[k] != k) {
+            std::size_t there = to[k];
+            std::swap(findings[k], findings[there]);
+            std::swap(to[k], to[there]);
+        }
+    }
 }
 
 // Whether a finding of kind is a fault to mend. An entry in several folders is not one on its own:

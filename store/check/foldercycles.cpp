@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::size_t unvisited = static_cast<std::size_t>(-1);
+constexpr std::uint32_t unvisited = static_cast<std::uint32_t>(-1);
 
 // The edges of node v in place, for both forms a graph comes in.
 struct NestedEdges {
@@ -20,41 +20,43 @@ struct FlatEdges {
     std::size_t at(std::size_t v, std::size_t k) const { return edges.to[edges.start[v] + k]; }
 };
 
-// Tarjan's algorithm with an explicit stack of (node, next edge) frames in place of recursion.
+// Tarjan's algorithm with an explicit stack of (node, next edge) frames in place of recursion. Nodes,
+// visit numbers and components are 32-bit, as a graph's nodes are: on a menu of half a million folders
+// every array here is one of the largest the check holds.
 template <typename Edges> class Tarjan {
 public:
     explicit Tarjan(Edges edges)
-        : edges_(edges), index_(edges.size(), unvisited), low_(edges.size()), onStack_(edges.size()),
-          component_(edges.size(), unvisited) {}
+        : edges_(edges), index_(edges.size(), unvisited), low_(edges.size()), onStack_(edges.size()) {}
 
-    std::vector<std::size_t> run() {
+    // A closed node's low number is read no more, so it is where its component goes.
+    std::vector<std::uint32_t> run() {
         for (std::size_t v = 0; v < edges_.size(); ++v) {
             if (index_[v] == unvisited)
-                visitFrom(v);
+                visitFrom(static_cast<std::uint32_t>(v));
         }
-        return component_;
+        return std::move(low_);
     }
 
 private:
     struct Frame {
-        std::size_t node;
-        std::size_t next = 0;
+        std::uint32_t node;
+        std::uint32_t next = 0;
     };
 
-    void enter(std::size_t v) {
+    void enter(std::uint32_t v) {
         index_[v] = low_[v] = counter_++;
         stack_.push_back(v);
         onStack_[v] = true;
         frames_.push_back({v});
     }
 
-    void visitFrom(std::size_t start) {
+    void visitFrom(std::uint32_t start) {
         enter(start);
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
-            std::size_t v = frame.node;
+            std::uint32_t v = frame.node;
             if (frame.next < edges_.count(v)) {
-                std::size_t w = edges_.at(v, frame.next++);
+                auto w = static_cast<std::uint32_t>(edges_.at(v, frame.next++));
                 if (index_[w] == unvisited)
                     enter(w); // invalidates frame
                 else if (onStack_[w])
@@ -69,34 +71,33 @@ private:
         }
     }
 
-    void closeComponent(std::size_t head) {
-        std::size_t w;
+    void closeComponent(std::uint32_t head) {
+        std::uint32_t w;
         do {
             w = stack_.back();
             stack_.pop_back();
             onStack_[w] = false;
-            component_[w] = components_;
+            low_[w] = components_;
         } while (w != head);
         ++components_;
     }
 
     Edges edges_;
-    std::vector<std::size_t> index_, low_;
+    std::vector<std::uint32_t> index_, low_;
     std::vector<bool> onStack_;
-    std::vector<std::size_t> component_;
-    std::vector<std::size_t> stack_;
+    std::vector<std::uint32_t> stack_;
     std::vector<Frame> frames_;
-    std::size_t counter_ = 0;
-    std::size_t components_ = 0;
+    std::uint32_t counter_ = 0;
+    std::uint32_t components_ = 0;
 };
 
 } // namespace
 
-std::vector<std::size_t> cycleComponents(const std::vector<std::vector<std::size_t>>& edges) {
+std::vector<std::uint32_t> cycleComponents(const std::vector<std::vector<std::size_t>>& edges) {
     return Tarjan<NestedEdges>({edges}).run();
 }
 
-std::vector<std::size_t> cycleComponents(const FolderEdges& edges) {
+std::vector<std::uint32_t> cycleComponents(const FolderEdges& edges) {
     if (edges.start.empty())
         return {};
     return Tarjan<FlatEdges>({edges}).run();

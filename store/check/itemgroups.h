@@ -2,7 +2,9 @@
 
 #include "nodelists.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -19,7 +21,12 @@ public:
     // The groups of items for which keep(node, count) is true, count being how often node stands in
     // items.
     template <typename Keep> Groups of(const NodeList& items, Keep keep) {
-        const std::size_t counted = ++stamps_;
+        if (stamps_ > none - 3) {
+            // Passes numbered past what a mark holds would meet old marks again.
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            stamps_ = 0;
+        }
+        const std::uint32_t counted = ++stamps_;
         for (std::size_t node : items) {
             if (stamp_[node] != counted) {
                 stamp_[node] = counted;
@@ -28,7 +35,7 @@ public:
             ++count_[node];
         }
         // Met again, a node's count_ is its slot in groups, or none when it makes no group.
-        const std::size_t grouped = ++stamps_;
+        const std::uint32_t grouped = ++stamps_;
         Groups groups;
         for (std::size_t position = 0; position < items.size(); ++position) {
             std::size_t node = items[position];
@@ -39,7 +46,7 @@ public:
                     count_[node] = none;
                     continue;
                 }
-                count_[node] = groups.size();
+                count_[node] = static_cast<std::uint32_t>(groups.size());
                 groups.push_back({node, {}});
                 groups.back().second.reserve(count);
             }
@@ -50,9 +57,10 @@ public:
     }
 
 private:
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
 
-    std::vector<std::size_t> stamp_; // the last pass that met a node
-    std::vector<std::size_t> count_; // its count, then its slot
-    std::size_t stamps_ = 0;
+    // 32 bits, as a graph's nodes are: a count or slot is below the number of items of one list.
+    std::vector<std::uint32_t> stamp_; // the last pass that met a node
+    std::vector<std::uint32_t> count_; // its count, then its slot
+    std::uint32_t stamps_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "findingkinds.h"
 #include "foldercycles.h"
 #include "format/identifier.h"
+#include "itemgroups.h"
 
 MenuCheck::MenuCheck(const MenuCatalogues& catalogues) : graph_(catalogues) {}
 
@@ -22,25 +23,21 @@ std::vector<CheckFinding> MenuCheck::findings() {
     std::uint64_t step = 0;
     auto stepDone = [&step] { readprogress::report(readprogress::kChecking, ++step, kSteps); };
     findings_.clear();
-    ItemGroups groups(graph_.nodes().size());
-    groups_ = &groups;
     reached_ = graph_.reachedFrom(graph_.root(), graph_.holdings());
     stepDone();
     for (const CatalogueProblem& problem : unreadable_) {
         CheckFinding finding;
         finding.kind = findingkind::kUnreadableCatalogue;
-        finding.catalogue = problem;
+        finding.catalogue = std::make_shared<const CatalogueProblem>(problem);
         findings_.push_back(std::move(finding));
     }
     findUnlisted();
     stepDone();
-    findTwiceInFolder();
-    stepDone();
+    // One grouping of each folder's items finds three kinds, so it counts for three steps.
+    findInEachFolder();
+    for (int kinds = 0; kinds < 3; ++kinds)
+        stepDone();
     findInSeveralFolders();
-    stepDone();
-    findUnknown(findingkind::kUnknown, true);
-    stepDone();
-    findUnknown(findingkind::kNotAnIdentifier, false);
     stepDone();
     findUnreadableLines();
     stepDone();
@@ -50,13 +47,15 @@ std::vector<CheckFinding> MenuCheck::findings() {
     stepDone();
     findNoSection();
     stepDone();
-    groups_ = nullptr;
     findingkind::order(findings_);
-    return findings_;
+    // Handed over, not copied: an in-several-folders finding of a large menu names a thousand folders.
+    std::vector<CheckFinding> found;
+    found.swap(findings_);
+    return found;
 }
 
 void MenuCheck::report(std::string_view kind, std::size_t folder, std::size_t item,
-                       std::vector<std::size_t> positions, std::vector<std::size_t> folders) {
+                       std::vector<std::size_t> positions, std::vector<std::uint32_t> folders) {
     findings_.push_back(makeFinding(graph_, kind, folder, item, std::move(positions), std::move(folders)));
 }
 
@@ -69,28 +68,28 @@ void MenuCheck::findUnlisted() {
     }
 }
 
-void MenuCheck::findTwiceInFolder() {
-    for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        auto twice = [](std::size_t, std::size_t count) { return count > 1; };
-        for (const auto& [item, positions] : groups_->of(graph_.sections()[k].items, twice))
-            report(findingkind::kTwiceInFolder, graph_.sections()[k].node, item, positions);
+void MenuCheck::findInEachFolder() {
+    // Each kind's findings keep the order of the file, and the kinds are put in order at the end, so
+    // one grouping serves them all. Its marks, as large as the graph, go before the steps that need
+    // room of their own.
+    const auto& nodes = graph_.nodes();
+    ItemGroups groups(nodes.size());
+    auto kept = [&nodes](std::size_t node, std::size_t count) { return count > 1 || !nodes[node].known; };
+    for (const MenuGraph::Section& section : graph_.sections()) {
+        for (const auto& [item, positions] : groups.of(section.items, kept)) {
+            if (positions.size() > 1)
+                report(findingkind::kTwiceInFolder, section.node, item, positions);
+            if (!nodes[item].known)
+                report(isCanonicalUuid(nodes[item].id) ? findingkind::kUnknown
+                                                       : findingkind::kNotAnIdentifier,
+                       section.node, item, positions);
+        }
     }
 }
 
 void MenuCheck::findInSeveralFolders() {
     for (auto& [item, folders] : graph_.inSeveralFolders(graph_.holdings()))
         report(findingkind::kInSeveralFolders, npos, item, {}, std::move(folders));
-}
-
-void MenuCheck::findUnknown(std::string_view kind, bool identifiers) {
-    const auto& nodes = graph_.nodes();
-    auto keep = [&](std::size_t node, std::size_t) {
-        return !nodes[node].known && isCanonicalUuid(nodes[node].id) == identifiers;
-    };
-    for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        for (const auto& [item, positions] : groups_->of(graph_.sections()[k].items, keep))
-            report(kind, graph_.sections()[k].node, item, positions);
-    }
 }
 
 void MenuCheck::findUnreadableLines() {
@@ -124,9 +123,9 @@ void MenuCheck::findContainsItself() {
             if (leadsTo(item) != npos)
                 edges.to.push_back(static_cast<std::uint32_t>(leadsTo(item)));
         }
-        edges.start.push_back(edges.to.size());
+        edges.start.push_back(static_cast<std::uint32_t>(edges.to.size()));
     }
-    std::vector<std::size_t> component = cycleComponents(edges);
+    std::vector<std::uint32_t> component = cycleComponents(edges);
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
         const NodeList& items = graph_.sections()[k].items;
         for (std::size_t position = 0; position < items.size(); ++position) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "itemgroups.h"
 #include "menugraph.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,21 +34,20 @@ private:
     static constexpr std::size_t npos = MenuGraph::npos;
 
     void findUnlisted();
-    void findTwiceInFolder();
     void findInSeveralFolders();
-    // Items no catalogue knows: unknown when they are identifiers, not-an-identifier when not.
-    void findUnknown(std::string_view kind, bool identifiers);
+    // Items twice in a folder, and items no catalogue knows: unknown when they are identifiers,
+    // not-an-identifier when not.
+    void findInEachFolder();
     void findUnreadableLines();
     void findUnreachable();
     void findContainsItself();
     void findNoSection();
 
     void report(std::string_view kind, std::size_t folder, std::size_t item,
-                std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
+                std::vector<std::size_t> positions = {}, std::vector<std::uint32_t> folders = {});
 
     MenuGraph graph_;
-    std::vector<bool> reached_;    // the root, or on the item line of a folder reachable from it
-    ItemGroups* groups_ = nullptr; // while findings() runs
+    std::vector<bool> reached_; // the root, or on the item line of a folder reachable from it
     std::vector<CheckFinding> findings_;
     std::vector<CatalogueProblem> unreadable_;
 };

@@ -6,13 +6,27 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 // Whether every byte is printable ASCII, which shown text leaves as it is and which needs no escape.
+// Eight bytes a step: nearly every field is an identifier or a plain name, and a check of a large
+// menu names a million of them.
 bool isPlainText(std::string_view bytes) {
-    for (char byte : bytes) {
-        auto c = static_cast<unsigned char>(byte);
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        // A high bit where a byte is below 0x20, or above 0x7e (0x80 and up have theirs already).
+        std::uint64_t below = (word - 0x20 * ones) & ~word & highs;
+        std::uint64_t above = ((word + ones) | word) & highs;
+        if ((below | above) != 0)
+            return false;
+    }
+    for (; at < bytes.size(); ++at) {
+        auto c = static_cast<unsigned char>(bytes[at]);
         if (c < 0x20 || c >= 0x7f)
             return false;
     }
@@ -180,13 +194,13 @@ std::vector<MenuGraph::Spread> MenuGraph::inSeveralFolders(const Holdings& holdi
     for (std::uint32_t item : order) {
         if (count[item] > 1) {
             slot[item] = static_cast<std::uint32_t>(spread.size());
-            spread.emplace_back(item, std::vector<std::size_t>());
+            spread.emplace_back(item, std::vector<std::uint32_t>());
             spread.back().second.reserve(count[item]);
         }
     }
     eachHolder([&](std::uint32_t item, std::size_t folder) {
         if (slot[item] != none)
-            spread[slot[item]].second.push_back(folder);
+            spread[slot[item]].second.push_back(static_cast<std::uint32_t>(folder));
     });
     return spread;
 }
@@ -213,11 +227,11 @@ void appendFieldsOf(std::string& line, const MenuGraph& graph, const MenuFinding
     };
     if (finding.kind == findingkind::kUnreadableCatalogue) {
         next();
-        line += finding.catalogue.file;
+        line += finding.catalogue->file;
         next();
-        appendFindingField(line, finding.catalogue.path, text);
+        appendFindingField(line, finding.catalogue->path, text);
         next();
-        line += finding.catalogue.reason;
+        line += finding.catalogue->reason;
     }
     if (finding.folder != MenuGraph::npos) {
         next();
@@ -248,7 +262,7 @@ std::string fieldsOf(const MenuGraph& graph, const MenuFinding& finding, const F
 }
 
 MenuFinding makeFinding(const MenuGraph&, std::string_view kind, std::size_t folder, std::size_t item,
-                        std::vector<std::size_t> positions, std::vector<std::size_t> folders) {
+                        std::vector<std::size_t> positions, std::vector<std::uint32_t> folders) {
     MenuFinding finding;
     finding.kind = kind;
     finding.folder = folder;

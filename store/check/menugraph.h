@@ -7,7 +7,9 @@
 #include "nodelists.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,7 +72,7 @@ public:
         NodeLists copies_;
     };
     // An item and the folders it stands in, in the order they first hold it.
-    using Spread = std::pair<std::size_t, std::vector<std::size_t>>;
+    using Spread = std::pair<std::size_t, std::vector<std::uint32_t>>;
 
     // A graph over catalogues, which must stay as they are while the graph lives. Nodes
     // 0 .. catalogued() - 1 are the catalogues' records, in listing order.
@@ -128,19 +130,21 @@ private:
 };
 
 // One thing the check finds, or the repair mends: a short, stable kind word (findingkinds.h) and what it
-// names as nodes of the graph; fieldsOf gives the fields of its line.
+// names as nodes of the graph; fieldsOf gives the fields of its line. Small, as a broken menu of a million
+// lines has as many findings: the kind is one of findingkind's words, seen in place.
 struct MenuFinding {
-    std::string kind;
+    std::string_view kind;
     std::size_t folder = MenuGraph::npos; // the folder it is about
     std::size_t item = MenuGraph::npos;   // the item in it, or the item alone
-    std::vector<std::size_t> folders;     // in-several-folders: every folder holding item
+    std::vector<std::uint32_t> folders;   // in-several-folders: every folder holding item
     std::vector<std::size_t> positions;   // of item on folder's item line
-    CatalogueProblem catalogue;           // unreadable-catalogue: the file that could not be read
+    // unreadable-catalogue: the file that could not be read; none for the other kinds
+    std::shared_ptr<const CatalogueProblem> catalogue;
 };
 
-// A finding of kind about these nodes of graph.
+// A finding of kind (one of findingkind's words) about these nodes of graph.
 MenuFinding makeFinding(const MenuGraph& graph, std::string_view kind, std::size_t folder, std::size_t item,
-                        std::vector<std::size_t> positions = {}, std::vector<std::size_t> folders = {});
+                        std::vector<std::size_t> positions = {}, std::vector<std::uint32_t> folders = {});
 
 // The fields of a finding's line: the catalogue's name, path and reason for an unreadable-catalogue;
 // else the folder, the item (one without a record by its text alone), the folders, the positions; each

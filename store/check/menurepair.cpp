@@ -22,14 +22,20 @@ const char* const kNoPlainId = "its identifier is no plain identifier, which an 
 } // namespace
 
 std::string mendDetails(const MenuGraph& graph, const RepairMend& mend, const FieldText& text) {
-    std::string details = fieldsOf(graph, mend, text);
+    std::string details;
+    appendMendDetails(details, graph, mend, text);
+    return details;
+}
+
+void appendMendDetails(std::string& line, const MenuGraph& graph, const RepairMend& mend,
+                       const FieldText& text) {
+    appendFieldsOf(line, graph, mend, text);
     if (mend.becomes != MenuGraph::npos) {
-        details += '\t';
-        graph.appendNamed(details, mend.becomes, text);
+        line += '\t';
+        graph.appendNamed(line, mend.becomes, text);
     }
     if (!mend.reason.empty())
-        details += "\t" + mend.reason;
-    return details;
+        line.append(1, '\t').append(mend.reason);
 }
 
 std::string plainIdentifier(std::string_view piece) {
@@ -54,8 +60,6 @@ MenuRepair::MenuRepair(const MenuCatalogues& catalogues, std::string into)
 
 void MenuRepair::addSection(const TreeSectionView& section) {
     graph_.addSection(section);
-    const NodeList& items = graph_.sections().back().items;
-    planned_.add(items);
 }
 
 RepairMend MenuRepair::mend(const char* action, std::string_view kind, std::size_t folder, std::size_t item,
@@ -65,21 +69,44 @@ RepairMend MenuRepair::mend(const char* action, std::string_view kind, std::size
 
 std::vector<std::size_t> MenuRepair::plannedItems(std::size_t k) const {
     std::vector<std::size_t> items;
-    items.reserve(planned_[k].size());
+    plannedItems(k, items);
+    return items;
+}
+
+void MenuRepair::plannedItems(std::size_t k, std::vector<std::size_t>& items) const {
+    items.clear();
     for (std::size_t node : planned_[k]) {
         if (node != npos)
             items.push_back(node);
     }
     if (graph_.sections()[k].node == intoNode_)
         items.insert(items.end(), appended_.begin(), appended_.end());
-    return items;
+}
+
+bool MenuRepair::keepsItsItems(std::size_t k) const {
+    const NodeList& items = graph_.sections()[k].items;
+    const PlannedRows::Row row = planned_[k];
+    for (std::size_t p = 0; p < items.size(); ++p) {
+        if (row[p] != items[p])
+            return false;
+    }
+    return true;
 }
 
 MenuGraph::Holdings MenuRepair::planned() const {
     MenuGraph::Holdings holdings;
     holdings.reserve(planned_.size() + 1);
-    for (std::size_t k = 0; k < planned_.size(); ++k)
-        holdings.addCopy(graph_.sections()[k].node, plannedItems(k));
+    std::vector<std::size_t> items; // one list's room for every section's
+    for (std::size_t k = 0; k < planned_.size(); ++k) {
+        // Most sections keep their items as the tree has them: those are seen in the graph's list.
+        const MenuGraph::Section& section = graph_.sections()[k];
+        if (section.node != intoNode_ && keepsItsItems(k)) {
+            holdings.add(section.node, section.items);
+            continue;
+        }
+        plannedItems(k, items);
+        holdings.addCopy(section.node, items);
+    }
     if (intoNode_ != npos && graph_.nodes()[intoNode_].section == npos)
         holdings.addCopy(intoNode_, appended_);
     return holdings;
@@ -96,7 +123,7 @@ std::vector<std::string> MenuRepair::idsOf(const std::vector<std::size_t>& nodes
 void MenuRepair::removeAt(std::size_t k, const std::vector<std::size_t>& positions, std::string_view kind,
                           std::vector<RepairMend>& mends) {
     for (std::size_t p : positions)
-        planned_[k][p] = npos;
+        planned_.set(k, p, npos);
     const MenuGraph::Section& section = graph_.sections()[k];
     mends.push_back(mend("removed", kind, section.node, section.items[positions.front()], positions));
 }
@@ -113,7 +140,7 @@ bool MenuRepair::mendUnknown(std::size_t k, const std::vector<std::size_t>& posi
         plain = npos;
     if (plain != npos && holds.insert(plain).second) {
         // The piece stands for an entry the catalogues know: written plain, it is shown.
-        planned_[k][positions.front()] = plain;
+        planned_.set(k, positions.front(), plain);
         rewrites_[k].push_back({positions.front(), plain});
         RepairMend rewritten = mend("rewritten", kind, folder, item, {positions.front()});
         rewritten.becomes = plain;
@@ -180,7 +207,7 @@ void MenuRepair::breakLoops(std::vector<RepairMend>& mends) {
             if (target == npos)
                 continue;
             if (state[target] == OnStack) {
-                planned_[k][p] = npos;
+                planned_.set(k, p, npos);
                 mends.push_back(mend("removed", fk::kContainsItself, sections[k].node, item, {p}));
             } else if (state[target] == Unseen) {
                 state[target] = OnStack;
@@ -194,11 +221,15 @@ void MenuRepair::reachFrom(std::size_t folder, std::vector<bool>& reached) const
     const auto& nodes = graph_.nodes();
     reached[folder] = true;
     std::vector<std::size_t> queue{folder};
+    std::vector<std::size_t> items; // one list's room for every folder's
     for (std::size_t next = 0; next < queue.size(); ++next) {
         std::size_t k = nodes[queue[next]].section;
-        std::vector<std::size_t> items = k != npos ? plannedItems(k) : std::vector<std::size_t>();
-        if (k == npos && queue[next] == intoNode_)
+        if (k != npos)
+            plannedItems(k, items);
+        else if (queue[next] == intoNode_)
             items = appended_;
+        else
+            items.clear();
         for (std::size_t item : items) {
             if (!reached[item]) {
                 reached[item] = true;
@@ -209,23 +240,30 @@ void MenuRepair::reachFrom(std::size_t folder, std::vector<bool>& reached) const
     }
 }
 
+template <typename Take> void MenuRepair::eachPlannedItem(Take take) const {
+    for (std::size_t k = 0; k < planned_.size(); ++k) {
+        std::size_t folder = graph_.sections()[k].node;
+        for (std::size_t item : planned_[k]) {
+            if (item != npos)
+                take(folder, item);
+        }
+    }
+    for (std::size_t item : appended_)
+        take(intoNode_, item);
+}
+
 std::vector<bool> MenuRepair::leadingInto(std::size_t folder) const {
     const auto& nodes = graph_.nodes();
-    // Every item's holders in one piece: those of item stand at holders[start[item] .. start[item + 1]).
-    const MenuGraph::Holdings holdings = planned();
+    // Every item's holders in one piece, the plan's items seen in place: counted, then each put in front
+    // of the ones after it, so those of item end up at holders[start[item] .. start[item + 1]).
     std::vector<std::size_t> start(nodes.size() + 1, 0);
-    for (const MenuGraph::Holding& holding : holdings) {
-        for (std::size_t item : holding.items)
-            ++start[item + 1];
-    }
+    eachPlannedItem([&start](std::size_t, std::size_t item) { ++start[item]; });
     for (std::size_t node = 0; node < nodes.size(); ++node)
         start[node + 1] += start[node];
     std::vector<std::uint32_t> holders(start.back());
-    std::vector<std::size_t> filled(start.begin(), start.end() - 1);
-    for (const MenuGraph::Holding& holding : holdings) {
-        for (std::size_t item : holding.items)
-            holders[filled[item]++] = static_cast<std::uint32_t>(holding.folder);
-    }
+    eachPlannedItem([&](std::size_t holder, std::size_t item) {
+        holders[--start[item]] = static_cast<std::uint32_t>(holder);
+    });
     // A holder leads into folder; it passes that on only when it is a folder, which a listing enters.
     std::vector<bool> leads(nodes.size());
     std::vector<std::size_t> queue{folder};
@@ -368,6 +406,8 @@ TreeEdits MenuRepair::edits() const {
     const auto& sections = graph_.sections();
     TreeEdits edits;
     edits.into = std::string(nodes[intoNode_].id);
+    edits.intoReadsLine =
+        nodes[intoNode_].section != npos && sections[nodes[intoNode_].section].itemLine != 0;
     edits.appended = idsOf(appended_);
     for (std::size_t folder : newSections_)
         edits.sections.push_back({std::string(nodes[folder].id), {}});
@@ -381,7 +421,9 @@ TreeEdits MenuRepair::edits() const {
         else
             byLine.emplace_back(sections[k].itemLine, k);
     }
-    std::sort(byLine.begin(), byLine.end());
+    // The tree hands folders out in the order of their item lines nearly always, so this seldom sorts.
+    if (!std::is_sorted(byLine.begin(), byLine.end()))
+        std::sort(byLine.begin(), byLine.end());
     std::vector<std::size_t> folders; // the readers of one item line
     auto ownLine = [&](std::size_t k) {
         edits.ownLines[std::string(nodes[sections[k].node].id)] = idsOf(plannedItems(k));
@@ -424,6 +466,7 @@ bool MenuRepair::plan(std::vector<RepairMend>& mends, TreeEdits& edits, std::str
     constexpr std::uint64_t kSteps = 6;
     std::uint64_t step = 0;
     auto stepDone = [&step] { readprogress::report(readprogress::kPlanning, ++step, kSteps); };
+    planned_.make(graph_.sections());
     std::vector<RepairMend> found;
     planPieces(found);
     stepDone();

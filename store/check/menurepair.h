@@ -17,7 +17,7 @@
 // to); positions are on its item line as it was before the repair; details end with what a piece is
 // written as and with the reason.
 struct RepairMend : MenuFinding {
-    std::string action;                    // "removed", "added", "rewritten" or "kept"
+    std::string_view action;               // "removed", "added", "rewritten" or "kept"
     std::string reason;                    // why a finding is kept
     std::size_t becomes = MenuGraph::npos; // rewritten: the identifier the piece is written as
 };
@@ -25,6 +25,9 @@ struct RepairMend : MenuFinding {
 // A mend's details: the fields of its finding (fieldsOf, names shown through text), what a rewritten
 // piece becomes, then the reason.
 std::string mendDetails(const MenuGraph& graph, const RepairMend& mend, const FieldText& text = {});
+// The same, appended to line.
+void appendMendDetails(std::string& line, const MenuGraph& graph, const RepairMend& mend,
+                       const FieldText& text = {});
 
 // The identifier a piece that is no plain identifier stands for: its text without braces and blanks
 // ("{c1e0df66-...}" gives "c1e0df66-..."), or empty when that is no canonical identifier.
@@ -93,10 +96,17 @@ private:
 
     // What each folder holds once the plan is made: every section, then into when it has none.
     MenuGraph::Holdings planned() const;
+    // Whether the plan leaves every place of section k's item line as the tree has it.
+    bool keepsItsItems(std::size_t k) const;
     // Section k's items as planned, in line order.
     std::vector<std::size_t> plannedItems(std::size_t k) const;
+    // The same, into items (its room kept from call to call).
+    void plannedItems(std::size_t k, std::vector<std::size_t>& items) const;
     // Marks in reached what the plan's items reach from folder that is not marked yet.
     void reachFrom(std::size_t folder, std::vector<bool>& reached) const;
+    // Calls take(folder, item) for every item the plan puts in a folder (what planned() holds, seen in
+    // place instead of copied).
+    template <typename Take> void eachPlannedItem(Take take) const;
     // Which nodes lead into folder through the plan's items: its holders, theirs, and so on.
     std::vector<bool> leadingInto(std::size_t folder) const;
     std::vector<std::string> idsOf(const std::vector<std::size_t>& nodes) const;

@@ -186,7 +186,7 @@ private:
         std::ostringstream kept;
         std::ostream out(last ? static_cast<std::streambuf*>(&discarded) : kept.rdbuf());
         std::string refusal;
-        lines = step.pass(in, out, refusal);
+        lines = last && step.trial ? step.trial(in, refusal) : step.pass(in, out, refusal);
         if (!refusal.empty())
             return fail(refusal);
         if (!last)

@@ -14,6 +14,9 @@
 struct RewriteStep {
     std::string progress;
     std::function<std::uint64_t(std::istream&, std::ostream&, std::string& refusal)> pass;
+    // When given: what pass returns and refuses on the same input, worked out without making the
+    // output. A trial of the rewrite runs it in place of the last step's pass, whose output it lets go.
+    std::function<std::uint64_t(std::istream&, std::string& refusal)> trial = nullptr;
 };
 
 // Runs the steps one after the other, each on the output of the one before (the first on the menu tree
@@ -28,9 +31,9 @@ bool rewriteTree(const std::string& treePath, const std::string& tempDir,
                  std::uint64_t& lines, std::string& error);
 
 // Runs the steps as rewriteTree does, logged the same way, with every output held in memory and the
-// last one let go: the same refusals and read failures, and nothing written anywhere (no temporary
-// file either, so a temporary folder that could not take one goes unnoticed). lines and error as
-// rewriteTree gives them.
+// last one let go (or not made, by the last step's trial): the same refusals and read failures, and nothing
+// written anywhere (no temporary file either, so a temporary folder that could not take one goes unnoticed).
+// lines and error as rewriteTree gives them.
 bool tryRewriteTree(const std::string& treePath, const std::vector<RewriteStep>& steps, std::ostream& log,
                     std::uint64_t& lines, std::string& error);
 

@@ -182,6 +182,34 @@ std::string ownItemLine(const std::string& header, const std::vector<std::string
     return line;
 }
 
+// Where repairPass puts the items appended to into when into reads no item line (intoHasLine false):
+// in a section at the end, into's own when it gets one anyway. The index of that one in edits.sections,
+// edits.sections.size() for a section of its own, npos when the items need none.
+std::size_t intoSectionAt(const TreeEdits& edits, bool intoHasLine) {
+    if (intoHasLine || edits.appended.empty() || edits.into.empty())
+        return std::string::npos;
+    auto own = std::find_if(edits.sections.begin(), edits.sections.end(),
+                            [&edits](const auto& section) { return section.first == edits.into; });
+    return static_cast<std::size_t>(own - edits.sections.begin());
+}
+
+// The line feeds in in, read in large blocks.
+std::uint64_t lineFeeds(std::istream& in) {
+    std::uint64_t feeds = 0;
+    std::vector<char> block(BlockLineReader::kBlockSize);
+    std::streambuf& buffer = *in.rdbuf();
+    for (std::streamsize got;
+         (got = buffer.sgetn(block.data(), static_cast<std::streamsize>(block.size()))) > 0;) {
+        const char* at = block.data();
+        const char* end = at + got;
+        while (const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+            ++feeds;
+            at = static_cast<const char*>(feed) + 1;
+        }
+    }
+    return feeds;
+}
+
 PassRefusal noValue(const std::string& folder) {
     return {folder, "has an item line with no \"=\" after \"Items\", which the phone reads no item from"};
 }
@@ -318,14 +346,12 @@ std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& e
         ++lines;
     lines += ownLinesWritten.size();
     std::vector<std::pair<std::string, std::vector<std::string>>> sections = edits.sections;
-    if (!intoHasLine && !edits.appended.empty() && !edits.into.empty()) {
-        auto own = std::find_if(sections.begin(), sections.end(),
-                                [&edits](const auto& section) { return section.first == edits.into; });
-        if (own == sections.end())
-            sections.push_back({edits.into, edits.appended});
-        else
-            own->second.insert(own->second.end(), edits.appended.begin(), edits.appended.end());
-    }
+    std::size_t intoAt = intoSectionAt(edits, intoHasLine);
+    if (intoAt == sections.size())
+        sections.push_back({edits.into, edits.appended});
+    else if (intoAt != std::string::npos)
+        sections[intoAt].second.insert(sections[intoAt].second.end(), edits.appended.begin(),
+                                       edits.appended.end());
     std::vector<std::string> added;
     std::vector<std::string> addedTo;
     for (const auto& [folder, ids] : sections) {
@@ -335,4 +361,14 @@ std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& e
     }
     run.finish(out, added, addedTo);
     return lines + added.size();
+}
+
+std::uint64_t repairPassLines(std::istream& in, const TreeEdits& edits) {
+    // The phone's pass reads one line more than the tree has line feeds: the last one without a feed,
+    // or the empty read after the last feed. Each own line follows a header the tree has, as its
+    // folder's section came from it; each added section is a header and an item line.
+    const bool intoHasLine = edits.intoReadsLine || edits.ownLines.count(edits.into) > 0;
+    const std::size_t sections =
+        edits.sections.size() + (intoSectionAt(edits, intoHasLine) == edits.sections.size() ? 1 : 0);
+    return lineFeeds(in) + 1 + edits.ownLines.size() + 2 * sections;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +70,21 @@ TEST_P(CheckFindings, ReportEachFaultAndChangeNothing) {
     EXPECT_EQ(run.status, holdsAFault(GetParam().findings) ? 1 : 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(files(), before);
+}
+
+// The list as the JSON library writes it whole, which check and repair write finding by finding.
+std::string asOneDocument(const std::string& json) {
+    return nlohmann::json::parse(json).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+TEST_P(CheckFindings, JsonListsAreWrittenAsTheLibraryWritesThemWhole) {
+    layPhone(GetParam().tree, GetParam().user);
+    for (std::vector<std::string> args : {std::vector<std::string>{"--quiet", "--json", "check"},
+                                          {"--quiet", "--json", "repair", "--dry-run", "--force"}}) {
+        CliRun run = runCli(args);
+        ASSERT_TRUE(nlohmann::json::accept(run.out)) << args[2] << ": " << run.out;
+        EXPECT_EQ(run.out, asOneDocument(run.out)) << args[2];
+    }
 }
 
 // An item line's items, as check names them: identifier TAB name.

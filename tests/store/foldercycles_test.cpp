@@ -8,7 +8,7 @@ using Edges = std::vector<std::vector<std::size_t>>;
 
 // Which nodes lie on a cycle: an edge of theirs reaches their own component, themselves included.
 std::vector<bool> onCycle(const Edges& edges) {
-    std::vector<std::size_t> component = cycleComponents(edges);
+    std::vector<std::uint32_t> component = cycleComponents(edges);
     std::vector<bool> cyclic(edges.size());
     for (std::size_t v = 0; v < edges.size(); ++v) {
         for (std::size_t w : edges[v])
@@ -32,10 +32,10 @@ TEST(FolderCycles, ComponentsJoinExactlyTheNodesThatReachEachOther) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(onCycle(c.edges), c.cyclic) << c.what;
-        std::vector<std::size_t> component = cycleComponents(c.edges);
+        std::vector<std::uint32_t> component = cycleComponents(c.edges);
         ASSERT_EQ(component.size(), c.edges.size()) << c.what;
     }
-    std::vector<std::size_t> joined = cycleComponents({{1}, {0, 2}, {3}, {2}});
+    std::vector<std::uint32_t> joined = cycleComponents({{1}, {0, 2}, {3}, {2}});
     EXPECT_EQ(joined[0], joined[1]);
     EXPECT_EQ(joined[2], joined[3]);
     EXPECT_NE(joined[0], joined[2]) << "one-way joined loops stay two components";
@@ -47,7 +47,7 @@ TEST(FolderCycles, ADeepChainDoesNotExhaustTheStack) {
     for (std::size_t v = 0; v + 1 < depth; ++v)
         edges[v].push_back(v + 1);
     edges[depth - 1].push_back(0);
-    std::vector<std::size_t> component = cycleComponents(edges);
+    std::vector<std::uint32_t> component = cycleComponents(edges);
     EXPECT_EQ(component.front(), component.back());
 }
 

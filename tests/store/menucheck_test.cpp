@@ -1,3 +1,4 @@
+#include "check/findingkinds.h"
 #include "check/menucheck.h"
 #include "format/treesections.h"
 #include "storetest.h"
@@ -18,7 +19,7 @@ protected:
             check.addSection(viewOf(s));
         std::vector<std::string> lines;
         for (const CheckFinding& finding : check.findings())
-            lines.push_back(finding.kind + "\t" + fieldsOf(check.graph(), finding));
+            lines.push_back(std::string(finding.kind) + "\t" + fieldsOf(check.graph(), finding));
         return lines;
     }
     std::unique_ptr<MenuStore> store;
@@ -57,7 +58,7 @@ protected:
         readTreeSections(in, [&check](const TreeSectionView& s) { check.addSection(s); });
         std::vector<std::string> lines;
         for (const CheckFinding& finding : check.findings())
-            lines.push_back(finding.kind + "\t" + fieldsOf(check.graph(), finding));
+            lines.push_back(std::string(finding.kind) + "\t" + fieldsOf(check.graph(), finding));
         return lines;
     }
     std::unique_ptr<MenuStore> store;
@@ -106,6 +107,49 @@ TEST_F(PhoneConventions, PiecesThatAreNoIdentifierAndLinesWithoutEqualsSign) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(findingsOf(c.tree), c.findings) << c.what;
+}
+
+} // namespace
+
+namespace {
+
+// The kinds put in order with the order within each kind kept, on lists already in order and on
+// lists where every kind is scattered, words that are no kind last.
+TEST(FindingOrder, KindsInTheirOrderEachKeepingItsOwn) {
+    struct Found {
+        std::string_view kind;
+        int seen;
+    };
+    namespace fk = findingkind;
+    struct {
+        const char* what;
+        std::vector<Found> findings;
+        std::vector<int> ordered; // the seen numbers, in order
+    } cases[] = {
+        {"none", {}, {}},
+        {"in order already", {{fk::kUnlisted, 0}, {fk::kUnlisted, 1}, {fk::kNoSection, 2}}, {0, 1, 2}},
+        {"one kind after another",
+         {{fk::kNoSection, 0}, {fk::kUnknown, 1}, {fk::kTwiceInFolder, 2}, {fk::kUnreadableCatalogue, 3}},
+         {3, 2, 1, 0}},
+        {"kinds scattered",
+         {{fk::kUnknown, 0},
+          {fk::kTwiceInFolder, 1},
+          {fk::kNotAnIdentifier, 2},
+          {fk::kUnknown, 3},
+          {fk::kInSeveralFolders, 4},
+          {fk::kTwiceInFolder, 5},
+          {fk::kNotAnIdentifier, 6},
+          {fk::kUnknown, 7}},
+         {1, 5, 4, 0, 3, 7, 2, 6}},
+        {"a word that is no kind goes last", {{"odd", 0}, {fk::kUnlisted, 1}, {"odd", 2}}, {1, 0, 2}},
+    };
+    for (auto& c : cases) {
+        fk::order(c.findings);
+        std::vector<int> seen;
+        for (const Found& found : c.findings)
+            seen.push_back(found.seen);
+        EXPECT_EQ(seen, c.ordered) << c.what;
+    }
 }
 
 } // namespace

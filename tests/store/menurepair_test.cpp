@@ -57,15 +57,16 @@ protected:
         if (card)
             root.write(kCardRegistryPath, "");
     }
-    // Repairs into the root; the mends as the command line prints them.
-    std::string repaired(MenuStore& store, bool& changed) {
+    // Repairs into the root (or only tries, with dry); the mends as the command line prints them.
+    std::string repaired(MenuStore& store, bool& changed, bool dry = false) {
         std::unique_ptr<MenuRepair> planned;
         std::vector<RepairMend> mends;
-        EXPECT_TRUE(store.repair(rootFolder, false, mends, &planned)) << store.lastError;
+        EXPECT_TRUE(store.repair(rootFolder, dry, mends, &planned)) << store.lastError;
         std::string lines;
         changed = false;
         for (const RepairMend& mend : mends) {
-            lines += mend.action + "\t" + mend.kind + "\t" + mendDetails(planned->graph(), mend) + "\n";
+            lines.append(mend.action).append("\t").append(mend.kind).append("\t") +=
+                mendDetails(planned->graph(), mend) + "\n";
             changed = changed || mend.action != "kept";
         }
         return lines;
@@ -76,10 +77,26 @@ protected:
         readTreeSections(in, [&check](const TreeSectionView& s) { check.addSection(s); });
         std::vector<std::string> kinds;
         for (const CheckFinding& finding : check.findings())
-            kinds.push_back(finding.kind);
+            kinds.emplace_back(finding.kind);
         return kinds;
     }
 };
+
+// A dry run counts the lines the rewrite writes from its plan, without the rewrite: its log, progress
+// dots and all, is the repair's.
+TEST_P(StoreRepair, ADryRunLogsWhatTheRepairDoes) {
+    const RepairCase& c = GetParam();
+    layPhone(c.phone != RepairCase::CardOut,
+             c.phone == RepairCase::OddRecord ? section(odd, "Odd one", 2) : "");
+    root.write(kMenuTreePath, c.tree);
+    auto store = openStore();
+    bool changed = false;
+    std::string tried = repaired(*store, changed, true);
+    std::string triedLog = takeLog();
+    EXPECT_EQ(tree(), c.tree) << "a dry run changed the tree";
+    EXPECT_EQ(repaired(*store, changed), tried);
+    EXPECT_EQ(takeLog(), triedLog);
+}
 
 TEST_P(StoreRepair, MendsAndThenFindsNothingToChange) {
     const RepairCase& c = GetParam();

@@ -3,6 +3,7 @@
 #include "check/findingkinds.h"
 #include "check/menucheck.h"
 #include "check/menurepair.h"
+#include "durable/storelog.h"
 #include "format/itemlinewalk.h"
 #include "format/sectionline.h"
 #include "format/treesections.h"
@@ -77,7 +78,7 @@ std::string key(const MenuGraph& graph, const MenuFinding& finding) {
     auto idOf = [&graph](std::size_t node) {
         return node == MenuGraph::npos ? std::string("-") : std::string(graph.nodes()[node].id);
     };
-    std::string text = finding.kind + " " + idOf(finding.folder) + " " + idOf(finding.item);
+    std::string text = std::string(finding.kind) + " " + idOf(finding.folder) + " " + idOf(finding.item);
     for (std::size_t folder : finding.folders)
         text += " " + idOf(folder);
     return text;
@@ -90,17 +91,19 @@ struct Repaired {
     std::set<std::string> kept;
     std::set<std::string> sectioned; // the folders a section was added for
     bool changed = false;
+    std::string lines; // each mend's action and key
 };
 
-Repaired repairOnce(MenuStore& store, const PhoneRoot& phone) {
+Repaired repairOnce(MenuStore& store, const PhoneRoot& phone, bool dry = false) {
     Repaired result;
     std::unique_ptr<MenuRepair> planned;
     std::vector<RepairMend> mends;
     // Forced: what a repair keeps when a catalogue is missing is part of the property.
-    result.ok = store.repair(rootFolder, false, mends, &planned, true).done;
+    result.ok = store.repair(rootFolder, dry, mends, &planned, true).done;
     result.error = store.lastError;
     result.tree = phone.read(kMenuTreePath);
     for (const RepairMend& mend : mends) {
+        result.lines.append(mend.action).append(" ").append(key(planned->graph(), mend)).append("\n");
         if (mend.action == "kept")
             result.kept.insert(key(planned->graph(), mend));
         else
@@ -193,7 +196,20 @@ std::string randomTree(const Pick& pick) {
 
 std::string check(MenuStore& store, const PhoneRoot& phone) {
     std::string before = phone.read(kMenuTreePath);
+    // A dry run says what the repair then does, from its plan instead of a rewrite: the same mends,
+    // the same refusal, the same log (its progress dots count the lines the rewrite writes).
+    std::ostream& log = storeLog();
+    std::ostringstream dryLog;
+    setStoreLog(&dryLog);
+    Repaired dry = repairOnce(store, phone, true);
+    std::ostringstream realLog;
+    setStoreLog(&realLog);
     Repaired first = repairOnce(store, phone);
+    setStoreLog(&log);
+    if (dry.ok != first.ok || dry.error != first.error || dry.lines != first.lines ||
+        dryLog.str() != realLog.str())
+        return "the dry run said\n" + dry.error + dry.lines + dryLog.str() + "\nbut the repair\n" +
+               first.error + first.lines + realLog.str() + "\non\n" + before;
     if (!first.ok)
         return "the first repair failed: " + first.error;
     Repaired second = repairOnce(store, phone);

@@ -6,9 +6,10 @@
 class MenuStore;
 class PhoneRoot;
 
-// The property a repair keeps on any tree, for the tests and the fuzz target alike: a second repair
-// after the first changes nothing (no mend but what it keeps, the tree byte for byte); after the first,
-// check finds exactly what that repair said it keeps; and each section it added is its folder's alone.
+// The property a repair keeps on any tree, for the tests and the fuzz target alike: a dry run before it
+// says what it does (the same mends, refusal and log); a second repair after the first changes nothing
+// (no mend but what it keeps, the tree byte for byte); after the first, check finds exactly what that
+// repair said it keeps; and each section it added is its folder's alone.
 namespace repairproperty {
 
 // A source of choices: a number below bound (bound is at least 1).

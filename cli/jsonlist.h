@@ -1,0 +1,22 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <iosfwd>
+
+// A JSON array written element by element, byte for byte as clijson::print writes the whole array, so
+// that a list of many long elements (a check's findings) is never held as one document. Each element is
+// still written by the JSON library; only the brackets and commas between them are written here.
+class JsonList {
+public:
+    explicit JsonList(std::ostream& out) : out_(out) {}
+
+    // Writes element as the next one of the list.
+    void add(const nlohmann::json& element);
+    // Ends the list and its line; an empty list is "[]".
+    void finish();
+
+private:
+    std::ostream& out_;
+    bool any_ = false;
+};
