@@ -82,12 +82,17 @@ std::size_t columnsOf(std::string_view text) {
 }
 
 // FNV-1a: a change of any byte changes it, which is all a digest of one line needs here.
-std::string fnv1a(std::string_view bytes) {
+std::uint64_t fnv1aValue(std::string_view bytes) {
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (char byte : bytes) {
         hash ^= static_cast<unsigned char>(byte);
         hash *= 0x100000001b3ull;
     }
+    return hash;
+}
+
+std::string fnv1a(std::string_view bytes) {
+    std::uint64_t hash = fnv1aValue(bytes);
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
@@ -151,6 +156,22 @@ std::string MenuOutline::digest(const TreeSnapshot& tree, std::string_view folde
 
 std::string MenuOutline::digestOfLine(const TreeSnapshot& tree, std::size_t k) {
     return k == TreeSnapshot::npos ? std::string(kNoLine) : fnv1a(tree.itemLine(k));
+}
+
+bool MenuOutline::digestOfLineIs(const TreeSnapshot& tree, std::size_t k, std::string_view digest) {
+    if (k == TreeSnapshot::npos || digest.size() != 16)
+        return k == TreeSnapshot::npos && digest == kNoLine;
+    // Read back rather than written out: an outline names half a million of them.
+    std::uint64_t value = 0;
+    for (char c : digest) {
+        if (c >= '0' && c <= '9')
+            value = value << 4 | static_cast<std::uint64_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value = value << 4 | static_cast<std::uint64_t>(c - 'a' + 10);
+        else
+            return false;
+    }
+    return value == fnv1aValue(tree.itemLine(k));
 }
 
 std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::string_view folder) {

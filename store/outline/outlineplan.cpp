@@ -62,11 +62,24 @@ bool OutlinePlan::speaksFor(std::size_t number, std::string_view id) const {
                                         : speaksForNumbered_[number];
 }
 
+std::size_t OutlinePlan::numberOfSource(std::string_view folder) {
+    // An outline names its sources in the order it first shows them with their entries: most are
+    // found so without a lookup, also past a folder shown elsewhere now or no longer.
+    for (std::size_t ahead = 0; ahead < 2 && nextShown_ + ahead < firstShown_.size(); ++ahead) {
+        std::uint32_t number = firstShown_[nextShown_ + ahead];
+        if (number != kNone && tree_.folderId(number) == folder) {
+            nextShown_ += ahead + 1;
+            return number;
+        }
+    }
+    return tree_.folderNumber(folder);
+}
+
 void OutlinePlan::source(std::string_view folder, std::string_view digest) {
     hasSources_ = true;
-    std::size_t number = tree_.folderNumber(folder);
+    std::size_t number = numberOfSource(folder);
     std::size_t k = number == TreeSnapshot::npos ? tree_.lineOf(folder) : tree_.lineOfNumber(number);
-    if (MenuOutline::digestOfLine(tree_, k) != digest)
+    if (!MenuOutline::digestOfLineIs(tree_, k, digest))
         changedSince_.emplace_back(folder);
     if (number == TreeSnapshot::npos)
         speaksForOthers_.emplace(folder);
@@ -197,8 +210,11 @@ void OutlinePlan::openLine(const Line& line, bool folder, bool shownAbove, std::
     // Numbered once here: the folder's place, its item line and its holder all go by the number.
     open.number = tree_.folderNumber(line.id);
     Place& place = placeOf(open.number, line.id);
-    if (place.first == kNone)
+    if (place.first == kNone) {
         place.first = static_cast<std::uint32_t>(line.number);
+        firstShown_.push_back(open.number == TreeSnapshot::npos ? kNone
+                                                                : static_cast<std::uint32_t>(open.number));
+    }
 }
 
 void OutlinePlan::firstChild(Open& parent, std::size_t number) {

@@ -180,6 +180,8 @@ private:
     void close(Open& open);
     void closeTo(std::size_t depth);
     void piecesOf(std::size_t k, Pieces& pieces) const;
+    // The number in the tree of a source's folder (folderNumber).
+    std::size_t numberOfSource(std::string_view folder);
     void speak(std::string_view folder);
     bool speaksFor(std::size_t number, std::string_view id) const;
     // Whether the folders the outline speaks for hold id now; worked out at the first question.
@@ -218,6 +220,10 @@ private:
     std::vector<Open> open_; // the root, then each line down to the one read last; kept for reuse
     std::size_t openCount_ = 0;
     std::vector<Place> places_; // per folder the tree numbers
+    // The folders' numbers in the order of their first lines that may speak for them, kNone for one
+    // the tree does not number, and how far the sources have come through them.
+    std::vector<std::uint32_t> firstShown_;
+    std::size_t nextShown_ = 0;
     std::unordered_map<std::string, Place> otherPlaces_;
     std::vector<Again> again_;
     std::vector<Unknown> unknown_;

@@ -1,6 +1,7 @@
 #include "outlinereader.h"
 
 #include "format/identifier.h"
+#include "format/sectionline.h"
 
 #include <cstring>
 #include <istream>
@@ -47,6 +48,16 @@ std::string quoted(std::string_view text) {
 
 std::string problem(std::size_t number, const std::string& what) {
     return "line " + std::to_string(number) + ": " + what;
+}
+
+// Where the last "<" of text stands (text ends in ">"): most lines end in a whole identifier, whose
+// brackets are found without a look at each byte.
+std::size_t lastIdOpen(std::string_view text) {
+    constexpr std::size_t kBracketed = sectionline::kIdLength + 2;
+    if (text.size() >= kBracketed && text[text.size() - kBracketed] == kIdOpen &&
+        isCanonicalUuid(text.substr(text.size() - kBracketed + 1, sectionline::kIdLength)))
+        return text.size() - kBracketed;
+    return text.rfind(kIdOpen);
 }
 
 // Mixes the bytes of a block into hash, eight at a time: the reader's blocks are whole but for the
@@ -124,7 +135,7 @@ private:
     bool entry(std::string_view text, std::size_t number, MenuOutline::Line& line) {
         using Kind = MenuOutline::Line::Kind;
         if (text.back() == kIdClose) {
-            std::size_t open = text.rfind(kIdOpen);
+            std::size_t open = lastIdOpen(text);
             if (open != std::string_view::npos) {
                 std::string_view id = text.substr(open + 1, text.size() - open - 2);
                 if (!isCanonicalUuid(id)) {
