@@ -1,6 +1,7 @@
 #include "outlineplan.h"
 
 #include "format/identifier.h"
+#include "format/sectionline.h"
 #include "format/treesnapshot.h"
 #include "namedecoding.h"
 #include "outlinewalk.h"
@@ -27,6 +28,7 @@ bool holdsControlBytes(std::string_view text) {
 OutlinePlan::OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& tree)
     : catalogues_(catalogues), tree_(tree) {
     places_.resize(tree_.folderCount());
+    firstShown_.reserve(tree_.folderCount());
     speaksForNumbered_.assign(tree_.folderCount(), false);
     speak(rootFolder);
     Open& root = open_.emplace_back();
@@ -34,10 +36,7 @@ OutlinePlan::OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& t
     root.id = rootFolder;
     root.number = tree_.folderNumber(rootFolder);
     root.collecting = true;
-    root.itemLine = tree_.lineOf(rootFolder);
-    if (root.itemLine != TreeSnapshot::npos)
-        piecesOf(root.itemLine, root.pieces);
-    root.diverged = root.itemLine == TreeSnapshot::npos || !root.pieces.takesItems;
+    startMatching(root, tree_.lineOf(rootFolder));
     openCount_ = 1;
 }
 
@@ -91,26 +90,20 @@ OutlinePlan::Place& OutlinePlan::placeOf(std::size_t number, std::string_view id
     return number == TreeSnapshot::npos ? otherPlaces_[std::string(id)] : places_[number];
 }
 
-void OutlinePlan::piecesOf(std::size_t k, Pieces& pieces) const {
-    std::string_view text = tree_.itemLine(k);
-    pieces.plainAt.clear();
-    pieces.takesItems = true;
-    // Most lines are in the store's own form, whose pieces need no parse of their own.
-    if (outlinewalk::plainPieces(text, pieces.items)) {
-        pieces.plain.assign(pieces.items.size(), true);
-    } else {
-        ItemLine old{std::string(text)};
-        for (const ItemLine::Piece& piece : old.pieces())
-            pieces.items.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
-        pieces.takesItems = old.takesItems();
-        pieces.plain.clear();
-        for (std::string_view item : pieces.items)
-            pieces.plain.push_back(isCanonicalUuid(item));
-    }
-    for (std::size_t p = 0; p < pieces.items.size(); ++p) {
-        if (pieces.plain[p])
-            pieces.plainAt.push_back(p);
-    }
+void OutlinePlan::startMatching(Open& parent, std::size_t k) {
+    parent.matched = 0;
+    parent.itemLine = k == TreeSnapshot::npos ? std::string_view() : tree_.itemLine(k);
+    // Any other form is worked out in full, as the phone reads it (fill).
+    parent.diverged =
+        k == TreeSnapshot::npos || !sectionline::startsWith(parent.itemLine, sectionline::kItemsPrefix);
+}
+
+std::string_view OutlinePlan::idAt(const Open& parent, std::size_t place) const {
+    std::size_t at = sectionline::kItemsPrefix.size() + place * (sectionline::kIdLength + 1);
+    if (parent.itemLine.size() < at + sectionline::kIdLength ||
+        (place > 0 && parent.itemLine[at - 1] != sectionline::kSeparator))
+        return {};
+    return parent.itemLine.substr(at, sectionline::kIdLength);
 }
 
 void OutlinePlan::line(const Line& line) {
@@ -189,7 +182,7 @@ void OutlinePlan::openLine(const Line& line, bool folder, bool shownAbove, std::
     open.hasChildren = false;
     open.collecting = false;
     open.diverged = false;
-    open.itemLine = TreeSnapshot::npos;
+    open.itemLine = {};
     open.matched = 0;
     open.numbers.clear();
     open.children.clear();
@@ -246,11 +239,8 @@ void OutlinePlan::firstChild(Open& parent, std::size_t number) {
     place.chosen = static_cast<std::uint32_t>(parent.line);
     place.chosenChild = static_cast<std::uint32_t>(number);
     parent.collecting = true;
-    parent.itemLine =
-        parent.number == TreeSnapshot::npos ? tree_.lineOf(parent.id) : tree_.lineOfNumber(parent.number);
-    if (parent.itemLine != TreeSnapshot::npos)
-        piecesOf(parent.itemLine, parent.pieces);
-    parent.diverged = parent.itemLine == TreeSnapshot::npos || !parent.pieces.takesItems;
+    startMatching(parent, parent.number == TreeSnapshot::npos ? tree_.lineOf(parent.id)
+                                                              : tree_.lineOfNumber(parent.number));
 }
 
 void OutlinePlan::takeChild(Open& parent, const Line& line, std::uint32_t newFolder) {
@@ -259,16 +249,14 @@ void OutlinePlan::takeChild(Open& parent, const Line& line, std::uint32_t newFol
     if (!parent.collecting)
         return;
     if (!parent.diverged) {
-        // While the lines name the plain pieces in order, the tree's line says all they say.
-        const Pieces& pieces = parent.pieces;
-        if (line.kind == Line::Kind::Entry && parent.matched < pieces.plainAt.size() &&
-            line.id == pieces.items[pieces.plainAt[parent.matched]]) {
+        // While the lines name the identifiers of the tree's line in order, it says all they say.
+        if (line.kind == Line::Kind::Entry && line.id == idAt(parent, parent.matched)) {
             parent.numbers.push_back(line.number);
             ++parent.matched;
             return;
         }
         for (std::size_t j = 0; j < parent.matched; ++j)
-            parent.children.push_back({pieces.items[pieces.plainAt[j]], kNone, parent.numbers[j]});
+            parent.children.push_back({idAt(parent, j), kNone, parent.numbers[j]});
         parent.diverged = true;
     }
     Child child;
@@ -286,7 +274,12 @@ void OutlinePlan::closeTo(std::size_t count) {
 }
 
 void OutlinePlan::close(Open& open) {
-    if (!open.collecting || (!open.diverged && open.matched == open.pieces.plainAt.size()))
+    if (!open.collecting)
+        return;
+    // Lines that named every identifier of a line in the store's own form keep it as it is.
+    constexpr std::size_t kPrefix = sectionline::kItemsPrefix.size(), kPiece = sectionline::kIdLength + 1;
+    if (!open.diverged &&
+        open.itemLine.size() == (open.matched == 0 ? kPrefix : kPrefix + open.matched * kPiece - 1))
         return;
     Holder holder;
     if (open.role == Open::Role::Root)
@@ -298,7 +291,7 @@ void OutlinePlan::close(Open& open) {
     holder.line = open.line;
     if (!open.diverged) {
         for (std::size_t j = 0; j < open.matched; ++j)
-            holder.children.push_back({open.pieces.items[open.pieces.plainAt[j]], kNone, open.numbers[j]});
+            holder.children.push_back({idAt(open, j), kNone, open.numbers[j]});
     } else {
         holder.children.swap(open.children);
     }

@@ -112,13 +112,6 @@ private:
         std::vector<bool> keptOld;              // per old item: whether a slot keeps it
         std::vector<Slot> slots;
     };
-    // The pieces of an item line of the tree, views of it.
-    struct Pieces {
-        std::vector<std::string_view> items;
-        std::vector<bool> plain;
-        std::vector<std::size_t> plainAt; // the positions of the plain ones
-        bool takesItems = true;
-    };
     // A line whose lines under it are being read.
     struct Open {
         enum class Role { Root, Candidate, NewFolder, NoFolder, RootAgain, ShownAbove };
@@ -129,10 +122,11 @@ private:
         std::uint32_t newFolder = kNone;
         bool hasChildren = false;
         bool collecting = false; // it is the line its folder speaks at: its lines are looked at
-        bool diverged = false;   // its lines no longer name its plain pieces in order: they are kept
-        std::size_t itemLine = npos;
-        Pieces pieces;
-        std::size_t matched = 0;          // while not diverged: plain pieces named so far
+        // Its lines no longer name the identifiers of its item line in the store's own form, one by one:
+        // they are kept, and the plan for it is worked out when they end.
+        bool diverged = false;
+        std::string_view itemLine;        // the tree's, while not diverged
+        std::size_t matched = 0;          // while not diverged: identifiers named so far
         std::vector<std::size_t> numbers; // while not diverged: the lines that named them
         std::vector<Child> children;      // once diverged: every line under it
     };
@@ -179,7 +173,10 @@ private:
     void firstChild(Open& parent, std::size_t number);
     void close(Open& open);
     void closeTo(std::size_t depth);
-    void piecesOf(std::size_t k, Pieces& pieces) const;
+    // Starts looking at parent's lines against item line k of the tree (npos: none).
+    void startMatching(Open& parent, std::size_t k);
+    // The identifier parent's item line has at place, if its text is in the store's form that far.
+    std::string_view idAt(const Open& parent, std::size_t place) const;
     // The number in the tree of a source's folder (folderNumber).
     std::size_t numberOfSource(std::string_view folder);
     void speak(std::string_view folder);

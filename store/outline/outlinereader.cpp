@@ -50,14 +50,18 @@ std::string problem(std::size_t number, const std::string& what) {
     return "line " + std::to_string(number) + ": " + what;
 }
 
-// Where the last "<" of text stands (text ends in ">"): most lines end in a whole identifier, whose
-// brackets are found without a look at each byte.
-std::size_t lastIdOpen(std::string_view text) {
+// Where the last "<" of text stands (text ends in ">"), npos for none; whole is set when what
+// follows it is a canonical identifier. Most lines end in one, whose brackets are found without a look
+// at each byte.
+std::size_t lastIdOpen(std::string_view text, bool& whole) {
     constexpr std::size_t kBracketed = sectionline::kIdLength + 2;
-    if (text.size() >= kBracketed && text[text.size() - kBracketed] == kIdOpen &&
-        isCanonicalUuid(text.substr(text.size() - kBracketed + 1, sectionline::kIdLength)))
+    whole = text.size() >= kBracketed && text[text.size() - kBracketed] == kIdOpen &&
+            isCanonicalUuid(text.substr(text.size() - kBracketed + 1, sectionline::kIdLength));
+    if (whole)
         return text.size() - kBracketed;
-    return text.rfind(kIdOpen);
+    std::size_t open = text.rfind(kIdOpen);
+    whole = open != std::string_view::npos && isCanonicalUuid(text.substr(open + 1, text.size() - open - 2));
+    return open;
 }
 
 // Mixes the bytes of a block into hash, eight at a time: the reader's blocks are whole but for the
@@ -135,10 +139,11 @@ private:
     bool entry(std::string_view text, std::size_t number, MenuOutline::Line& line) {
         using Kind = MenuOutline::Line::Kind;
         if (text.back() == kIdClose) {
-            std::size_t open = lastIdOpen(text);
+            bool whole = false;
+            std::size_t open = lastIdOpen(text, whole);
             if (open != std::string_view::npos) {
                 std::string_view id = text.substr(open + 1, text.size() - open - 2);
-                if (!isCanonicalUuid(id)) {
+                if (!whole) {
                     fail(number, quoted(id) + " is no identifier (8-4-4-4-12 hexadecimal digits)");
                     return false;
                 }
