@@ -243,16 +243,16 @@ bool MenuStore::makeImport(const OutlineText& outline, OutlineImport& import) {
         const std::uint64_t fingerprint = planned->fingerprint;
         planned.reset(); // the old tree goes before the new one is read: the two need not both fit
         planned = std::make_unique<PlannedImport>();
-        switch (readImport(outline, import, *planned)) {
-        case ImportRead::Unread:
+        ImportRead again = readImport(outline, import, *planned);
+        if (again == ImportRead::Unread)
             return false;
-        case ImportRead::Refused:
-            return refuse(outlineRefusal(import));
-        case ImportRead::Read:
-            break;
-        }
-        if (planned->fingerprint != fingerprint)
+        // Another outline is no plan made again but another import, which was not asked for.
+        if (planned->fingerprint != fingerprint) {
+            import.problems.clear();
             return refuse("The outline changed while it was imported, nothing changed.");
+        }
+        if (again == ImportRead::Refused)
+            return refuse(outlineRefusal(import));
         if (!planImport(import, *planned))
             return false;
         if (planned->plan->counts().total() == 0)

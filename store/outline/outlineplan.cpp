@@ -33,7 +33,7 @@ OutlinePlan::OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& t
     speak(rootFolder);
     Open& root = open_.emplace_back();
     root.role = Open::Role::Root;
-    root.id = rootFolder;
+    root.setId(rootFolder);
     root.number = tree_.folderNumber(rootFolder);
     root.collecting = true;
     startMatching(root, tree_.lineOf(rootFolder));
@@ -175,7 +175,7 @@ void OutlinePlan::openLine(const Line& line, bool folder, bool shownAbove, std::
         open_.emplace_back();
     Open& open = open_[at];
     openCount_ = at + 1;
-    open.id.assign(line.id);
+    open.setId(line.id);
     open.number = TreeSnapshot::npos;
     open.line = line.number;
     open.newFolder = newFolder;
@@ -218,28 +218,28 @@ void OutlinePlan::firstChild(Open& parent, std::size_t number) {
     case Role::NewFolder:
         return;
     case Role::NoFolder:
-        return note(number, kParents, "under " + lineName(parent.id, parent.line) + ", which is no folder");
+        return note(number, kParents, "under " + lineName(parent.id(), parent.line) + ", which is no folder");
     case Role::RootAgain:
         return note(number, kParents,
-                    "under " + lineName(parent.id, parent.line) +
+                    "under " + lineName(parent.id(), parent.line) +
                         ": the root's entries stand at the left margin");
     case Role::ShownAbove:
         return note(number, kParents,
-                    "under " + lineName(parent.id, parent.line) +
+                    "under " + lineName(parent.id(), parent.line) +
                         ", which is marked (shown above): its entries stand where it is shown first; take "
                         "the mark away to list them here");
     case Role::Candidate:
         break;
     }
-    Place& place = placeOf(parent.number, parent.id);
+    Place& place = placeOf(parent.number, parent.id());
     if (place.chosen != kNone) {
-        again_.push_back({parent.id, parent.number, parent.line, number});
+        again_.push_back({std::string(parent.id()), parent.number, parent.line, number});
         return;
     }
     place.chosen = static_cast<std::uint32_t>(parent.line);
     place.chosenChild = static_cast<std::uint32_t>(number);
     parent.collecting = true;
-    startMatching(parent, parent.number == TreeSnapshot::npos ? tree_.lineOf(parent.id)
+    startMatching(parent, parent.number == TreeSnapshot::npos ? tree_.lineOf(parent.id())
                                                               : tree_.lineOfNumber(parent.number));
 }
 
@@ -285,7 +285,7 @@ void OutlinePlan::close(Open& open) {
     if (open.role == Open::Role::Root)
         holder.id = rootFolder;
     else if (open.role != Open::Role::NewFolder)
-        holder.id = kept_.keep(open.id);
+        holder.id = kept_.keep(open.id());
     holder.number = open.number;
     holder.newFolder = open.newFolder;
     holder.line = open.line;

@@ -4,9 +4,11 @@
 #include "format/kepttext.h"
 #include "format/menucatalogues.h"
 #include "format/outlinepass.h"
+#include "format/sectionline.h"
 #include "menuoutline.h"
 #include "outlinereader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -116,7 +118,14 @@ private:
     struct Open {
         enum class Role { Root, Candidate, NewFolder, NoFolder, RootAgain, ShownAbove };
         Role role = Role::Root;
-        std::string id;            // an entry's
+        // An entry's identifier, a copy: the line it stands on is gone once it is handed over.
+        char idBytes[sectionline::kIdLength] = {};
+        std::size_t idSize = 0;
+        std::string_view id() const { return {idBytes, idSize}; }
+        void setId(std::string_view text) {
+            idSize = std::min(text.size(), sizeof idBytes);
+            std::copy_n(text.data(), idSize, idBytes);
+        }
         std::size_t number = npos; // its folder's number in the tree
         std::size_t line = 0;      // its line's number; 0 for the root
         std::uint32_t newFolder = kNone;

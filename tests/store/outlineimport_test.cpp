@@ -461,6 +461,7 @@ TEST_P(ReadsAgain, AnOutlinePlannedAgainIsReadAgain) {
     EXPECT_EQ(store->importOutline(text, result).done, c.done) << store->lastError;
     EXPECT_EQ(readings, 2u);
     EXPECT_EQ(store->lastError, c.error);
+    EXPECT_TRUE(result.problems.empty()) << result.problems.front();
     EXPECT_EQ(tree(), c.tree);
 }
 
@@ -470,6 +471,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadAgainCase{"the same outline: planned on the files the writer left", true, "", true, "",
                       sectionOf(rootFolder, F) + sectionOf(F, V) + sectionOf(G, joined({W, K}))},
         ReadAgainCase{"an outline that changed meanwhile is refused", true, "Games/ <" + F + ">\n", false,
+                      "The outline changed while it was imported, nothing changed.",
+                      sectionOf(rootFolder, joined({U, F})) + sectionOf(F, V) + sectionOf(G, joined({W, K}))},
+        ReadAgainCase{"one that cannot be read now is refused as changed, not for its lines", true,
+                      "  Games/ <" + F + ">\n", false,
                       "The outline changed while it was imported, nothing changed.",
                       sectionOf(rootFolder, joined({U, F})) + sectionOf(F, V) + sectionOf(G, joined({W, K}))},
         ReadAgainCase{"an outline that cannot be had again changes nothing", false, "", false, "",
