@@ -170,7 +170,9 @@ public:
     // import.force). With import.dryRun it is tried as a dry run does (dryRun); an outline that changes
     // nothing writes nothing and keeps no version. The change is worked out before the writers' lock is
     // taken, and again under it when the files changed meanwhile; what changes nothing never takes it.
-    // The outline is read as it is planned, never held whole, and read again when it is planned again.
+    // The outline is read as it is planned, never held whole, and read again when it is planned again;
+    // refused when it reads otherwise then, and false with no refusal when it cannot be had or is cut
+    // short by a read error (whoever gives it says why).
     StoreResult importOutline(const OutlineText& outline, OutlineImport& import);
     // The same for an outline read whole from outline first.
     StoreResult importOutline(std::istream& outline, OutlineImport& import);
