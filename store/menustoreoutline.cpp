@@ -259,16 +259,18 @@ bool MenuStore::makeImport(const OutlineText& outline, OutlineImport& import) {
             return true;
     }
     const OutlinePlan& plan = *planned->plan;
-
-    const std::vector<std::string>& names = plan.newFolderNames();
+    const std::vector<std::string> names = plan.newFolderNames();
     if (!names.empty() && !appendFolderRecords(change, newIds, names))
         return false;
     OutlineEdits edits = plan.edits(newIds);
-    RewriteStep step{"Importing " + counted(plan.counts().total(), "change", "changes"),
+    const OutlinePlan::Counts counts = plan.counts();
+    // The rewrite needs the edits alone: the tree read for the plan goes before the tree is read again.
+    planned.reset();
+    RewriteStep step{"Importing " + counted(counts.total(), "change", "changes"),
                      [&edits](std::istream& from, std::ostream& to, std::string&) {
                          return outlinePass(from, to, edits);
                      }};
-    if (!change.rewriteTree({step}) || !change.commit("import outline (" + summary(plan.counts()) + ")"))
+    if (!change.rewriteTree({step}) || !change.commit("import outline (" + summary(counts) + ")"))
         return false;
     if (!names.empty() && !import.dryRun)
         userRegistry->load();
