@@ -86,7 +86,6 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
-    static std::size_t widened(std::uint32_t n) { return n == kNone ? npos : n; }
 
     // A line under a folder whose items may change, as its slot needs it.
     struct Child {
