@@ -8,6 +8,7 @@
 #include "format/registryentry.h"
 #include "history/menuversions.h"
 #include "history/versionchanges.h"
+#include "outlineimporting.h"
 #include "phonelayout.h"
 
 #include <functional>
@@ -21,7 +22,6 @@
 class MenuChange;
 class MenuOutline;
 class MenuRepair;
-struct OutlineImport;
 struct PlannedImport;
 struct PlannedRepair;
 struct PassRefusal;
@@ -170,6 +170,11 @@ public:
     // import.force). With import.dryRun it is tried as a dry run does (dryRun); an outline that changes
     // nothing writes nothing and keeps no version. The change is worked out before the writers' lock is
     // taken, and again under it when the files changed meanwhile; what changes nothing never takes it.
+    // The outline is read as it is planned, never held whole, and read again when it is planned again;
+    // refused when it reads otherwise then, and false with no refusal when it cannot be had or is cut
+    // short by a read error (whoever gives it says why).
+    StoreResult importOutline(const OutlineText& outline, OutlineImport& import);
+    // The same for an outline read whole from outline first.
     StoreResult importOutline(std::istream& outline, OutlineImport& import);
 
     // --- taking changes back: each is a change of its own, under the lock and kept as a version ---
@@ -280,7 +285,7 @@ private:
     bool makeNewFolder(const std::string& folder, const std::string& name, std::string* createdId);
     bool makeRepair(const std::string& into, bool dry, std::vector<RepairMend>& mends,
                     std::unique_ptr<MenuRepair>* planned, bool force);
-    bool makeImport(std::istream& outline, OutlineImport& import);
+    bool makeImport(const OutlineText& outline, OutlineImport& import);
     bool makeUndo(long* broughtBack, bool force);
     bool makeBringBack(long number, bool force);
     bool makeBackup(const std::string& path, std::vector<std::string>& missing);
@@ -288,9 +293,18 @@ private:
     // Whether folder's items at positions are still expected, read without logging; refuses when not.
     bool stillExpected(const std::string& folder, const std::vector<std::string>& ids,
                        const std::vector<int>& positions, const std::vector<std::string>& expected);
-    // Reads the tree and works out in planned what importing outline changes, on the files as they are
-    // now (the catalogues refreshed before); refused, as importOutline refuses, when the outline is.
-    bool planImport(const MenuOutline& outline, OutlineImport& import, PlannedImport& planned);
+    // How reading an outline for an import ended.
+    enum class ImportRead {
+        Read,    // whole, and each line could be read
+        Refused, // a line could not be read: import.problems say which
+        Unread,  // cut short by a read error, or not had at all: nothing is said
+    };
+    // Reads the tree into planned, then the outline from outline into a plan made on it, on the files
+    // as they are now (the catalogues refreshed before).
+    ImportRead readImport(const OutlineText& outline, OutlineImport& import, PlannedImport& planned);
+    // Works out what importing the outline readImport read changes; refused, as importOutline refuses,
+    // when the tree could not be read, the menu changed since the outline was made or the outline is.
+    bool planImport(OutlineImport& import, PlannedImport& planned);
     // Reads the tree and works out in planned what a repair into into mends, on the files as they are
     // now (the catalogues refreshed before); mends gets its lines. Refused, as repair refuses, when the
     // tree cannot be read or the plan cannot be made.

@@ -12,12 +12,15 @@
 #include "outline/menuoutline.h"
 #include "outline/outlineimport.h"
 #include "outline/outlineplan.h"
+#include "outline/outlinereader.h"
+#include "plainfiles.h"
 #include "plannedfiles.h"
 
 #include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 
 namespace {
 
@@ -82,23 +85,86 @@ bool MenuStore::writeOutline(std::ostream& out) {
 // made on. The plan holds on to the tree, so neither moves while it lives.
 struct PlannedImport {
     TreeSnapshot tree;
+    std::string treeUnread; // why the tree could not be read; empty when it was
     std::optional<OutlinePlan> plan;
     PlannedFiles files;
+    std::size_t newFolders = 0;    // the outline's new folder lines
+    std::uint64_t fingerprint = 0; // of the outline's bytes
 };
 
-bool MenuStore::planImport(const MenuOutline& outline, OutlineImport& import, PlannedImport& planned) {
+namespace {
+
+// Looks at no line but to count the new folders: what reads an outline when there is no tree to plan
+// on.
+class NewFolderCount : public OutlineVisitor {
+public:
+    explicit NewFolderCount(std::size_t& count) : count_(count) {}
+    void line(const MenuOutline::Line& line) override {
+        if (line.kind == MenuOutline::Line::Kind::NewFolder)
+            ++count_;
+    }
+    void source(std::string_view, std::string_view) override {}
+
+private:
+    std::size_t& count_;
+};
+
+// A string read in place as a stream, which an istringstream would copy first.
+class StringReadBuf : public std::streambuf {
+public:
+    explicit StringReadBuf(const std::string& text) {
+        // The get area is only read: nothing is put back into it.
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
+} // namespace
+
+MenuStore::ImportRead MenuStore::readImport(const OutlineText& outline, OutlineImport& import,
+                                            PlannedImport& planned) {
     import.changes.clear();
     import.problems.clear();
     import.changedSince.clear();
+    // The tree first, so that the outline's lines go into the plan as they are read and the outline
+    // is never held whole.
     safefile::FileState read;
-    if (std::string why = readTree(menuTreePath, planned.tree, read); !why.empty())
-        return refuse("Cannot read the menu tree " + menuTreePath + why + ", nothing changed.");
-    planned.files = PlannedFiles(*this, read);
-    OutlinePlan& plan = planned.plan.emplace(catalogues(), planned.tree, outline);
+    planned.treeUnread = readTree(menuTreePath, planned.tree, read);
+    NewFolderCount counted(planned.newFolders);
+    OutlineVisitor* visitor = &counted;
+    if (planned.treeUnread.empty()) {
+        planned.files = PlannedFiles(*this, read);
+        visitor = &planned.plan.emplace(catalogues(), planned.tree);
+    }
+    bool readable = false, bad = false;
+    bool had = outline([&](std::istream& in) {
+        readable = outlinereader::read(in, import.problems, *visitor, &planned.fingerprint);
+        bad = in.bad();
+    });
+    // A stream left bad was cut short by a read error: what it gave is no whole outline, and whoever
+    // handed it over knows why and says so. Nothing is planned, logged or changed.
+    if (!had || bad) {
+        import.problems.clear();
+        return ImportRead::Unread;
+    }
+    if (!readable)
+        return ImportRead::Refused;
+    if (planned.plan) {
+        planned.plan->finish();
+        planned.newFolders = planned.plan->newFolderNames().size();
+    }
+    return ImportRead::Read;
+}
+
+bool MenuStore::planImport(OutlineImport& import, PlannedImport& planned) {
+    if (!planned.treeUnread.empty())
+        return refuse("Cannot read the menu tree " + menuTreePath + planned.treeUnread +
+                      ", nothing changed.");
+    OutlinePlan& plan = *planned.plan;
     for (const std::string& folder : plan.changedSince())
         import.changedSince.push_back("'" + MenuOutline::shown(catalogues(), folder).name + "' (" + folder +
                                       ")");
-    if (!import.force && !outline.hasSources)
+    if (!import.force && !plan.hasSources())
         return refuse("The outline does not say what it was made from (its \"# made from\" lines), nothing "
                       "changed.",
                       Refusal::Stale);
@@ -116,42 +182,54 @@ bool MenuStore::planImport(const MenuOutline& outline, OutlineImport& import, Pl
 }
 
 StoreResult MenuStore::importOutline(std::istream& in, OutlineImport& import) {
-    return outcome(makeImport(in, import));
+    // Read whole, as a stream can be read only once and a plan may have to be made again.
+    const std::string text = readAll(in);
+    if (in.bad()) {
+        clearRefusal();
+        import.changes.clear();
+        import.problems.clear();
+        import.changedSince.clear();
+        return outcome(false);
+    }
+    return importOutline(
+        [&text](const std::function<void(std::istream&)>& read) {
+            StringReadBuf buffer(text);
+            std::istream stream(&buffer);
+            read(stream);
+            return true;
+        },
+        import);
 }
 
-bool MenuStore::makeImport(std::istream& in, OutlineImport& import) {
-    clearRefusal();
-    import.changes.clear();
-    import.problems.clear();
-    import.changedSince.clear();
-    MenuOutline outline;
-    bool readable = outline.read(in, import.problems);
-    // A stream left bad was cut short by a read error: what it gave is no whole outline, and whoever
-    // handed it over knows why and says so. Nothing is planned, logged or changed.
-    if (in.bad()) {
-        import.problems.clear();
-        return false;
-    }
-    if (!readable)
-        return refuse(outlineRefusal(import));
+StoreResult MenuStore::importOutline(const OutlineText& outline, OutlineImport& import) {
+    return outcome(makeImport(outline, import));
+}
 
-    // As for newFolder, the identifiers come before the lock: uuidgen need not run while it is held.
-    std::vector<std::string> newIds;
-    for (const MenuOutline::Line& line : outline.lines) {
-        // A dry run writes no folder, so it takes none.
-        if (line.kind != MenuOutline::Line::Kind::NewFolder)
-            continue;
-        newIds.push_back(import.dryRun ? folderrecord::dryRunId(newIds.size()) : folderrecord::freshId());
-        if (!isCanonicalUuid(newIds.back()))
-            return refuse("uuidgen gave no identifier, nothing changed.");
-    }
+bool MenuStore::makeImport(const OutlineText& outline, OutlineImport& import) {
+    clearRefusal();
     // Worked out before the writers' lock, on the files as they are: the read and the plan, most of an
     // import's work, keep no other writer waiting, and an outline that changes nothing never takes the
     // lock. A dry run of one that changes something goes on under it as the change would, so that it is
     // refused as the change would be.
     refreshCatalogues();
     auto planned = std::make_unique<PlannedImport>();
-    if (!planImport(outline, import, *planned))
+    switch (readImport(outline, import, *planned)) {
+    case ImportRead::Unread:
+        return false;
+    case ImportRead::Refused:
+        return refuse(outlineRefusal(import));
+    case ImportRead::Read:
+        break;
+    }
+    // As for newFolder, the identifiers come before the lock: uuidgen need not run while it is held.
+    std::vector<std::string> newIds;
+    while (newIds.size() < planned->newFolders) {
+        // A dry run writes no folder, so it takes none.
+        newIds.push_back(import.dryRun ? folderrecord::dryRunId(newIds.size()) : folderrecord::freshId());
+        if (!isCanonicalUuid(newIds.back()))
+            return refuse("uuidgen gave no identifier, nothing changed.");
+    }
+    if (!planImport(import, *planned))
         return false;
     if (planned->plan->counts().total() == 0)
         return true;
@@ -159,26 +237,40 @@ bool MenuStore::makeImport(std::istream& in, OutlineImport& import) {
     if (!change.held())
         return false;
     // Another writer may have changed the files between the read and the lock; the plan then says
-    // what to do to files that are gone, so it is made again, under the lock, on the ones there now.
+    // what to do to files that are gone, so it is made again, under the lock, on the ones there now,
+    // from the outline read once more.
     if (!planned->files.stillThere(*this)) {
+        const std::uint64_t fingerprint = planned->fingerprint;
         planned.reset(); // the old tree goes before the new one is read: the two need not both fit
         planned = std::make_unique<PlannedImport>();
-        if (!planImport(outline, import, *planned))
+        ImportRead again = readImport(outline, import, *planned);
+        if (again == ImportRead::Unread)
+            return false;
+        // Another outline is no plan made again but another import, which was not asked for.
+        if (planned->fingerprint != fingerprint) {
+            import.problems.clear();
+            return refuse("The outline changed while it was imported, nothing changed.");
+        }
+        if (again == ImportRead::Refused)
+            return refuse(outlineRefusal(import));
+        if (!planImport(import, *planned))
             return false;
         if (planned->plan->counts().total() == 0)
             return true;
     }
     const OutlinePlan& plan = *planned->plan;
-
-    std::vector<std::string> names = plan.newFolderNames();
+    const std::vector<std::string> names = plan.newFolderNames();
     if (!names.empty() && !appendFolderRecords(change, newIds, names))
         return false;
     OutlineEdits edits = plan.edits(newIds);
-    RewriteStep step{"Importing " + counted(plan.counts().total(), "change", "changes"),
+    const OutlinePlan::Counts counts = plan.counts();
+    // The rewrite needs the edits alone: the tree read for the plan goes before the tree is read again.
+    planned.reset();
+    RewriteStep step{"Importing " + counted(counts.total(), "change", "changes"),
                      [&edits](std::istream& from, std::ostream& to, std::string&) {
                          return outlinePass(from, to, edits);
                      }};
-    if (!change.rewriteTree({step}) || !change.commit("import outline (" + summary(plan.counts()) + ")"))
+    if (!change.rewriteTree({step}) || !change.commit("import outline (" + summary(counts) + ")"))
         return false;
     if (!names.empty() && !import.dryRun)
         userRegistry->load();

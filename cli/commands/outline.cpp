@@ -7,6 +7,7 @@
 #include "terminalquestion.h"
 #include "texteditor.h"
 
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
@@ -54,9 +55,13 @@ StoreResult reported(const CliContext& context, const StoreResult& result, const
 
 // Imports outline and says what it did, or why it refused.
 StoreResult imported(const CliContext& context, const std::string& outline, OutlineImport& import) {
-    StringReadBuf buffer(outline);
-    std::istream in(&buffer);
-    return reported(context, context.store->importOutline(in, import), import);
+    OutlineText text = [&outline](const std::function<void(std::istream&)>& read) {
+        StringReadBuf buffer(outline);
+        std::istream in(&buffer);
+        read(in);
+        return true;
+    };
+    return reported(context, context.store->importOutline(text, import), import);
 }
 
 // Asks on the terminal what to do with a refused outline: edit it again, leave the menu (also when
@@ -119,10 +124,15 @@ int importOutline(CliContext& context) {
         return imported(context, readAll(std::cin), import) ? 0 : 1;
     // The file is imported as it is read, never held whole: a million-line outline is a hundred
     // megabytes. A read that fails on the way leaves the stream bad, and the store then changes nothing.
-    StoreResult result;
+    // The store reads it again when it plans again.
     FileUnread unread;
-    if (!readFileStream(
-            args.file, [&](std::istream& in) { result = context.store->importOutline(in, import); }, unread))
+    bool unreadable = false;
+    OutlineText text = [&](const std::function<void(std::istream&)>& read) {
+        unreadable = !readFileStream(args.file, read, unread);
+        return !unreadable;
+    };
+    StoreResult result = context.store->importOutline(text, import);
+    if (unreadable)
         return context.failed("cannot read the outline " + args.file + unread.reason + ", nothing changed");
     return reported(context, result, import) ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "format/menucatalogues.h"
 #include "format/treesnapshot.h"
 #include "namedecoding.h"
+#include "outlinereader.h"
 #include "outlinewalk.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ constexpr char kIdOpen = '<';
 constexpr char kIdClose = '>';
 constexpr std::string_view kSourcePrefix = "# made from ";
 constexpr std::string_view kNoLine = "none";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Identifiers stand in one column after names up to this wide; a wider name pushes its own along.
 constexpr std::size_t kWidestAligned = 44;
 
@@ -36,16 +36,6 @@ constexpr std::string_view kHelp =
     "# are comments.\n";
 constexpr std::string_view kSourcesHelp =
     "# What this outline was made from, so that import can tell whether the menu changed meanwhile:\n";
-
-bool isLineBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmedEnd(std::string_view text) {
-    while (!text.empty() && isLineBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::string hexByte(unsigned char c) {
     char escaped[5];
@@ -92,31 +82,20 @@ std::size_t columnsOf(std::string_view text) {
 }
 
 // FNV-1a: a change of any byte changes it, which is all a digest of one line needs here.
-std::string fnv1a(std::string_view bytes) {
+std::uint64_t fnv1aValue(std::string_view bytes) {
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (char byte : bytes) {
         hash ^= static_cast<unsigned char>(byte);
         hash *= 0x100000001b3ull;
     }
+    return hash;
+}
+
+std::string fnv1a(std::string_view bytes) {
+    std::uint64_t hash = fnv1aValue(bytes);
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
-}
-
-bool isDigest(std::string_view text) {
-    if (text == kNoLine)
-        return true;
-    return text.size() == 16 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
-}
-
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-std::string problem(std::size_t number, const std::string& what) {
-    return "line " + std::to_string(number) + ": " + what;
 }
 
 } // namespace
@@ -177,6 +156,22 @@ std::string MenuOutline::digest(const TreeSnapshot& tree, std::string_view folde
 
 std::string MenuOutline::digestOfLine(const TreeSnapshot& tree, std::size_t k) {
     return k == TreeSnapshot::npos ? std::string(kNoLine) : fnv1a(tree.itemLine(k));
+}
+
+bool MenuOutline::digestOfLineIs(const TreeSnapshot& tree, std::size_t k, std::string_view digest) {
+    if (k == TreeSnapshot::npos || digest.size() != 16)
+        return k == TreeSnapshot::npos && digest == kNoLine;
+    // Read back rather than written out: an outline names half a million of them.
+    std::uint64_t value = 0;
+    for (char c : digest) {
+        if (c >= '0' && c <= '9')
+            value = value << 4 | static_cast<std::uint64_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value = value << 4 | static_cast<std::uint64_t>(c - 'a' + 10);
+        else
+            return false;
+    }
+    return value == fnv1aValue(tree.itemLine(k));
 }
 
 std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::string_view folder) {
@@ -346,98 +341,29 @@ void MenuOutline::write(std::ostream& out) const {
 
 namespace {
 
-// What one line of an outline holds once its indent is known.
-class LineReader {
+// Keeps each line and source read, its text kept in the outline.
+class HeldLines : public OutlineVisitor {
 public:
-    LineReader(MenuOutline& outline, std::vector<std::string>& problems)
-        : outline_(outline), problems_(problems) {}
+    explicit HeldLines(MenuOutline& outline) : outline_(outline) {}
 
-    void take(std::string& text, std::size_t number) {
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        if (number == 1 && text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
-            text.erase(0, kByteOrderMark.size());
-        std::size_t indent = text.find_first_not_of(' ');
-        std::string_view rest =
-            trimmedEnd(indent == std::string::npos ? "" : std::string_view(text).substr(indent));
-        if (rest.empty())
-            return;
-        if (rest.front() == '\t')
-            return fail(number, "a tab in the indent; indent with blanks, two a level");
-        if (rest.front() == kComment)
-            return comment(rest, number);
-        if (indent % kIndent != 0)
-            return fail(number,
-                        "an indent of " + std::to_string(indent) + " blanks; indent two blanks a level");
-        std::size_t depth = indent / kIndent;
-        if (depth > open_.size())
-            return fail(number, open_.empty() ? "indented, but no folder stands above it"
-                                              : "indented more than one level under line " +
-                                                    std::to_string(outline_.lines[open_.back()].number));
-        MenuOutline::Line line;
-        if (!entry(rest, number, line))
-            return;
-        line.number = number;
-        line.depth = depth;
-        line.parent = depth == 0 ? MenuOutline::npos : open_[depth - 1];
-        open_.resize(depth);
+    void line(const MenuOutline::Line& read) override {
+        MenuOutline::Line line = read;
+        line.parent = line.depth == 0 ? MenuOutline::npos : open_[line.depth - 1];
+        line.id = outline_.kept.keep(read.id);
+        line.label = outline_.kept.keep(read.label);
+        open_.resize(line.depth);
         open_.push_back(outline_.lines.size());
-        outline_.lines.push_back(std::move(line));
+        outline_.lines.push_back(line);
     }
 
-private:
-    void fail(std::size_t number, const std::string& what) { problems_.push_back(problem(number, what)); }
-
-    void comment(std::string_view text, std::size_t number) {
-        if (text.substr(0, kSourcePrefix.size()) != kSourcePrefix)
-            return;
-        text.remove_prefix(kSourcePrefix.size());
-        std::size_t blank = text.find(' ');
-        std::string_view folder = text.substr(0, blank);
-        std::string_view digest = blank == std::string_view::npos ? "" : text.substr(blank + 1);
-        if (!isCanonicalUuid(folder) || !isDigest(digest))
-            return fail(number, "cannot read what the outline was made from (" +
-                                    std::string(kSourcePrefix.substr(2)) + "FOLDER DIGEST)");
+    void source(std::string_view folder, std::string_view digest) override {
         outline_.addSource(folder, digest);
         outline_.hasSources = true;
     }
 
-    bool entry(std::string_view text, std::size_t number, MenuOutline::Line& line) {
-        using Kind = MenuOutline::Line::Kind;
-        if (text.back() == kIdClose && text.find(kIdOpen) != std::string_view::npos) {
-            std::size_t open = text.rfind(kIdOpen);
-            std::string_view id = text.substr(open + 1, text.size() - open - 2);
-            if (!isCanonicalUuid(id)) {
-                fail(number, quoted(id) + " is no identifier (8-4-4-4-12 hexadecimal digits)");
-                return false;
-            }
-            line.kind = Kind::Entry;
-            line.id = outline_.kept.keep(id);
-            line.label = outline_.kept.keep(trimmedEnd(text.substr(0, open)));
-            return true;
-        }
-        if (isCanonicalUuid(text)) {
-            line.kind = Kind::Entry;
-            line.id = outline_.kept.keep(text);
-            return true;
-        }
-        std::string_view mark = MenuOutline::kFolderMark;
-        if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark) {
-            line.kind = Kind::NewFolder;
-            line.label = outline_.kept.keep(trimmedEnd(text.substr(0, text.size() - mark.size())));
-            if (!line.label.empty())
-                return true;
-            fail(number, "a new folder needs a name before its \"/\"");
-            return false;
-        }
-        fail(number, "cannot read " + quoted(text) +
-                         ": an entry ends with its <identifier>, a new folder is a name and \"/\"");
-        return false;
-    }
-
+private:
     MenuOutline& outline_;
-    std::vector<std::string>& problems_;
-    std::vector<std::size_t> open_; // the line last read at each depth, so far down as it goes
+    std::vector<std::size_t> open_; // the line last kept at each depth, so far down as it goes
 };
 
 } // namespace
@@ -447,15 +373,6 @@ bool MenuOutline::read(std::istream& in, std::vector<std::string>& problems) {
     sources.clear();
     kept = KeptText();
     hasSources = false;
-    std::size_t before = problems.size();
-    LineReader reader(*this, problems);
-    std::string text;
-    for (std::size_t number = 1; std::getline(in, text); ++number) {
-        if (number > decltype(lines)::kMost) {
-            problems.push_back(problem(number, "more lines than an outline can hold"));
-            break;
-        }
-        reader.take(text, number);
-    }
-    return problems.size() == before;
+    HeldLines held(*this);
+    return outlinereader::read(in, problems, held);
 }

@@ -84,6 +84,8 @@ public:
     static std::string digest(const TreeSnapshot& tree, std::string_view folder);
     // The same for item line k of tree, npos for none.
     static std::string digestOfLine(const TreeSnapshot& tree, std::size_t k);
+    // Whether digestOfLine(tree, k) gives digest, without writing it out.
+    static bool digestOfLineIs(const TreeSnapshot& tree, std::size_t k, std::string_view digest);
     // The plain identifiers on folder's item line in tree, in line order.
     static std::vector<std::string> plainItems(const TreeSnapshot& tree, std::string_view folder);
 

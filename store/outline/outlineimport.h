@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -15,3 +17,8 @@ struct OutlineImport {
     // The folders whose item line changed since the outline was made, each as "'Tools' (uuid)".
     std::vector<std::string> changedSince;
 };
+
+// Where an outline is read from, as often as an import needs it: each call hands read a stream over
+// the whole text from its start. False when the text cannot be had (read was then not called, or saw
+// the stream end in a bad state); whoever gives the text says why.
+using OutlineText = std::function<bool(const std::function<void(std::istream&)>& read)>;

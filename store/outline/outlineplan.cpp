@@ -1,5 +1,7 @@
 #include "outlineplan.h"
 
+#include "format/identifier.h"
+#include "format/sectionline.h"
 #include "format/treesnapshot.h"
 #include "namedecoding.h"
 #include "outlinewalk.h"
@@ -23,84 +25,286 @@ bool holdsControlBytes(std::string_view text) {
 
 } // namespace
 
-OutlinePlan::OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& tree,
-                         const MenuOutline& outline)
-    : catalogues_(catalogues), tree_(tree), outline_(outline) {}
-
-std::vector<std::string> OutlinePlan::changedSince() const {
-    std::vector<std::string> changed;
-    for (const MenuOutline::Source& source : outline_.sources) {
-        if (MenuOutline::digest(tree_, source.folder) != source.digest)
-            changed.emplace_back(source.folder);
-    }
-    return changed;
-}
-
-void OutlinePlan::note(std::size_t line, const std::string& what) {
-    std::size_t number = outline_.lines[line].number;
-    found_.push_back({number, "line " + std::to_string(number) + ": " + what});
-}
-
-std::string OutlinePlan::lineName(std::size_t line) const {
-    const Line& at = outline_.lines[line];
-    return quoted(shownName(line)) + " (line " + std::to_string(at.number) + ")";
-}
-
-bool OutlinePlan::make(std::vector<std::string>& problems) {
-    found_.clear();
-    takeSources();
-    checkEntries();
-    findHolders();
-    if (found_.empty()) {
-        for (Holder& holder : holders_)
-            fill(holder);
-    }
-    if (found_.empty())
-        checkNesting();
-    if (!found_.empty()) {
-        std::stable_sort(found_.begin(), found_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [number, what] : found_)
-            problems.push_back(std::move(what));
-        return false;
-    }
-    describe();
-    return true;
-}
-
-std::string OutlinePlan::shownName(std::size_t line) const {
-    const Line& at = outline_.lines[line];
-    return at.kind == Line::Kind::NewFolder ? std::string(at.label)
-                                            : MenuOutline::shown(catalogues_, at.id).name;
-}
-
-void OutlinePlan::takeSources() {
+OutlinePlan::OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& tree)
+    : catalogues_(catalogues), tree_(tree) {
+    places_.resize(tree_.folderCount());
+    firstShown_.reserve(tree_.folderCount());
     speaksForNumbered_.assign(tree_.folderCount(), false);
-    speaksForOthers_.clear();
-    auto take = [this](std::string_view folder) {
-        std::size_t number = tree_.folderNumber(folder);
-        if (number == TreeSnapshot::npos)
-            speaksForOthers_.emplace(folder);
-        else
-            speaksForNumbered_[number] = true;
-    };
-    take(rootFolder);
-    if (outline_.hasSources) {
-        for (const MenuOutline::Source& source : outline_.sources)
-            take(source.folder);
+    speak(rootFolder);
+    Open& root = open_.emplace_back();
+    root.role = Open::Role::Root;
+    root.setId(rootFolder);
+    root.number = tree_.folderNumber(rootFolder);
+    root.collecting = true;
+    startMatching(root, tree_.lineOf(rootFolder));
+    openCount_ = 1;
+}
+
+void OutlinePlan::note(std::size_t number, int check, const std::string& what) {
+    found_.push_back({number, check, "line " + std::to_string(number) + ": " + what});
+}
+
+std::string OutlinePlan::lineName(std::string_view id, std::size_t number) const {
+    return quoted(MenuOutline::shown(catalogues_, id).name) + " (line " + std::to_string(number) + ")";
+}
+
+void OutlinePlan::speak(std::string_view folder) {
+    std::size_t number = tree_.folderNumber(folder);
+    if (number == TreeSnapshot::npos)
+        speaksForOthers_.emplace(folder);
+    else
+        speaksForNumbered_[number] = true;
+}
+
+bool OutlinePlan::speaksFor(std::size_t number, std::string_view id) const {
+    return number == TreeSnapshot::npos ? speaksForOthers_.count(std::string(id)) != 0
+                                        : speaksForNumbered_[number];
+}
+
+std::size_t OutlinePlan::numberOfSource(std::string_view folder) {
+    // An outline names its sources in the order it first shows them with their entries: most are
+    // found so without a lookup, also past a folder shown elsewhere now or no longer.
+    for (std::size_t ahead = 0; ahead < 2 && nextShown_ + ahead < firstShown_.size(); ++ahead) {
+        std::uint32_t number = firstShown_[nextShown_ + ahead];
+        if (number != kNone && tree_.folderId(number) == folder) {
+            nextShown_ += ahead + 1;
+            return number;
+        }
+    }
+    return tree_.folderNumber(folder);
+}
+
+void OutlinePlan::source(std::string_view folder, std::string_view digest) {
+    hasSources_ = true;
+    std::size_t number = numberOfSource(folder);
+    std::size_t k = number == TreeSnapshot::npos ? tree_.lineOf(folder) : tree_.lineOfNumber(number);
+    if (!MenuOutline::digestOfLineIs(tree_, k, digest))
+        changedSince_.emplace_back(folder);
+    if (number == TreeSnapshot::npos)
+        speaksForOthers_.emplace(folder);
+    else
+        speaksForNumbered_[number] = true;
+}
+
+OutlinePlan::Place& OutlinePlan::placeOf(std::size_t number, std::string_view id) {
+    return number == TreeSnapshot::npos ? otherPlaces_[std::string(id)] : places_[number];
+}
+
+void OutlinePlan::startMatching(Open& parent, std::size_t k) {
+    parent.matched = 0;
+    parent.itemLine = k == TreeSnapshot::npos ? std::string_view() : tree_.itemLine(k);
+    // Any other form is worked out in full, as the phone reads it (fill).
+    parent.diverged =
+        k == TreeSnapshot::npos || !sectionline::startsWith(parent.itemLine, sectionline::kItemsPrefix);
+}
+
+std::string_view OutlinePlan::idAt(const Open& parent, std::size_t place) const {
+    std::size_t at = sectionline::kItemsPrefix.size() + place * (sectionline::kIdLength + 1);
+    if (parent.itemLine.size() < at + sectionline::kIdLength ||
+        (place > 0 && parent.itemLine[at - 1] != sectionline::kSeparator))
+        return {};
+    return parent.itemLine.substr(at, sectionline::kIdLength);
+}
+
+void OutlinePlan::line(const Line& line) {
+    closeTo(line.depth + 1);
+    bool folder = true, shownAbove = false;
+    std::uint32_t newFolder = kNone;
+    if (line.kind == Line::Kind::NewFolder) {
+        newFolder = static_cast<std::uint32_t>(newFolderNames_.size());
+        newFolderNames_.emplace_back(line.label);
+        newFolderKeys_.push_back("\n" + std::to_string(newFolder));
+        // The registry holds a name as one line of bytes; the window writes what is typed as UTF-8.
+        if (holdsControlBytes(line.label) || !namedecoding::isUtf8(line.label))
+            note(line.number, kEntries,
+                 "the new folder's name " + quoted(MenuOutline::shownName(line.label)) +
+                     " is no text of one line (UTF-8, no control characters)");
     } else {
-        for (const MenuOutline::Source& source : MenuOutline::of(tree_, catalogues_).sources)
-            take(source.folder);
+        std::optional<RegistryView> record = catalogues_.namedView(line.id);
+        if (record && labelAsRecordShows(line.label, *record, shownAbove)) {
+            folder = record->isFolder();
+        } else {
+            MenuOutline::Shown entry = MenuOutline::shown(record);
+            folder = entry.folder;
+            if (entry.known)
+                shownAbove = checkLabel(line.number, line.id, line.label, entry);
+            else
+                unknown_.push_back({kept_.keep(line.id), kept_.keep(line.label), line.number});
+        }
+    }
+    takeChild(open_[line.depth], line, newFolder);
+    openLine(line, folder, shownAbove, newFolder);
+}
+
+bool OutlinePlan::checkLabel(std::size_t number, std::string_view id, std::string_view label,
+                             const MenuOutline::Shown& entry) {
+    bool shownAbove = entry.folder && label == MenuOutline::labelOf(entry, true);
+    bool same = label.empty() || label == MenuOutline::labelOf(entry, false) || shownAbove ||
+                (entry.folder && label == entry.name);
+    if (same)
+        return shownAbove;
+    if (!entry.folder && label == entry.name + std::string(MenuOutline::kFolderMark))
+        note(number, kEntries,
+             quoted(entry.name) + " (" + std::string(id) + ") is no folder: take the \"/\" away");
+    else
+        note(number, kEntries,
+             std::string(id) + " is " + quoted(MenuOutline::labelOf(entry, false)) + ", not " +
+                 quoted(std::string(label)) + " (names are for reading; renaming is not offered)");
+    return shownAbove;
+}
+
+bool OutlinePlan::labelAsRecordShows(std::string_view label, const RegistryView& record, bool& shownAbove) {
+    // Seen in place, as most names are shown as they are: a million lines compare without a copy.
+    if (!MenuOutline::shownAsItIs(record.name))
+        return false;
+    const std::string_view name = record.name;
+    const bool folder = record.isFolder();
+    auto nameWith = [&](std::string_view mark, std::string_view note) {
+        return label.size() == name.size() + mark.size() + note.size() &&
+               label.substr(0, name.size()) == name && label.substr(name.size(), mark.size()) == mark &&
+               label.substr(name.size() + mark.size()) == note;
+    };
+    shownAbove = folder && nameWith(MenuOutline::kFolderMark, MenuOutline::kShownAbove);
+    return label.empty() || nameWith(folder ? MenuOutline::kFolderMark : std::string_view(), {}) ||
+           shownAbove || (folder && label == name);
+}
+
+void OutlinePlan::openLine(const Line& line, bool folder, bool shownAbove, std::uint32_t newFolder) {
+    std::size_t at = line.depth + 1;
+    if (open_.size() <= at)
+        open_.emplace_back();
+    Open& open = open_[at];
+    openCount_ = at + 1;
+    open.setId(line.id);
+    open.number = TreeSnapshot::npos;
+    open.line = line.number;
+    open.newFolder = newFolder;
+    open.hasChildren = false;
+    open.collecting = false;
+    open.diverged = false;
+    open.itemLine = {};
+    open.matched = 0;
+    open.numbers.clear();
+    open.children.clear();
+    using Role = Open::Role;
+    if (line.kind == Line::Kind::NewFolder) {
+        // A new folder is made whether lines stand under it or not.
+        open.role = Role::NewFolder;
+        open.collecting = true;
+        open.diverged = true;
+        return;
+    }
+    open.role = !folder                 ? Role::NoFolder
+                : line.id == rootFolder ? Role::RootAgain
+                : shownAbove            ? Role::ShownAbove
+                                        : Role::Candidate;
+    if (open.role != Role::Candidate)
+        return;
+    // Numbered once here: the folder's place, its item line and its holder all go by the number.
+    open.number = tree_.folderNumber(line.id);
+    Place& place = placeOf(open.number, line.id);
+    if (place.first == kNone) {
+        place.first = static_cast<std::uint32_t>(line.number);
+        firstShown_.push_back(open.number == TreeSnapshot::npos ? kNone
+                                                                : static_cast<std::uint32_t>(open.number));
     }
 }
 
-bool OutlinePlan::speaksFor(std::string_view folder) const {
-    return speaksFor(folder, tree_.folderNumber(folder));
+void OutlinePlan::firstChild(Open& parent, std::size_t number) {
+    parent.hasChildren = true;
+    using Role = Open::Role;
+    switch (parent.role) {
+    case Role::Root:
+    case Role::NewFolder:
+        return;
+    case Role::NoFolder:
+        return note(number, kParents, "under " + lineName(parent.id(), parent.line) + ", which is no folder");
+    case Role::RootAgain:
+        return note(number, kParents,
+                    "under " + lineName(parent.id(), parent.line) +
+                        ": the root's entries stand at the left margin");
+    case Role::ShownAbove:
+        return note(number, kParents,
+                    "under " + lineName(parent.id(), parent.line) +
+                        ", which is marked (shown above): its entries stand where it is shown first; take "
+                        "the mark away to list them here");
+    case Role::Candidate:
+        break;
+    }
+    Place& place = placeOf(parent.number, parent.id());
+    if (place.chosen != kNone) {
+        again_.push_back({std::string(parent.id()), parent.number, parent.line, number});
+        return;
+    }
+    place.chosen = static_cast<std::uint32_t>(parent.line);
+    place.chosenChild = static_cast<std::uint32_t>(number);
+    parent.collecting = true;
+    startMatching(parent, parent.number == TreeSnapshot::npos ? tree_.lineOf(parent.id())
+                                                              : tree_.lineOfNumber(parent.number));
 }
 
-bool OutlinePlan::speaksFor(std::string_view folder, std::size_t number) const {
-    return number == TreeSnapshot::npos ? speaksForOthers_.count(std::string(folder)) != 0
-                                        : speaksForNumbered_[number];
+void OutlinePlan::takeChild(Open& parent, const Line& line, std::uint32_t newFolder) {
+    if (!parent.hasChildren)
+        firstChild(parent, line.number);
+    if (!parent.collecting)
+        return;
+    if (!parent.diverged) {
+        // While the lines name the identifiers of the tree's line in order, it says all they say.
+        if (line.kind == Line::Kind::Entry && line.id == idAt(parent, parent.matched)) {
+            parent.numbers.push_back(line.number);
+            ++parent.matched;
+            return;
+        }
+        for (std::size_t j = 0; j < parent.matched; ++j)
+            parent.children.push_back({idAt(parent, j), kNone, parent.numbers[j]});
+        parent.diverged = true;
+    }
+    Child child;
+    child.number = line.number;
+    if (line.kind == Line::Kind::Entry)
+        child.id = kept_.keep(line.id);
+    else
+        child.newFolder = newFolder;
+    parent.children.push_back(child);
+}
+
+void OutlinePlan::closeTo(std::size_t count) {
+    while (openCount_ > count)
+        close(open_[--openCount_]);
+}
+
+void OutlinePlan::close(Open& open) {
+    if (!open.collecting)
+        return;
+    // Lines that named every identifier of a line in the store's own form keep it as it is.
+    constexpr std::size_t kPrefix = sectionline::kItemsPrefix.size(), kPiece = sectionline::kIdLength + 1;
+    if (!open.diverged &&
+        open.itemLine.size() == (open.matched == 0 ? kPrefix : kPrefix + open.matched * kPiece - 1))
+        return;
+    Holder holder;
+    if (open.role == Open::Role::Root)
+        holder.id = rootFolder;
+    else if (open.role != Open::Role::NewFolder)
+        holder.id = kept_.keep(open.id());
+    holder.number = open.number;
+    holder.newFolder = open.newFolder;
+    holder.line = open.line;
+    if (!open.diverged) {
+        for (std::size_t j = 0; j < open.matched; ++j)
+            holder.children.push_back({idAt(open, j), kNone, open.numbers[j]});
+    } else {
+        holder.children.swap(open.children);
+    }
+    if (fill(holder))
+        holders_.push_back(std::move(holder));
+}
+
+void OutlinePlan::finish() {
+    closeTo(0);
+    if (!hasSources_) {
+        for (const MenuOutline::Source& source : MenuOutline::of(tree_, catalogues_).sources)
+            speak(source.folder);
+    }
 }
 
 bool OutlinePlan::inTree(std::string_view id) {
@@ -108,8 +312,7 @@ bool OutlinePlan::inTree(std::string_view id) {
         // Only an identifier no catalogue knows asks, so most imports never gather these.
         inTree_.emplace();
         std::vector<std::string_view> ids;
-        auto gather = [&](std::string_view folder) {
-            std::size_t k = tree_.lineOf(folder);
+        auto gather = [&](std::size_t k) {
             if (k == TreeSnapshot::npos)
                 return;
             outlinewalk::plainItemsOf(tree_, k, ids);
@@ -117,286 +320,87 @@ bool OutlinePlan::inTree(std::string_view id) {
         };
         for (std::size_t number = 0; number < speaksForNumbered_.size(); ++number) {
             if (speaksForNumbered_[number])
-                gather(tree_.folderId(number));
+                gather(tree_.lineOfNumber(number));
         }
         for (const std::string& folder : speaksForOthers_)
-            gather(folder);
+            gather(tree_.lineOf(folder));
     }
     return inTree_->count(id) != 0;
 }
 
-void OutlinePlan::checkEntries() {
-    const auto& lines = outline_.lines;
-    folder_.assign(lines.size(), false);
-    shownAbove_.assign(lines.size(), false);
-    newFolderOf_.assign(lines.size(), kNone);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& line = lines[i];
-        if (line.kind == Line::Kind::NewFolder) {
-            newFolderOf_[i] = static_cast<std::uint32_t>(newFolderLines_.size());
-            newFolderLines_.push_back(i);
-            newFolderKeys_.push_back("\n" + std::to_string(newFolderOf_[i]));
-            folder_[i] = true;
-            // The registry holds a name as one line of bytes; the window writes what is typed as UTF-8.
-            if (holdsControlBytes(line.label) || !namedecoding::isUtf8(line.label))
-                note(i, "the new folder's name " + quoted(MenuOutline::shownName(line.label)) +
-                            " is no text of one line (UTF-8, no control characters)");
+void OutlinePlan::checkDeferred() {
+    for (const Unknown& unknown : unknown_) {
+        if (!inTree(unknown.id))
+            note(unknown.number, kEntries,
+                 "no catalogue knows " + std::string(unknown.id) + " and the menu does not hold it");
+        else
+            checkLabel(unknown.number, unknown.id, unknown.label, MenuOutline::shown(std::nullopt));
+    }
+    auto notShown = [this](std::string_view id, std::size_t line, std::size_t child) {
+        note(
+            child, kParents,
+            "under " + lineName(id, line) +
+                ", a folder whose entries this outline does not show: it goes in alone, its entries with it");
+    };
+    for (std::size_t number = 0; number < places_.size(); ++number) {
+        const Place& place = places_[number];
+        if (place.chosenChild != kNone && !speaksForNumbered_[number])
+            notShown(tree_.folderId(number), place.chosen, place.chosenChild);
+    }
+    for (const auto& [id, place] : otherPlaces_) {
+        if (place.chosenChild != kNone && !speaksForOthers_.count(id))
+            notShown(id, place.chosen, place.chosenChild);
+    }
+    for (const Again& again : again_) {
+        if (!speaksFor(again.number, again.id)) {
+            notShown(again.id, again.line, again.firstChild);
             continue;
         }
-        std::optional<RegistryView> record = catalogues_.namedView(line.id);
-        if (record && labelAsRecordShows(i, *record))
-            continue;
-        MenuOutline::Shown entry = MenuOutline::shown(record);
-        folder_[i] = entry.folder;
-        if (!entry.known && !inTree(line.id)) {
-            note(i, "no catalogue knows " + std::string(line.id) + " and the menu does not hold it");
-            continue;
-        }
-        const std::string_view label = line.label;
-        shownAbove_[i] = entry.folder && label == MenuOutline::labelOf(entry, true);
-        bool same = label.empty() || label == MenuOutline::labelOf(entry, false) || shownAbove_[i] ||
-                    (entry.folder && label == entry.name);
-        if (same)
-            continue;
-        if (!entry.folder && label == entry.name + std::string(MenuOutline::kFolderMark))
-            note(i, quoted(entry.name) + " (" + std::string(line.id) + ") is no folder: take the \"/\" away");
-        else
-            note(i, std::string(line.id) + " is " + quoted(MenuOutline::labelOf(entry, false)) + ", not " +
-                        quoted(std::string(label)) + " (names are for reading; renaming is not offered)");
+        note(again.firstChild, kHolders,
+             quoted(MenuOutline::shown(catalogues_, again.id).name) +
+                 "'s entries are listed a second time (first under line " +
+                 std::to_string(placeOf(again.number, again.id).chosen) + ")");
     }
 }
 
-bool OutlinePlan::labelAsRecordShows(std::size_t i, const RegistryView& record) {
-    // Seen in place, as most names are shown as they are: a million lines compare without a copy.
-    if (!MenuOutline::shownAsItIs(record.name))
-        return false;
-    const std::string_view label = outline_.lines[i].label, name = record.name;
-    const bool folder = record.isFolder();
-    auto nameWith = [&](std::string_view mark, std::string_view note) {
-        return label.size() == name.size() + mark.size() + note.size() &&
-               label.substr(0, name.size()) == name && label.substr(name.size(), mark.size()) == mark &&
-               label.substr(name.size() + mark.size()) == note;
-    };
-    folder_[i] = folder;
-    shownAbove_[i] = folder && nameWith(MenuOutline::kFolderMark, MenuOutline::kShownAbove);
-    return label.empty() || nameWith(folder ? MenuOutline::kFolderMark : std::string_view(), {}) ||
-           shownAbove_[i] || (folder && label == name);
-}
-
-void OutlinePlan::checkParents(const std::vector<std::uint32_t>& firstChild) {
-    const auto& lines = outline_.lines;
-    for (std::size_t p = 0; p < lines.size(); ++p) {
-        if (firstChild[p] == kNone || lines[p].kind == Line::Kind::NewFolder)
-            continue;
-        std::size_t first = firstChild[p];
-        if (!folder_[p])
-            note(first, "under " + lineName(p) + ", which is no folder");
-        else if (lines[p].id == rootFolder)
-            note(first, "under " + lineName(p) + ": the root's entries stand at the left margin");
-        else if (shownAbove_[p])
-            note(first,
-                 "under " + lineName(p) +
-                     ", which is marked (shown above): its entries stand where it is shown first; take "
-                     "the mark away to list them here");
-        else if (!speaksFor(lines[p].id))
-            note(first, "under " + lineName(p) +
-                            ", a folder whose entries this outline does not show: it goes in alone, its "
-                            "entries with it");
-    }
-}
-
-void OutlinePlan::findHolders() {
-    const auto& lines = outline_.lines;
-    // Per line, the first line under it: the lists of lines under each go only to the folders that
-    // hold them, below.
-    std::vector<std::uint32_t> firstChild(lines.size(), kNone);
-    for (std::size_t i = lines.size(); i-- > 0;) {
-        if (lines[i].parent != MenuOutline::npos)
-            firstChild[lines[i].parent] = static_cast<std::uint32_t>(i);
-    }
-    checkParents(firstChild);
-    Holder root;
-    root.id = rootFolder;
-    holders_.push_back(std::move(root));
-
-    // Each folder the outline speaks for, at its first line that is not marked shown above, or the
-    // one of those with lines under it. Kept by the folder's number in the tree, so that half a million
-    // folders cost two numbers each; folders the tree has no header for, by their identifier.
-    struct Shown {
-        std::size_t first = npos;  // its first line
-        std::size_t chosen = npos; // its first line with lines under it
-    };
-    std::vector<Shown> numbered(tree_.folderCount());
-    std::unordered_map<std::string_view, Shown> others;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view id = lines[i].id;
-        if (lines[i].kind != Line::Kind::Entry || !folder_[i] || shownAbove_[i] || id == rootFolder)
-            continue;
-        std::size_t number = tree_.folderNumber(id);
-        if (!speaksFor(id, number))
-            continue;
-        Shown& at = number == TreeSnapshot::npos ? others[id] : numbered[number];
-        if (at.first == npos)
-            at.first = i;
-        if (firstChild[i] == kNone)
-            continue;
-        if (at.chosen == npos)
-            at.chosen = i;
-        else
-            note(firstChild[i], quoted(shownName(i)) +
-                                    "'s entries are listed a second time (first under line " +
-                                    std::to_string(lines[at.chosen].number) + ")");
-    }
-    std::vector<std::uint32_t> holderLines(lines.size(), kNone); // line -> which holder shows there
-    std::size_t count = 1 + newFolderLines_.size();
-    auto mark = [&](const Shown& at) {
-        if (at.first == npos)
+void OutlinePlan::holdersShownAlone() {
+    // A folder shown only at lines with none under it speaks at its first one: it is to hold nothing.
+    auto alone = [this](std::size_t number, std::string_view id, const Place& place) {
+        if (place.first == kNone || place.chosen != kNone || !speaksFor(number, id))
             return;
-        holderLines[at.chosen == npos ? at.first : at.chosen] = 0;
-        ++count;
-    };
-    for (const Shown& at : numbered)
-        mark(at);
-    for (const auto& [id, at] : others)
-        mark(at);
-    std::vector<Shown>().swap(numbered);
-    holders_.reserve(count);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (holderLines[i] == kNone && lines[i].kind != Line::Kind::NewFolder)
-            continue;
         Holder holder;
-        holder.id =
-            lines[i].kind == Line::Kind::NewFolder ? std::string_view() : std::string_view(lines[i].id);
-        holder.newFolder = newFolderOf_[i];
-        holder.line = static_cast<std::uint32_t>(i);
-        holderLines[i] = static_cast<std::uint32_t>(holders_.size());
-        holders_.push_back(std::move(holder));
-    }
-    // The lines under each holder, as one run each: counted, then put in place.
-    auto holderUnder = [&](std::size_t i) {
-        std::size_t parent = lines[i].parent;
-        return parent == MenuOutline::npos ? 0 : widened(holderLines[parent]);
+        holder.id = id;
+        holder.number = number;
+        holder.line = place.first;
+        if (fill(holder))
+            holders_.push_back(std::move(holder));
     };
-    std::vector<std::uint32_t> placed(holders_.size() + 1, 0);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (std::size_t h = holderUnder(i); h != npos)
-            ++placed[h + 1];
-    }
-    for (std::size_t h = 0; h < holders_.size(); ++h) {
-        placed[h + 1] += placed[h];
-        holders_[h].childrenBegin = holders_[h].childrenEnd = placed[h];
-    }
-    childLines_.assign(placed.back(), 0);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (std::size_t h = holderUnder(i); h != npos)
-            childLines_[holders_[h].childrenEnd++] = static_cast<std::uint32_t>(i);
-    }
-    holderByNumber_.assign(tree_.folderCount(), kNone);
-    for (std::size_t h = 0; h < holders_.size(); ++h) {
-        const Holder& holder = holders_[h];
-        std::size_t number = holder.id.empty() ? TreeSnapshot::npos : tree_.folderNumber(holder.id);
-        if (holder.id.empty())
-            holderOfNewFolder_.push_back(static_cast<std::uint32_t>(h));
-        else if (number != TreeSnapshot::npos)
-            holderByNumber_[number] = static_cast<std::uint32_t>(h);
-        else
-            holderOfOthers_[holder.id] = h;
-    }
+    for (std::size_t number = 0; number < places_.size(); ++number)
+        alone(number, tree_.folderId(number), places_[number]);
+    for (const auto& [id, place] : otherPlaces_)
+        alone(TreeSnapshot::npos, id, place);
 }
 
-std::size_t OutlinePlan::lineOf(const Holder& holder) const {
-    return holder.id.empty() ? TreeSnapshot::npos : tree_.lineOf(holder.id);
-}
-
-std::size_t OutlinePlan::holderOf(std::string_view key) const {
-    if (!key.empty() && key.front() == '\n') {
-        std::size_t newFolder = std::stoul(std::string(key.substr(1)));
-        return newFolder < holderOfNewFolder_.size() ? holderOfNewFolder_[newFolder] : npos;
+bool OutlinePlan::make(std::vector<std::string>& problems) {
+    checkDeferred();
+    if (found_.empty()) {
+        holdersShownAlone();
+        found_.swap(foundInFill_);
     }
-    std::size_t number = tree_.folderNumber(key);
-    if (number != TreeSnapshot::npos)
-        return widened(holderByNumber_[number]);
-    auto other = holderOfOthers_.find(key);
-    return other == holderOfOthers_.end() ? npos : other->second;
-}
-
-std::string_view OutlinePlan::keyOf(const Holder& holder) const {
-    return holder.id.empty() ? newFolderKey(holder.newFolder) : holder.id;
-}
-
-std::string_view OutlinePlan::slotKey(const Holder& holder, const Slot& slot) const {
-    switch (slot.kind) {
-    case Slot::Kind::Kept:
-        return holder.held->oldItems[slot.position];
-    case Slot::Kind::Id:
-        return slot.id;
-    case Slot::Kind::NewFolder:
-        return newFolderKey(slot.newFolder);
+    if (found_.empty()) {
+        std::stable_sort(holders_.begin(), holders_.end(),
+                         [](const Holder& a, const Holder& b) { return a.line < b.line; });
+        indexHolders();
+        checkNesting();
     }
-    return {};
-}
-
-bool OutlinePlan::isFolderKey(std::string_view key) const {
-    if (key.front() == '\n')
-        return true;
-    std::optional<RegistryView> record = catalogues_.namedView(key);
-    return record && record->isFolder();
-}
-
-void OutlinePlan::itemKeys(std::string_view key, std::vector<std::string_view>& keys) const {
-    keys.clear();
-    std::size_t holder = holderOf(key);
-    if (holder == npos || !holders_[holder].changed()) {
-        // Every piece of the line, as the phone reads them (ItemLine), views of the tree.
-        std::size_t k = tree_.lineOf(key);
-        if (k == TreeSnapshot::npos)
-            return;
-        std::string_view text = tree_.itemLine(k);
-        if (outlinewalk::plainPieces(text, keys))
-            return;
-        ItemLine line{std::string(text)};
-        for (const ItemLine::Piece& piece : line.pieces())
-            keys.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
-        return;
+    if (!found_.empty()) {
+        std::stable_sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
+            return a.number != b.number ? a.number < b.number : a.check < b.check;
+        });
+        for (Found& found : found_)
+            problems.push_back(std::move(found.what));
+        return false;
     }
-    const Holder& h = holders_[holder];
-    for (const Slot& slot : h.held->slots)
-        keys.push_back(slotKey(h, slot));
-}
-
-bool OutlinePlan::reaches(std::string_view from, std::string_view target) const {
-    std::unordered_set<std::string_view> seen{from};
-    std::vector<std::string_view> queue{from};
-    std::vector<std::string_view> items;
-    for (std::size_t next = 0; next < queue.size(); ++next) {
-        if (queue[next] == target)
-            return true;
-        itemKeys(queue[next], items);
-        for (std::string_view item : items) {
-            if (isFolderKey(item) && seen.insert(item).second)
-                queue.push_back(item);
-        }
-    }
-    return false;
-}
-
-void OutlinePlan::checkNesting() {
-    // Only an entry that comes into a folder can close a loop: every other one stood there before.
-    for (const Holder& holder : holders_) {
-        if (!holder.changed())
-            continue;
-        for (const Slot& slot : holder.held->slots) {
-            if (slot.kind == Slot::Kind::Kept)
-                continue;
-            std::string_view key = slotKey(holder, slot);
-            if (!isFolderKey(key) || !reaches(key, keyOf(holder)))
-                continue;
-            const Line& line = outline_.lines[slot.line];
-            note(slot.line,
-                 line.kind == Line::Kind::NewFolder
-                     ? "new folder " + quoted(std::string(line.label)) + " would end up inside itself"
-                     : "folder " + quoted(shownName(slot.line)) + " (" + std::string(line.id) +
-                           ") would end up inside itself");
-        }
-    }
+    describe();
+    return true;
 }

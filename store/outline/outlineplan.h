@@ -1,13 +1,16 @@
 #pragma once
 
 #include "format/itemline.h"
+#include "format/kepttext.h"
 #include "format/menucatalogues.h"
 #include "format/outlinepass.h"
+#include "format/sectionline.h"
 #include "menuoutline.h"
+#include "outlinereader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +32,11 @@ class TreeSnapshot;
 // kept entry it stood after (in front, when none of those is kept); a folder whose items do not change
 // keeps its item line byte for byte, a changed one keeps the bytes of every piece it keeps
 // (ItemLine::arrange); an entry that stands twice in a folder keeps its first pieces first.
-class OutlinePlan {
+//
+// The plan takes the outline's lines as they are read (OutlineVisitor), folder by folder: a folder
+// whose lines name its items as they stand is let go once its lines end, so that an outline of a
+// large menu that changes little costs little more than the tree.
+class OutlinePlan : public OutlineVisitor {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -41,13 +48,22 @@ public:
         std::size_t total() const { return moves + additions + removals + newFolders; }
     };
 
-    // A plan for outline on tree, with store's catalogues for names and kinds; the three must stay as
-    // they are while it lives.
-    OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& tree, const MenuOutline& outline);
+    // A plan on tree, with store's catalogues for names and kinds; tree must stay as it is while the
+    // plan lives. The outline's lines are handed to it in order (line, source), then finish.
+    OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& tree);
+    OutlinePlan(const OutlinePlan&) = delete;
+    OutlinePlan& operator=(const OutlinePlan&) = delete;
 
+    void line(const MenuOutline::Line& line) override;
+    void source(std::string_view folder, std::string_view digest) override;
+    // The outline ended: what stands open is complete.
+    void finish();
+
+    // Whether the outline said what it was made from.
+    bool hasSources() const { return hasSources_; }
     // The folders whose item line in tree is not the one the outline was made from, in the order of
     // its sources (empty when it names none).
-    std::vector<std::string> changedSince() const;
+    const std::vector<std::string>& changedSince() const { return changedSince_; }
 
     // Checks the outline against the tree and works the change out. False, with a line for each
     // problem ("line 4: ..."), in the order of the outline's lines, when it is refused: an identifier
@@ -64,121 +80,175 @@ public:
     const std::vector<std::string>& changes() const { return changes_; }
     const Counts& counts() const { return counts_; }
     // The names of the folders to create, in the order of their lines.
-    std::vector<std::string> newFolderNames() const;
+    const std::vector<std::string>& newFolderNames() const { return newFolderNames_; }
     // The edits of the tree that make the change, the new folders taking newIds in that order.
     OutlineEdits edits(const std::vector<std::string>& newIds) const;
 
 private:
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+
+    // A line under a folder whose items may change, as its slot needs it.
+    struct Child {
+        std::string_view id;             // an entry's, kept; empty for a new folder
+        std::uint32_t newFolder = kNone; // a new folder: which one
+        std::size_t number = 0;          // the line's number
+    };
     // One place on a folder's new item line.
     struct Slot {
         enum class Kind { Kept, Id, NewFolder };
         Kind kind = Kind::Kept;
         std::size_t position = npos;  // Kept: the piece's position on the old line
-        std::string_view id;          // Id: the outline's line's
+        std::string_view id;          // Id: the line's
         std::size_t newFolder = npos; // NewFolder: which one
-        std::size_t line = npos;      // the outline's line it stands for; npos for a piece not shown
+        std::size_t line = npos;      // the number of the line it stands for; npos for a piece not shown
     };
-    // What a folder whose items change is to hold.
-    struct Held {
+    // A folder the outline speaks for whose items change: what it is to hold.
+    struct Holder {
+        std::string_view id;             // empty for a new folder; kept, or rootFolder
+        std::size_t number = npos;       // its number in the tree (folderNumber)
+        std::uint32_t newFolder = kNone; // a new folder: which one
+        std::size_t line = 0;            // the number of the line it is shown at; 0 for the root
+        std::vector<Child> children;
         std::vector<std::string_view> oldItems; // the items of the line it reads now, in the tree
         std::vector<bool> keptOld;              // per old item: whether a slot keeps it
         std::vector<Slot> slots;
     };
-    // A folder the outline speaks for. Half a million of them are held at once, so it is small: its
-    // lines are a run of childLines_, and only a folder that changes has what it is to hold.
-    struct Holder {
-        std::string_view id;             // empty for a new folder; the outline's or rootFolder
-        std::uint32_t newFolder = kNone; // a new folder: which one
-        std::uint32_t line = kNone;      // the line it is shown at with its entries; none for the root
-        std::uint32_t childrenBegin = 0; // its lines, in childLines_
-        std::uint32_t childrenEnd = 0;
-        std::unique_ptr<Held> held; // none while unworked and for a folder that keeps its line
-        bool changed() const { return held != nullptr; }
+    // A line whose lines under it are being read.
+    struct Open {
+        enum class Role { Root, Candidate, NewFolder, NoFolder, RootAgain, ShownAbove };
+        Role role = Role::Root;
+        // An entry's identifier, a copy: the line it stands on is gone once it is handed over.
+        char idBytes[sectionline::kIdLength] = {};
+        std::size_t idSize = 0;
+        std::string_view id() const { return {idBytes, idSize}; }
+        void setId(std::string_view text) {
+            idSize = std::min(text.size(), sizeof idBytes);
+            std::copy_n(text.data(), idSize, idBytes);
+        }
+        std::size_t number = npos; // its folder's number in the tree
+        std::size_t line = 0;      // its line's number; 0 for the root
+        std::uint32_t newFolder = kNone;
+        bool hasChildren = false;
+        bool collecting = false; // it is the line its folder speaks at: its lines are looked at
+        // Its lines no longer name the identifiers of its item line in the store's own form, one by one:
+        // they are kept, and the plan for it is worked out when they end.
+        bool diverged = false;
+        std::string_view itemLine;        // the tree's, while not diverged
+        std::size_t matched = 0;          // while not diverged: identifiers named so far
+        std::vector<std::size_t> numbers; // while not diverged: the lines that named them
+        std::vector<Child> children;      // once diverged: every line under it
     };
-    // The lines under one holder, in order.
-    struct Children {
-        const std::uint32_t* first;
-        const std::uint32_t* last;
-        const std::uint32_t* begin() const { return first; }
-        const std::uint32_t* end() const { return last; }
-        std::size_t size() const { return static_cast<std::size_t>(last - first); }
-        bool empty() const { return first == last; }
-        std::size_t front() const { return *first; }
-        std::size_t operator[](std::size_t i) const { return first[i]; }
+    // Where a folder the tree numbers is shown: its first line that may speak for it, and the first
+    // of those with lines under it.
+    struct Place {
+        std::uint32_t first = kNone;
+        std::uint32_t chosen = kNone;
+        std::uint32_t chosenChild = kNone; // the first line under chosen
     };
-    Children childrenOf(const Holder& holder) const {
-        return {childLines_.data() + holder.childrenBegin, childLines_.data() + holder.childrenEnd};
-    }
-    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
-    static std::size_t widened(std::uint32_t n) { return n == kNone ? npos : n; }
+    // A problem met on the way, kept until the outline is known whole: which check found it orders
+    // those of one line.
+    struct Found {
+        std::size_t number;
+        int check;
+        std::string what;
+    };
+    enum Check { kEntries, kParents, kHolders };
+    // A line with lines under it beside the first one its folder has.
+    struct Again {
+        std::string id;
+        std::size_t number; // its folder's
+        std::size_t line;
+        std::size_t firstChild;
+    };
+    // An entry no catalogue knows: whether the menu holds it is known only at the end.
+    struct Unknown {
+        std::string_view id;    // kept
+        std::string_view label; // kept
+        std::size_t number;
+    };
 
-    void note(std::size_t line, const std::string& what);
-    void takeSources();
-    bool speaksFor(std::string_view folder) const;
-    // The same for a folder whose number in the tree (folderNumber) is known.
-    bool speaksFor(std::string_view folder, std::size_t number) const;
-    // The item line that holder reads in the tree, npos for none.
-    std::size_t lineOf(const Holder& holder) const;
+    void note(std::size_t number, int check, const std::string& what);
+    std::string lineName(std::string_view id, std::size_t number) const;
+    // Checks an entry's label against its record; whether it is marked shown above.
+    bool checkLabel(std::size_t number, std::string_view id, std::string_view label,
+                    const MenuOutline::Shown& entry);
+    // Whether label is one that record's entry may bear, with folder and shownAbove as it says; false
+    // also when record's name is not shown as it is, which checkLabel then works out in full.
+    static bool labelAsRecordShows(std::string_view label, const RegistryView& record, bool& shownAbove);
+    Place& placeOf(std::size_t number, std::string_view id);
+    void openLine(const MenuOutline::Line& line, bool folder, bool shownAbove, std::uint32_t newFolder);
+    void takeChild(Open& parent, const MenuOutline::Line& line, std::uint32_t newFolder);
+    void firstChild(Open& parent, std::size_t number);
+    void close(Open& open);
+    void closeTo(std::size_t depth);
+    // Starts looking at parent's lines against item line k of the tree (npos: none).
+    void startMatching(Open& parent, std::size_t k);
+    // The identifier parent's item line has at place, if its text is in the store's form that far.
+    std::string_view idAt(const Open& parent, std::size_t place) const;
+    // The number in the tree of a source's folder (folderNumber).
+    std::size_t numberOfSource(std::string_view folder);
+    void speak(std::string_view folder);
+    bool speaksFor(std::size_t number, std::string_view id) const;
     // Whether the folders the outline speaks for hold id now; worked out at the first question.
     bool inTree(std::string_view id);
-    // What the outline shows at line: its name as text, for messages and changes.
-    std::string shownName(std::size_t line) const;
-    void checkEntries();
-    // Whether line i's label is one that record's entry may bear (checkEntries), marking the line's
-    // kind on the way; false also when record's name is not shown as it is, which checkEntries then
-    // works out in full.
-    bool labelAsRecordShows(std::size_t i, const RegistryView& record);
-    void checkParents(const std::vector<std::uint32_t>& firstChild);
-    void findHolders();
-    Slot freshSlot(std::size_t line) const;
-    // Works out holder's slots: what its lines keep of its item line, and where what they do not
-    // show goes.
-    void fill(Holder& holder);
+    void checkDeferred();
+    void holdersShownAlone();
+    // Works out holder's slots from its lines; false when it keeps its line as it is.
+    bool fill(Holder& holder);
     void placeHidden(Holder& holder, const std::vector<bool>& plain, const std::vector<Slot>& shown);
+    Slot freshSlot(const Child& child) const;
+    void indexHolders();
     void checkNesting();
     void describe();
     // Per slot of holder: whether it is a kept entry that moved within the folder.
     static std::vector<bool> movedWithin(const Holder& holder);
     // Writes item line k anew for the folders that read it, in edits.
     void editLine(std::size_t k, const std::vector<std::string>& newIds, OutlineEdits& edits) const;
+    std::size_t lineOf(const Holder& holder) const;
     // Whether the folder key reaches target through the new items (itself included).
     bool reaches(std::string_view from, std::string_view target) const;
     void itemKeys(std::string_view key, std::vector<std::string_view>& keys) const;
     bool isFolderKey(std::string_view key) const;
     std::string_view keyOf(const Holder& holder) const;
-    // The holder of the folder key, npos for a folder the outline does not speak for.
+    // The holder of the folder key, npos for a folder whose items do not change.
     std::size_t holderOf(std::string_view key) const;
     std::string_view slotKey(const Holder& holder, const Slot& slot) const;
     std::string_view newFolderKey(std::size_t newFolder) const { return newFolderKeys_[newFolder]; }
     std::string itemName(const Holder& holder, const Slot& slot) const;
     std::string holderName(const Holder& holder) const;
-    std::string lineName(std::size_t line) const;
     std::vector<ItemLine::Element> elementsOf(const Holder& holder,
                                               const std::vector<std::string>& newIds) const;
 
     MenuCatalogues catalogues_;
     const TreeSnapshot& tree_;
-    const MenuOutline& outline_;
-    std::vector<bool> folder_;               // per line: a folder, as the catalogues or the line say
-    std::vector<bool> shownAbove_;           // per line
-    std::vector<std::uint32_t> newFolderOf_; // per line: which new folder, kNone
-    std::vector<std::size_t> newFolderLines_;
+    KeptText kept_;          // the text of the lines held: those of folders that change, of new folders
+    std::vector<Open> open_; // the root, then each line down to the one read last; kept for reuse
+    std::size_t openCount_ = 0;
+    std::vector<Place> places_; // per folder the tree numbers
+    // The folders' numbers in the order of their first lines that may speak for them, kNone for one
+    // the tree does not number, and how far the sources have come through them.
+    std::vector<std::uint32_t> firstShown_;
+    std::size_t nextShown_ = 0;
+    std::unordered_map<std::string, Place> otherPlaces_;
+    std::vector<Again> again_;
+    std::vector<Unknown> unknown_;
+    std::vector<std::string> newFolderNames_;
     // A new folder's key: a line feed stands in no piece of an item line, so it meets no item's.
     std::vector<std::string> newFolderKeys_;
+    bool hasSources_ = false;
+    std::vector<std::string> changedSince_;
     // The folders the outline speaks for: those with a header by their number in the tree, the rest by
     // their identifier.
     std::vector<bool> speaksForNumbered_;
     std::unordered_set<std::string> speaksForOthers_;
     // The plain identifiers of those folders now, views of the tree.
     std::optional<std::unordered_set<std::string_view>> inTree_;
-    std::vector<Holder> holders_;           // the root first, then in the order of their lines
-    std::vector<std::uint32_t> childLines_; // the lines under each holder, holder by holder
-    // Which holder a folder is: by its number in the tree, a new folder by which one it is, the rest
-    // by identifier.
-    std::vector<std::uint32_t> holderByNumber_;
-    std::vector<std::uint32_t> holderOfNewFolder_;
+    std::vector<Holder> holders_; // the root first when it changes, then in the order of their lines
+    std::vector<Found> found_;    // checks of the whole outline
+    std::vector<Found> foundInFill_;
+    std::unordered_map<std::size_t, std::size_t> holderByNumber_;
+    std::unordered_map<std::size_t, std::size_t> holderOfNewFolder_;
     std::unordered_map<std::string_view, std::size_t> holderOfOthers_;
-    std::vector<std::pair<std::size_t, std::string>> found_; // (line number, problem)
     std::vector<std::string> changes_;
     Counts counts_;
 };

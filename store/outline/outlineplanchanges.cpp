@@ -49,33 +49,29 @@ bool sameElements(const std::vector<ItemLine::Element>& a, const std::vector<Ite
 
 } // namespace
 
-OutlinePlan::Slot OutlinePlan::freshSlot(std::size_t line) const {
+OutlinePlan::Slot OutlinePlan::freshSlot(const Child& child) const {
     Slot slot;
-    slot.line = line;
-    if (outline_.lines[line].kind == Line::Kind::NewFolder) {
+    slot.line = child.number;
+    if (child.newFolder != kNone) {
         slot.kind = Slot::Kind::NewFolder;
-        slot.newFolder = widened(newFolderOf_[line]);
+        slot.newFolder = child.newFolder;
     } else {
         slot.kind = Slot::Kind::Id;
-        slot.id = outline_.lines[line].id;
+        slot.id = child.id;
     }
     return slot;
 }
 
-void OutlinePlan::fill(Holder& holder) {
-    const Children children = childrenOf(holder);
-    // Worked out in place, and let go again when the folder keeps its line.
-    holder.held = std::make_unique<Held>();
+bool OutlinePlan::fill(Holder& holder) {
+    const std::vector<Child>& children = holder.children;
     std::size_t k = lineOf(holder);
     if (k == TreeSnapshot::npos) {
-        for (std::size_t c : children)
-            holder.held->slots.push_back(freshSlot(c));
-        if (holder.held->slots.empty() && !holder.id.empty())
-            holder.held.reset();
-        return;
+        for (const Child& child : children)
+            holder.slots.push_back(freshSlot(child));
+        return !holder.slots.empty() || holder.id.empty();
     }
     std::string_view text = tree_.itemLine(k);
-    std::vector<std::string_view>& oldItems = holder.held->oldItems;
+    std::vector<std::string_view>& oldItems = holder.oldItems;
     std::vector<bool> plain;
     // Most lines are in the store's own form, whose pieces need no parse of their own.
     if (outlinewalk::plainPieces(text, oldItems)) {
@@ -85,20 +81,21 @@ void OutlinePlan::fill(Holder& holder) {
         for (const ItemLine::Piece& piece : old.pieces())
             oldItems.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
         if (!old.takesItems() && !children.empty()) {
-            holder.held.reset();
-            return note(children.front(), "the item line of " + quoted(holderName(holder)) +
-                                              " has no \"=\" after \"Items\", so the phone reads no item "
-                                              "from it and none can go there");
+            foundInFill_.push_back({children.front().number, kEntries,
+                                    "line " + std::to_string(children.front().number) +
+                                        ": the item line of " + quoted(holderName(holder)) +
+                                        " has no \"=\" after \"Items\", so the phone reads no item "
+                                        "from it and none can go there"});
+            return false;
         }
         for (std::string_view item : oldItems)
             plain.push_back(isCanonicalUuid(item));
     }
     std::vector<std::string_view> ids;
-    for (std::size_t c : children)
-        ids.push_back(outline_.lines[c].kind == Line::Kind::Entry ? std::string_view(outline_.lines[c].id)
-                                                                  : std::string_view());
-    std::vector<std::size_t> matched = matchPieces(ids, holder.held->oldItems, plain);
-    holder.held->keptOld.assign(oldItems.size(), false);
+    for (const Child& child : children)
+        ids.push_back(child.newFolder == kNone ? child.id : std::string_view());
+    std::vector<std::size_t> matched = matchPieces(ids, oldItems, plain);
+    holder.keptOld.assign(oldItems.size(), false);
     std::vector<Slot> shown;
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (matched[i] == npos) {
@@ -107,16 +104,15 @@ void OutlinePlan::fill(Holder& holder) {
         }
         Slot slot;
         slot.position = matched[i];
-        slot.line = children[i];
-        holder.held->keptOld[slot.position] = true;
+        slot.line = children[i].number;
+        holder.keptOld[slot.position] = true;
         shown.push_back(slot);
     }
     placeHidden(holder, plain, shown);
-    bool same = holder.held->slots.size() == oldItems.size();
-    for (std::size_t i = 0; same && i < holder.held->slots.size(); ++i)
-        same = holder.held->slots[i].kind == Slot::Kind::Kept && holder.held->slots[i].position == i;
-    if (same)
-        holder.held.reset();
+    bool same = holder.slots.size() == oldItems.size();
+    for (std::size_t i = 0; same && i < holder.slots.size(); ++i)
+        same = holder.slots[i].kind == Slot::Kind::Kept && holder.slots[i].position == i;
+    return !same;
 }
 
 void OutlinePlan::placeHidden(Holder& holder, const std::vector<bool>& plain,
@@ -126,21 +122,21 @@ void OutlinePlan::placeHidden(Holder& holder, const std::vector<bool>& plain,
     std::vector<std::size_t> front;
     std::size_t anchor = npos;
     for (std::size_t p = 0; p < plain.size(); ++p) {
-        if (plain[p] && holder.held->keptOld[p])
+        if (plain[p] && holder.keptOld[p])
             anchor = p;
         else if (!plain[p])
             (anchor == npos ? front : after[anchor]).push_back(p);
     }
     auto hidden = [&holder](std::size_t p) {
-        holder.held->keptOld[p] = true;
+        holder.keptOld[p] = true;
         Slot slot;
         slot.position = p;
-        holder.held->slots.push_back(slot);
+        holder.slots.push_back(slot);
     };
     for (std::size_t p : front)
         hidden(p);
     for (const Slot& slot : shown) {
-        holder.held->slots.push_back(slot);
+        holder.slots.push_back(slot);
         if (slot.kind == Slot::Kind::Kept) {
             for (std::size_t p : after[slot.position])
                 hidden(p);
@@ -149,14 +145,14 @@ void OutlinePlan::placeHidden(Holder& holder, const std::vector<bool>& plain,
 }
 
 std::string OutlinePlan::itemName(const Holder& holder, const Slot& slot) const {
-    if (slot.line != npos)
-        return shownName(slot.line);
-    return MenuOutline::shown(catalogues_, holder.held->oldItems[slot.position]).name;
+    if (slot.kind == Slot::Kind::NewFolder)
+        return newFolderNames_[slot.newFolder];
+    return MenuOutline::shown(catalogues_, slotKey(holder, slot)).name;
 }
 
 std::string OutlinePlan::holderName(const Holder& holder) const {
     if (holder.id.empty())
-        return std::string(outline_.lines[holder.line].label);
+        return newFolderNames_[holder.newFolder];
     MenuOutline::Shown entry = MenuOutline::shown(catalogues_, holder.id);
     return entry.known ? entry.name : std::string(holder.id);
 }
@@ -164,14 +160,14 @@ std::string OutlinePlan::holderName(const Holder& holder) const {
 std::vector<bool> OutlinePlan::movedWithin(const Holder& holder) {
     // The kept entries out of their old order: all but one longest run in order.
     std::vector<std::size_t> keptAt, keptPositions;
-    for (std::size_t i = 0; i < holder.held->slots.size(); ++i) {
-        if (holder.held->slots[i].kind == Slot::Kind::Kept && holder.held->slots[i].line != npos) {
+    for (std::size_t i = 0; i < holder.slots.size(); ++i) {
+        if (holder.slots[i].kind == Slot::Kind::Kept && holder.slots[i].line != npos) {
             keptAt.push_back(i);
-            keptPositions.push_back(holder.held->slots[i].position);
+            keptPositions.push_back(holder.slots[i].position);
         }
     }
     std::vector<bool> inOrder = longestIncreasing(keptPositions);
-    std::vector<bool> moved(holder.held->slots.size(), false);
+    std::vector<bool> moved(holder.slots.size(), false);
     for (std::size_t k = 0; k < keptAt.size(); ++k)
         moved[keptAt[k]] = !inOrder[k];
     return moved;
@@ -187,23 +183,18 @@ void OutlinePlan::describe() {
     std::unordered_map<std::string_view, std::deque<std::size_t>> departing;
     for (std::size_t h = 0; h < holders_.size(); ++h) {
         const Holder& holder = holders_[h];
-        if (!holder.changed())
-            continue;
-        for (std::size_t p = 0; p < holder.held->keptOld.size(); ++p) {
-            if (!holder.held->keptOld[p]) {
-                departing[holder.held->oldItems[p]].push_back(departures.size());
+        for (std::size_t p = 0; p < holder.keptOld.size(); ++p) {
+            if (!holder.keptOld[p]) {
+                departing[holder.oldItems[p]].push_back(departures.size());
                 departures.push_back({h, p});
             }
         }
     }
     for (const Holder& holder : holders_) {
-        // A folder that keeps its line makes no change.
-        if (!holder.changed())
-            continue;
         std::vector<bool> moved = movedWithin(holder);
         std::string into = holderName(holder);
-        for (std::size_t i = 0; i < holder.held->slots.size(); ++i) {
-            const Slot& slot = holder.held->slots[i];
+        for (std::size_t i = 0; i < holder.slots.size(); ++i) {
+            const Slot& slot = holder.slots[i];
             if (slot.kind == Slot::Kind::Kept && !moved[i])
                 continue;
             std::string position = std::to_string(i);
@@ -235,23 +226,16 @@ void OutlinePlan::describe() {
             continue;
         const Holder& holder = holders_[departure.holder];
         changes_.push_back("remove " +
-                           MenuOutline::shown(catalogues_, holder.held->oldItems[departure.position]).name +
+                           MenuOutline::shown(catalogues_, holder.oldItems[departure.position]).name +
                            " from " + holderName(holder));
         ++counts_.removals;
     }
 }
 
-std::vector<std::string> OutlinePlan::newFolderNames() const {
-    std::vector<std::string> names;
-    for (std::size_t line : newFolderLines_)
-        names.emplace_back(outline_.lines[line].label);
-    return names;
-}
-
 std::vector<ItemLine::Element> OutlinePlan::elementsOf(const Holder& holder,
                                                        const std::vector<std::string>& newIds) const {
     std::vector<ItemLine::Element> elements;
-    for (const Slot& slot : holder.held->slots) {
+    for (const Slot& slot : holder.slots) {
         if (slot.kind == Slot::Kind::Kept)
             elements.push_back(ItemLine::Element::kept(slot.position));
         else
@@ -266,8 +250,6 @@ OutlineEdits OutlinePlan::edits(const std::vector<std::string>& newIds) const {
     edits.itemLineCount = tree_.itemLineCount();
     std::vector<std::size_t> changedLines;
     for (const Holder& holder : holders_) {
-        if (!holder.changed())
-            continue;
         std::size_t k = lineOf(holder);
         if (k != TreeSnapshot::npos) {
             changedLines.push_back(k);
@@ -295,7 +277,7 @@ void OutlinePlan::editLine(std::size_t k, const std::vector<std::string>& newIds
     std::vector<std::vector<ItemLine::Element>> wanted;
     for (std::string_view folder : readers) {
         std::size_t holder = holderOf(folder);
-        if (holder != npos && holders_[holder].changed()) {
+        if (holder != npos) {
             wanted.push_back(elementsOf(holders_[holder], newIds));
             continue;
         }

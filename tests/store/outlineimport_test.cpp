@@ -7,6 +7,7 @@
 #include "storetest.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 
@@ -420,6 +421,65 @@ TEST_F(Import, AnOutlineThatDoesNotSayWhatItWasMadeFromIsRefusedUnlessForced) {
         EXPECT_EQ(tree(), sectionOf(rootFolder, V));
     }
 }
+
+// A plan made before the lock is made again under it when another writer changed the files meanwhile,
+// from the outline read once more: the writer lands here while the first reading of the outline ends.
+struct ReadAgainCase {
+    const char* what;
+    bool again;             // the outline can be had a second time
+    std::string secondEdit; // what the second reading finds instead of the first; none: the same
+    bool done;
+    std::string error;
+    std::string tree; // afterwards
+};
+
+void PrintTo(const ReadAgainCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class ReadsAgain : public Import, public ::testing::WithParamInterface<ReadAgainCase> {};
+
+TEST_P(ReadsAgain, AnOutlinePlannedAgainIsReadAgain) {
+    const ReadAgainCase& c = GetParam();
+    root.write(kMenuTreePath, sectionOf(rootFolder, joined({U, F})) + sectionOf(F, V) + sectionOf(G, W));
+    auto store = openStore();
+    const std::string first = "Games/ <" + F + ">\n  Notes <" + V + ">\n" + sourcesOf(exported(*store));
+    const std::string landed =
+        sectionOf(rootFolder, joined({U, F})) + sectionOf(F, V) + sectionOf(G, joined({W, K}));
+    std::size_t readings = 0;
+    OutlineText text = [&](const std::function<void(std::istream&)>& read) {
+        if (++readings == 2 && !c.again)
+            return false;
+        std::istringstream in(readings == 2 && !c.secondEdit.empty() ? c.secondEdit + sourcesOf(first)
+                                                                     : first);
+        read(in);
+        if (readings == 1)
+            root.write(kMenuTreePath, landed); // a folder the outline does not show
+        return true;
+    };
+    OutlineImport result;
+    EXPECT_EQ(store->importOutline(text, result).done, c.done) << store->lastError;
+    EXPECT_EQ(readings, 2u);
+    EXPECT_EQ(store->lastError, c.error);
+    EXPECT_TRUE(result.problems.empty()) << result.problems.front();
+    EXPECT_EQ(tree(), c.tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, ReadsAgain,
+    ::testing::Values(
+        ReadAgainCase{"the same outline: planned on the files the writer left", true, "", true, "",
+                      sectionOf(rootFolder, F) + sectionOf(F, V) + sectionOf(G, joined({W, K}))},
+        ReadAgainCase{"an outline that changed meanwhile is refused", true, "Games/ <" + F + ">\n", false,
+                      "The outline changed while it was imported, nothing changed.",
+                      sectionOf(rootFolder, joined({U, F})) + sectionOf(F, V) + sectionOf(G, joined({W, K}))},
+        ReadAgainCase{"one that cannot be read now is refused as changed, not for its lines", true,
+                      "  Games/ <" + F + ">\n", false,
+                      "The outline changed while it was imported, nothing changed.",
+                      sectionOf(rootFolder, joined({U, F})) + sectionOf(F, V) + sectionOf(G, joined({W, K}))},
+        ReadAgainCase{"an outline that cannot be had again changes nothing", false, "", false, "",
+                      sectionOf(rootFolder, joined({U, F})) + sectionOf(F, V) +
+                          sectionOf(G, joined({W, K}))}));
 
 TEST_F(Import, ManyProblemsAreCutToAScreenful) {
     root.write(kMenuTreePath, sectionOf(rootFolder, U));
