@@ -87,6 +87,27 @@ void MenuGraph::addSection(const TreeSectionView& section) {
     sections_.push_back({node, lists_.keep(scratch_), section.itemLine, section.takesItems});
 }
 
+void MenuGraph::readTree(std::istream& in) {
+    readNumberedSections(in, ids_, [this](const NumberedSections& sections) { addSections(sections); });
+}
+
+void MenuGraph::addSections(const NumberedSections& sections) {
+    // The reader numbers in the order addSection would, so the new identifiers become nodes in turn.
+    for (auto number = static_cast<std::uint32_t>(nodes_.size()); number < ids_.size(); ++number)
+        addNode(number);
+    // Folders that read one item line share its list.
+    std::size_t keptLine = npos;
+    NodeList kept;
+    for (const NumberedSection& section : sections.sections) {
+        if (section.itemLine != keptLine || section.itemLine == 0) {
+            keptLine = section.itemLine;
+            kept = lists_.keep(NodeList(sections.itemsOf(section), section.size()));
+        }
+        nodes_[section.folder].section = sections_.size();
+        sections_.push_back({section.folder, kept, section.itemLine, section.takesItems});
+    }
+}
+
 std::size_t MenuGraph::find(std::string_view id) const {
     std::uint32_t node = ids_.find(id);
     return node == IdNumbers::npos ? npos : node;

@@ -54,8 +54,17 @@ MenuRepair::MenuRepair(const MenuCatalogues& catalogues, std::string into)
 
 void MenuRepair::addSection(const TreeSectionView& section) {
     graph_.addSection(section);
-    const NodeList& items = graph_.sections().back().items;
-    planned_.add(items);
+    planFromTree();
+}
+
+void MenuRepair::readTree(std::istream& in) {
+    graph_.readTree(in);
+    planFromTree();
+}
+
+void MenuRepair::planFromTree() {
+    for (std::size_t k = planned_.size(); k < graph_.sections().size(); ++k)
+        planned_.add(graph_.sections()[k].items);
 }
 
 RepairMend MenuRepair::mend(const char* action, std::string_view kind, std::size_t folder, std::size_t item,

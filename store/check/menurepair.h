@@ -59,6 +59,8 @@ public:
 
     // Takes in one folder of the tree; folders come in the order of the file.
     void addSection(const TreeSectionView& section);
+    // Reads the whole menu tree from in, as addSection takes in each folder.
+    void readTree(std::istream& in);
 
     // The mends, in the order of the check's kinds, and the edits of the tree that make them. False,
     // with error, when into is not a folder that the root reaches.
@@ -69,6 +71,8 @@ public:
 private:
     static constexpr std::size_t npos = MenuGraph::npos;
 
+    // Gives each section taken in since the last call the row of the plan it starts with: its items.
+    void planFromTree();
     // Unknown items, pieces that are no identifier and items that stand twice in a folder.
     void planPieces(std::vector<RepairMend>& mends);
     // Mends the item of section k that no catalogue knows, at positions; true when all of them go.

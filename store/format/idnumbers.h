@@ -1,5 +1,6 @@
 #pragma once
 
+#include "identifierhash.h"
 #include "kepttext.h"
 
 #include <cstddef>
@@ -28,6 +29,25 @@ public:
     // id was new when its number is at least size() before the call. Faster than one insert at a time:
     // the places of all of them are fetched from memory together.
     void insertAll(const std::string_view* ids, std::size_t count, bool lasting, std::uint32_t* numbers);
+
+    // For a reader that numbers many identifiers one after the other, as their order says, yet wants
+    // their misses in the table to overlap: their hashes first (hashOf), then roomFor(count) and
+    // prefetch(those hashes), then find or insert each with its hash. Between roomFor and the last of
+    // them the table grows by at most count identifiers without moving.
+    static std::uint32_t hashOf(std::string_view id) {
+        return static_cast<std::uint32_t>(identifierHash(id));
+    }
+    // Makes room for count more identifiers without growing.
+    void roomFor(std::size_t count);
+    // Fetches from memory what a lookup of each of these hashes will look at. Only a hint: a lookup
+    // after it gives the same answer, sooner.
+    void prefetch(const std::uint32_t* hashes, std::size_t count) const;
+    // find and insert for an id whose hash is hashOf(id).
+    std::uint32_t find(std::string_view id, std::uint32_t hash) const;
+    std::pair<std::uint32_t, bool> insert(std::string_view id, std::uint32_t hash, bool lasting) {
+        return insertHashed(id, hash, lasting);
+    }
+
     // The identifier numbered number, valid while the table lives.
     std::string_view operator[](std::uint32_t number) const { return ids_[number]; }
     std::size_t size() const { return ids_.size(); }
@@ -37,7 +57,6 @@ private:
         std::uint32_t hash = 0;
         std::uint32_t number = npos;
     };
-    static std::uint32_t hashOf(std::string_view id);
     // The slot where id stands, or the empty one where it would go.
     std::size_t slotOf(std::string_view id, std::uint32_t hash) const;
     std::pair<std::uint32_t, bool> insertHashed(std::string_view id, std::uint32_t hash, bool lasting);
