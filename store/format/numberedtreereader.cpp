@@ -175,8 +175,13 @@ private:
 
 } // namespace
 
+void readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
+                          const std::function<void(const NumberedSections&)>& each) {
+    SectionNumberer(ids, each).read(lines);
+}
+
 void readNumberedSections(std::istream& in, IdNumbers& ids,
                           const std::function<void(const NumberedSections&)>& each) {
     BlockLineReader lines(*in.rdbuf());
-    SectionNumberer(ids, each).read(lines);
+    readNumberedSections(lines, ids, each);
 }

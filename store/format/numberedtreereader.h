@@ -43,3 +43,9 @@ struct NumberedSections {
 // line.
 void readNumberedSections(std::istream& in, IdNumbers& ids,
                           const std::function<void(const NumberedSections&)>& each);
+
+class BlockLineReader;
+
+// The same over lines, read to their end.
+void readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
+                          const std::function<void(const NumberedSections&)>& each);

@@ -1,4 +1,5 @@
 #include "check/menugraph.h"
+#include "format/blocklinereader.h"
 #include "format/numberedtreereader.h"
 #include "format/treesections.h"
 #include "randommenu.h"
@@ -9,11 +10,13 @@
 
 namespace {
 
-// What readNumberedSections gave, with the numbers spelled out again through ids.
-std::vector<TreeSection> numberedSections(const std::string& tree, IdNumbers& ids) {
+// What readNumberedSections gave, reading in blocks of blockSize, with the numbers spelled out again
+// through ids.
+std::vector<TreeSection> numberedSections(const std::string& tree, IdNumbers& ids, std::size_t blockSize) {
     std::vector<TreeSection> sections;
-    std::istringstream in(tree);
-    readNumberedSections(in, ids, [&](const NumberedSections& batch) {
+    std::stringbuf in(tree);
+    BlockLineReader lines(in, blockSize);
+    readNumberedSections(lines, ids, [&](const NumberedSections& batch) {
         for (const NumberedSection& s : batch.sections) {
             TreeSection section{std::string(ids[s.folder]), {}, s.hasItemLine(), s.itemLine, s.takesItems};
             for (std::uint32_t k = s.itemsBegin; k < s.itemsEnd; ++k)
@@ -52,22 +55,25 @@ std::string describe(const std::vector<TreeSection>& sections) {
 
 // The numbered reader against readTreeSections on tree: the same folders with the same items, and
 // every identifier numbered as inserting them section by section numbers it, starting from a table
-// that knows known already.
+// that knows known already; read in large blocks, and in blocks small enough to end inside lines.
 void expectReadAlike(const std::string& tree, const std::vector<std::string>& known = {}) {
     std::istringstream in(tree);
     const std::vector<TreeSection> expected = readTreeSections(in);
-    IdNumbers numbered;
     IdNumbers inTurn;
-    for (const std::string& id : known) {
-        numbered.insert(id, false);
+    for (const std::string& id : known)
         inTurn.insert(id, false);
+    const std::vector<std::string> numbers = numberedInTurn(expected, inTurn);
+    for (std::size_t blockSize : {BlockLineReader::kBlockSize, std::size_t{7}}) {
+        IdNumbers numbered;
+        for (const std::string& id : known)
+            numbered.insert(id, false);
+        const std::vector<TreeSection> sections = numberedSections(tree, numbered, blockSize);
+        ASSERT_EQ(describe(sections), describe(expected)) << blockSize << "\n" << tree;
+        std::vector<std::string> all;
+        for (std::uint32_t k = 0; k < numbered.size(); ++k)
+            all.emplace_back(numbered[k]);
+        EXPECT_EQ(all, numbers) << blockSize << "\n" << tree;
     }
-    const std::vector<TreeSection> sections = numberedSections(tree, numbered);
-    ASSERT_EQ(describe(sections), describe(expected)) << tree;
-    std::vector<std::string> all;
-    for (std::uint32_t k = 0; k < numbered.size(); ++k)
-        all.emplace_back(numbered[k]);
-    EXPECT_EQ(all, numberedInTurn(expected, inTurn)) << tree;
 }
 
 std::string head(const std::string& id) {
@@ -114,8 +120,8 @@ TEST(NumberedTreeReader, ReadsAsTheSectionReaderAndNumbersInItsOrder) {
     }
 }
 
-// Random menus broken as hand-edited files are, and one tree of many of them that spans several of the
-// reader's blocks, with lines across their ends.
+// Random menus broken as hand-edited files are, and one tree of many of them, whose numbering batches
+// end anywhere.
 TEST(NumberedTreeReader, ReadsRandomTreesAsTheSectionReader) {
     std::mt19937 random(20261221);
     auto pick = [&random](unsigned bound) { return static_cast<unsigned>(random() % bound); };
@@ -125,8 +131,6 @@ TEST(NumberedTreeReader, ReadsRandomTreesAsTheSectionReader) {
         expectReadAlike(tree);
         many += tree;
     }
-    while (many.size() < 3 * 256 * 1024)
-        many += many;
     expectReadAlike(many);
 }
 
