@@ -88,6 +88,13 @@ void MenuGraph::addSection(const TreeSectionView& section) {
 }
 
 void MenuGraph::readTree(std::istream& in) {
+    // A tree has a section for about every folder the catalogues know: room made for them before
+    // the sections come saves growing the list and copying it again, and room no section takes is
+    // never touched.
+    std::size_t folders = 1;
+    for (std::size_t node = 0; node < catalogued_; ++node)
+        folders += nodes_[node].folder;
+    sections_.reserve(sections_.size() + folders);
     readNumberedSections(in, ids_, [this](const NumberedSections& sections) { addSections(sections); });
 }
 
