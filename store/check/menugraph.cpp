@@ -52,7 +52,7 @@ std::string findingField(std::string_view bytes, const FieldText& shown) {
 MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues) {
     const std::size_t records = catalogueRecordCount(catalogues_) + 1;
     ids_.reserve(records);
-    nodes_.reserve(records);
+    nodes_.reserve(IdNumbers::withRoomToSpare(records));
     // Met in listing order, the first record of an identifier is the one a lookup of it finds, so it
     // names the node itself; only the root is named by its own record instead.
     numberCatalogueRecords(catalogues_, ids_, [this](std::uint32_t number, RegistryRecordView entry) {

@@ -4,7 +4,10 @@
 #include <cstring>
 
 void IdNumbers::reserve(std::size_t count) {
-    ids_.reserve(count);
+    // The list of identifiers with room to spare: a reader that meets a few more than it made room for
+    // (the root, identifiers no catalogue holds) then does not copy the whole list into one twice as
+    // large, and room it never takes is never touched.
+    ids_.reserve(withRoomToSpare(count));
     // Kept at most half full, so a search ends after a step or two.
     std::size_t slots = 16;
     while (slots < 2 * count)

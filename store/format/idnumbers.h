@@ -20,6 +20,9 @@ public:
 
     // Makes room for count identifiers without growing.
     void reserve(std::size_t count);
+    // A count of places that leaves room to spare beyond count, for the lists that go with a reserved
+    // table.
+    static std::size_t withRoomToSpare(std::size_t count) { return count + count / 4 + 64; }
     // The number of id, npos when it was never met.
     std::uint32_t find(std::string_view id) const;
     // The number of id and whether it is new; a new id is kept as a view when lasting (its bytes stay

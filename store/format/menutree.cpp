@@ -8,7 +8,8 @@
 MenuTree::MenuTree(const MenuCatalogues& catalogues) {
     const std::size_t records = catalogueRecordCount(catalogues);
     ids_.reserve(records);
-    named_.reserve(records);
+    named_.reserve(IdNumbers::withRoomToSpare(records));
+    stretchOf_.reserve(IdNumbers::withRoomToSpare(records));
     numberCatalogueRecords(catalogues, ids_, [this](std::uint32_t, RegistryRecordView record) {
         named_.push_back({record.name, record.type, true});
     });
