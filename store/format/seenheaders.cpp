@@ -2,6 +2,8 @@
 
 #include "sectionline.h"
 
+#include <algorithm>
+
 namespace {
 
 // The value of a lower-case hexadecimal digit, or -1.
@@ -56,31 +58,34 @@ bool SeenHeaders::insert(std::string_view id) {
 }
 
 bool SeenHeaders::insertPacked(const Key& key) {
-    if (2 * (count_ + 1) > slots_.size())
-        grow();
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = slotHash(key.high, key.low) & mask;; at = (at + 1) & mask) {
-        Key& slot = slots_[at];
+    const std::uint64_t hash = slotHash(key.high, key.low);
+    Part& part = parts_[hash >> (64 - kPartBits)];
+    if (2 * (part.count + 1) > part.slots.size())
+        part.grow();
+    const std::size_t mask = part.slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        Key& slot = part.slots[at];
         if (slot == key)
             return false;
         if (slot == Key{}) {
             slot = key;
+            ++part.count;
             ++count_;
             return true;
         }
     }
 }
 
-void SeenHeaders::grow() {
-    std::vector<Key> old(std::max<std::size_t>(16, 2 * slots_.size()));
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
+void SeenHeaders::Part::grow() {
+    std::vector<Key> old(std::max<std::size_t>(8, 2 * slots.size()));
+    old.swap(slots);
+    const std::size_t mask = slots.size() - 1;
     for (const Key& key : old) {
         if (key == Key{})
             continue;
         std::size_t at = slotHash(key.high, key.low) & mask;
-        while (!(slots_[at] == Key{}))
+        while (!(slots[at] == Key{}))
             at = (at + 1) & mask;
-        slots_[at] = key;
+        slots[at] = key;
     }
 }

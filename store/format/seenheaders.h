@@ -26,11 +26,18 @@ private:
     // The value of a canonical lower-case identifier; false for any other.
     static bool packed(std::string_view id, Key& key);
     bool insertPacked(const Key& key);
-    void grow();
 
-    // Open addressing, at most half full; the value 0 marks an empty slot, so the identifier of
-    // value 0 is told by a flag of its own.
-    std::vector<Key> slots_;
+    // The table in parts, the top bits of a key's hash choosing the part, each grown on its own:
+    // growing copies one small part, and the memory of the whole is never held twice. Each part is
+    // open addressing, at most half full; the value 0 marks an empty slot, so the identifier of value
+    // 0 is told by a flag of its own.
+    struct Part {
+        std::vector<Key> slots;
+        std::size_t count = 0;
+        void grow();
+    };
+    static constexpr std::size_t kPartBits = 8;
+    std::vector<Part> parts_ = std::vector<Part>(std::size_t{1} << kPartBits);
     std::size_t count_ = 0;
     bool zeroSeen_ = false;
     IdNumbers others_;
