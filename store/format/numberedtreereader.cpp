@@ -92,6 +92,9 @@ private:
         handOut();
     }
 
+    // A folder's first header starts it waiting; a later one does nothing. A folder new to ids takes
+    // its number now only when none waits before it: nothing is numbered before its section is handed
+    // out then, so it gets the number it would get there.
     void header(std::uint32_t k) {
         const std::string_view id = gathered_[k];
         std::uint32_t number = ids_.find(id, hashes_[k]);
