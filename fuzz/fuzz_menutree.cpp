@@ -3,6 +3,8 @@
 // lines and item lines read in blocks small enough to put a block's end inside them.
 #include "format/blocklinereader.h"
 #include "format/itemlinewalk.h"
+#include "format/numberedtreereader.h"
+#include "format/treesections.h"
 #include "menumodel.h"
 #include "menustore.h"
 #include "phonepaths.h"
@@ -80,6 +82,46 @@ void checkBlocks(const std::string& bytes, const std::vector<std::string>& lines
     }
 }
 
+// The numbered reader in blocks of blockSize against the section reader: the same folders, items and
+// item lines, and every identifier numbered as inserting the sections' one by one numbers it.
+void checkNumbered(const std::string& bytes, std::size_t blockSize) {
+    using scratchroot::fail;
+    std::istringstream whole(bytes);
+    std::vector<TreeSection> expected = readTreeSections(whole);
+    IdNumbers inTurn;
+    for (const TreeSection& section : expected) {
+        inTurn.insert(section.folder, false);
+        for (const std::string& item : section.items)
+            inTurn.insert(item, false);
+    }
+    std::stringbuf in(bytes);
+    BlockLineReader lines(in, blockSize);
+    IdNumbers ids;
+    std::size_t next = 0;
+    readNumberedSections(lines, ids, [&](const NumberedSections& batch) {
+        for (const NumberedSection& s : batch.sections) {
+            if (next >= expected.size())
+                fail("the numbered reader gives more folders than the section reader");
+            const TreeSection& e = expected[next++];
+            std::vector<std::string> items;
+            for (std::uint32_t k = s.itemsBegin; k < s.itemsEnd; ++k)
+                items.emplace_back(ids[batch.items[k]]);
+            if (ids[s.folder] != e.folder || items != e.items || s.hasItemLine() != e.hasItemLine ||
+                s.itemLine != e.itemLine || s.takesItems != e.takesItems)
+                fail("the numbered reader in blocks of " + std::to_string(blockSize) + " reads " + e.folder +
+                     " otherwise");
+        }
+    });
+    if (next != expected.size())
+        fail("the numbered reader gives fewer folders than the section reader");
+    if (ids.size() != inTurn.size())
+        fail("the numbered reader numbers another count of identifiers");
+    for (std::uint32_t k = 0; k < ids.size(); ++k) {
+        if (ids[k] != inTurn[k])
+            fail("the numbered reader numbers " + std::string(ids[k]) + " out of turn");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkFolder(menu, lines, line.substr(1, 36));
     }
     // Blocks of one byte end a block at every place; the other size varies with the input.
-    for (std::size_t blockSize : {std::size_t{1}, 1 + size % 61})
+    for (std::size_t blockSize : {std::size_t{1}, 1 + size % 61}) {
         checkBlocks(bytes, lines, blockSize);
+        checkNumbered(bytes, blockSize);
+    }
     return 0;
 }

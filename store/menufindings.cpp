@@ -1,6 +1,5 @@
 #include "menufindings.h"
 
-#include "format/treesections.h"
 #include "menustore.h"
 #include "menutreefile.h"
 
@@ -16,8 +15,8 @@ bool MenuFindings::check(const MenuStore& store, std::string& why) {
     for (const CatalogueProblem& problem : store.catalogueProblems())
         check_->addUnreadable(problem);
     MenuCheck& check = *check_;
-    if (!readMenuTreeSections(
-            store, [&check](const TreeSectionView& section) { check.addSection(section); }, why))
+    if (!readMenuTree(
+            store, [&check](std::istream& in) { check.readTree(in); }, why))
         return false;
     findings_ = check_->findings();
     return true;

@@ -6,7 +6,6 @@
 #include "durable/storelog.h"
 #include "durable/treerewrite.h"
 #include "format/treepasses.h"
-#include "format/treesections.h"
 #include "menuchange.h"
 #include "plannedfiles.h"
 
@@ -30,11 +29,7 @@ bool MenuStore::planRepair(const std::string& into, std::vector<RepairMend>& men
     MenuRepair& repair = *planned.repair;
     safefile::FileState read;
     safefile::ReadResult result = safefile::readFile(
-        menuTreePath,
-        [&repair](std::istream& in) {
-            readTreeSections(in, [&repair](const TreeSectionView& section) { repair.addSection(section); });
-        },
-        read);
+        menuTreePath, [&repair](std::istream& in) { repair.readTree(in); }, read);
     if (result != safefile::ReadResult::Read)
         return refuse("Cannot read the menu tree " + menuTreePath + safefile::unreadReason(result) +
                       ", nothing repaired.");

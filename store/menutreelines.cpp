@@ -1,6 +1,5 @@
 #include "menutreelines.h"
 
-#include "format/treesections.h"
 #include "menustore.h"
 #include "menutreefile.h"
 
@@ -9,8 +8,8 @@ bool walkMenuTree(const MenuStore& store, const std::function<void(const MenuTre
     // One read of the file for the whole tree: asking the store folder by folder would read it again
     // for every folder, which on a large tree costs far more than the walk.
     MenuTree menu(store.catalogues());
-    if (!readMenuTreeSections(
-            store, [&menu](const TreeSectionView& section) { menu.addSection(section); }, why))
+    if (!readMenuTree(
+            store, [&menu](std::istream& in) { menu.readTree(in); }, why))
         return false;
     menu.walk(store.catalogues(), each);
     return true;

@@ -21,6 +21,8 @@ public:
 
     // Takes in one folder of the tree; folders come in the order of the file.
     void addSection(const TreeSectionView& section);
+    // Reads the whole menu tree from in, as addSection takes in each folder.
+    void readTree(std::istream& in) { graph_.readTree(in); }
     // Takes in a catalogue that could not be read, a finding of its own.
     void addUnreadable(const CatalogueProblem& problem);
 

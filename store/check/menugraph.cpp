@@ -66,7 +66,7 @@ std::string findingField(std::string_view bytes, const FieldText& shown) {
 MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues) {
     const std::size_t records = catalogueRecordCount(catalogues_) + 1;
     ids_.reserve(records);
-    nodes_.reserve(records);
+    nodes_.reserve(IdNumbers::withRoomToSpare(records));
     // Met in listing order, the first record of an identifier is the one a lookup of it finds, so it
     // names the node itself; only the root is named by its own record instead.
     numberCatalogueRecords(catalogues_, ids_, [this](std::uint32_t number, RegistryRecordView entry) {
@@ -99,6 +99,34 @@ void MenuGraph::addSection(const TreeSectionView& section) {
     nodes_[node].section = sections_.size();
     scratch_.assign(numbers_.begin() + 1, numbers_.end());
     sections_.push_back({node, lists_.keep(scratch_), section.itemLine, section.takesItems});
+}
+
+void MenuGraph::readTree(std::istream& in) {
+    // A tree has a section for about every folder the catalogues know: room made for them before
+    // the sections come saves growing the list and copying it again, and room no section takes is
+    // never touched.
+    std::size_t folders = 1;
+    for (std::size_t node = 0; node < catalogued_; ++node)
+        folders += nodes_[node].folder;
+    sections_.reserve(sections_.size() + folders);
+    readNumberedSections(in, ids_, [this](const NumberedSections& sections) { addSections(sections); });
+}
+
+void MenuGraph::addSections(const NumberedSections& sections) {
+    // The reader numbers in the order addSection would, so the new identifiers become nodes in turn.
+    for (auto number = static_cast<std::uint32_t>(nodes_.size()); number < ids_.size(); ++number)
+        addNode(number);
+    // Folders that read one item line share its list.
+    std::size_t keptLine = npos;
+    NodeList kept;
+    for (const NumberedSection& section : sections.sections) {
+        if (section.itemLine != keptLine || section.itemLine == 0) {
+            keptLine = section.itemLine;
+            kept = lists_.keep(NodeList(sections.itemsOf(section), section.size()));
+        }
+        nodes_[section.folder].section = sections_.size();
+        sections_.push_back({section.folder, kept, section.itemLine, section.takesItems});
+    }
 }
 
 std::size_t MenuGraph::find(std::string_view id) const {

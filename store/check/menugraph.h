@@ -3,12 +3,14 @@
 #include "format/catalogueproblem.h"
 #include "format/idnumbers.h"
 #include "format/menucatalogues.h"
+#include "format/numberedtreereader.h"
 #include "format/treesections.h"
 #include "nodelists.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +82,9 @@ public:
 
     // Takes in one folder of the tree; folders come in the order of the file.
     void addSection(const TreeSectionView& section);
+    // Reads the whole menu tree from in, every folder taken in as addSection would, in the order of
+    // the file (readNumberedSections).
+    void readTree(std::istream& in);
 
     const MenuCatalogues& catalogues() const { return catalogues_; }
     const std::vector<Node>& nodes() const { return nodes_; }
@@ -116,6 +121,7 @@ private:
     std::size_t intern(std::string_view id, bool lasting, std::optional<RegistryView> record = std::nullopt);
     // Makes the node of the identifier numbered number, the next node; named as intern says.
     void addNode(std::uint32_t number, std::optional<RegistryView> record = std::nullopt);
+    void addSections(const NumberedSections& sections);
 
     MenuCatalogues catalogues_;
     IdNumbers ids_; // numbered as the nodes are

@@ -62,6 +62,10 @@ void MenuRepair::addSection(const TreeSectionView& section) {
     graph_.addSection(section);
 }
 
+void MenuRepair::readTree(std::istream& in) {
+    graph_.readTree(in);
+}
+
 RepairMend MenuRepair::mend(const char* action, std::string_view kind, std::size_t folder, std::size_t item,
                             std::vector<std::size_t> positions, std::string reason) const {
     return {makeFinding(graph_, kind, folder, item, std::move(positions)), action, std::move(reason)};

@@ -62,6 +62,8 @@ public:
 
     // Takes in one folder of the tree; folders come in the order of the file.
     void addSection(const TreeSectionView& section);
+    // Reads the whole menu tree from in, as addSection takes in each folder.
+    void readTree(std::istream& in);
 
     // The mends, in the order of the check's kinds, and the edits of the tree that make them. False,
     // with error, when into is not a folder that the root reaches.

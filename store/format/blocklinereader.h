@@ -28,15 +28,25 @@ public:
     // Sets line to the next line and returns true; false at the end of the input. The view holds until
     // the next call.
     bool next(std::string_view& line) {
-        if (const void* feed = std::memchr(at_, '\n', static_cast<std::size_t>(end_ - at_))) {
-            const char* lineEnd = static_cast<const char*>(feed);
-            line = std::string_view(at_, static_cast<std::size_t>(lineEnd - at_));
-            at_ = lineEnd + 1;
+        if (nextInBlock(line))
             return true;
-        }
         if (!nextAcrossBlocks())
             return false;
         line = joined_;
+        return true;
+    }
+
+    // Sets line to the next line and returns true when it ends in the block read last; false, having
+    // read nothing, when it does not (next() then reads on). The lines it gives, and the last one
+    // next() gave, hold until next() reads another block, so a caller may gather the views of many
+    // lines and look at them together.
+    bool nextInBlock(std::string_view& line) {
+        const void* feed = std::memchr(at_, '\n', static_cast<std::size_t>(end_ - at_));
+        if (!feed)
+            return false;
+        const char* lineEnd = static_cast<const char*>(feed);
+        line = std::string_view(at_, static_cast<std::size_t>(lineEnd - at_));
+        at_ = lineEnd + 1;
         return true;
     }
 

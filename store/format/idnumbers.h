@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,9 @@ public:
 
     // Makes room for count identifiers without growing.
     void reserve(std::size_t count);
+    // A count of places that leaves room to spare beyond count, for the lists that go with a reserved
+    // table.
+    static std::size_t withRoomToSpare(std::size_t count) { return count + count / 4 + 64; }
     // The number of id, npos when it was never met.
     std::uint32_t find(std::string_view id) const;
     // The number of id and whether it is new; a new id is kept as a view when lasting (its bytes stay
@@ -28,16 +32,70 @@ public:
     // id was new when its number is at least size() before the call. Faster than one insert at a time:
     // the places of all of them are fetched from memory together.
     void insertAll(const std::string_view* ids, std::size_t count, bool lasting, std::uint32_t* numbers);
+
+    // For a reader that numbers many identifiers one after the other, as their order says, yet wants
+    // their misses in the table to overlap: their hashes first (hashOf), then roomFor(count) and
+    // prefetch(those hashes), then find or insert each with its hash. Between roomFor and the last of
+    // them the table grows by at most count identifiers without moving.
+    static std::uint32_t hashOf(std::string_view id) {
+        // Not the catalogues' identifierHash, which no table here shares: two lanes of eight bytes, and
+        // the last bytes as one word that overlaps the one before, so that a 36-byte identifier costs
+        // three short chains of multiplies side by side and no byte-by-byte load. Every byte still
+        // reaches the whole hash.
+        constexpr std::uint64_t kFirst = 0x9e3779b97f4a7c15ULL;
+        constexpr std::uint64_t kSecond = 0xc2b2ae3d27d4eb4fULL;
+        const char* at = id.data();
+        const std::size_t size = id.size();
+        std::uint64_t first = size * kFirst;
+        std::uint64_t second = kSecond;
+        auto mix = [](std::uint64_t lane, std::uint64_t word, std::uint64_t multiplier) {
+            lane = (lane ^ word) * multiplier;
+            return lane ^ (lane >> 29);
+        };
+        if (size >= 8) {
+            std::size_t k = 0;
+            for (; k + 16 <= size; k += 16) {
+                first = mix(first, wordAt(at + k), kFirst);
+                second = mix(second, wordAt(at + k + 8), kSecond);
+            }
+            if (k + 8 <= size)
+                first = mix(first, wordAt(at + k), kFirst);
+            if (size % 8 != 0)
+                second = mix(second, wordAt(at + size - 8), kSecond);
+        } else {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, size);
+            first = mix(first, word, kFirst);
+        }
+        std::uint64_t hash = first ^ (second >> 32 | second << 32);
+        hash = (hash ^ (hash >> 32)) * kFirst;
+        return static_cast<std::uint32_t>(hash ^ (hash >> 29));
+    }
+    // Makes room for count more identifiers without growing.
+    void roomFor(std::size_t count);
+    // Fetches from memory what a lookup of each of these hashes will look at. Only a hint: a lookup
+    // after it gives the same answer, sooner.
+    void prefetch(const std::uint32_t* hashes, std::size_t count) const;
+    // find and insert for an id whose hash is hashOf(id).
+    std::uint32_t find(std::string_view id, std::uint32_t hash) const;
+    std::pair<std::uint32_t, bool> insert(std::string_view id, std::uint32_t hash, bool lasting) {
+        return insertHashed(id, hash, lasting);
+    }
+
     // The identifier numbered number, valid while the table lives.
     std::string_view operator[](std::uint32_t number) const { return ids_[number]; }
     std::size_t size() const { return ids_.size(); }
 
 private:
+    static std::uint64_t wordAt(const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return word;
+    }
     struct Slot {
         std::uint32_t hash = 0;
         std::uint32_t number = npos;
     };
-    static std::uint32_t hashOf(std::string_view id);
     // The slot where id stands, or the empty one where it would go.
     std::size_t slotOf(std::string_view id, std::uint32_t hash) const;
     std::pair<std::uint32_t, bool> insertHashed(std::string_view id, std::uint32_t hash, bool lasting);

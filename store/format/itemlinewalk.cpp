@@ -10,7 +10,7 @@ ItemLineWalk::ItemLineWalk(std::string folder)
     : one_(true), only_(std::move(folder)), onlyHeader_(sectionline::headerLine(only_)) {}
 
 void ItemLineWalk::follow(std::string_view folder) {
-    if (!seen_.insert(folder, false).second)
+    if (!seen_.insert(folder))
         return;
     // A string of an earlier answer takes the identifier in the room it has: a tree of many folders
     // then costs no allocation per header.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "idnumbers.h"
 #include "sectionline.h"
+#include "seenheaders.h"
 
 #include <cstddef>
 #include <functional>
@@ -51,7 +51,7 @@ public:
     // When the walk follows one folder and has not read its header yet, no other line can change
     // anything: the beginning of that header ("[" folder "]"), which a reader may skip to. Null once
     // the header was read, and for other walks.
-    const std::string* awaitedHeader() const { return one_ && seen_.size() == 0 ? &onlyHeader_ : nullptr; }
+    const std::string* awaitedHeader() const { return one_ && seen_.empty() ? &onlyHeader_ : nullptr; }
 
 private:
     // Whether the walk follows the folder of a header.
@@ -69,7 +69,7 @@ private:
     bool one_ = false;
     std::string only_;
     std::string onlyHeader_;
-    IdNumbers seen_; // every folder whose header was read, each copied once
+    SeenHeaders seen_; // every folder whose header was read
     std::vector<std::string> waiting_;
     std::vector<std::string> answered_;
     std::vector<std::string> spare_; // emptied strings of answers given, kept for their room

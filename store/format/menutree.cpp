@@ -5,61 +5,36 @@
 
 #include <algorithm>
 
-namespace {
-
-// How many identifiers wait before they are numbered together: enough that their misses in the table
-// overlap, few enough to stay in the cache.
-constexpr std::size_t kNumberedTogether = 512;
-
-} // namespace
-
 MenuTree::MenuTree(const MenuCatalogues& catalogues) {
     const std::size_t records = catalogueRecordCount(catalogues);
     ids_.reserve(records);
-    named_.reserve(records);
+    named_.reserve(IdNumbers::withRoomToSpare(records));
+    stretchOf_.reserve(IdNumbers::withRoomToSpare(records));
     numberCatalogueRecords(catalogues, ids_, [this](std::uint32_t, RegistryRecordView record) {
         named_.push_back({record.name, record.type, true});
     });
 }
 
-void MenuTree::addSection(const TreeSectionView& section) {
-    // Copied, as the views end with the call; numbered a few hundred at a time, in the same order.
-    auto hold = [this](std::string_view id) {
-        waitingText_ += id;
-        waitingSizes_.push_back(static_cast<std::uint32_t>(id.size()));
-    };
-    hold(section.folder);
-    for (std::string_view id : section.items)
-        hold(id);
-    waitingItems_.push_back(static_cast<std::uint32_t>(section.items.size()));
-    if (waitingSizes_.size() >= kNumberedTogether)
-        numberWaiting();
+void MenuTree::readTree(std::istream& in) {
+    readNumberedSections(in, ids_, [this](const NumberedSections& sections) { addSections(sections); });
 }
 
-void MenuTree::numberWaiting() {
-    scratch_.clear();
-    const char* at = waitingText_.data();
-    for (std::uint32_t size : waitingSizes_) {
-        scratch_.emplace_back(at, size);
-        at += size;
-    }
-    numbers_.resize(scratch_.size());
-    ids_.insertAll(scratch_.data(), scratch_.size(), false, numbers_.data());
+void MenuTree::addSections(const NumberedSections& sections) {
     if (stretchOf_.size() < ids_.size())
         stretchOf_.resize(ids_.size());
-    std::size_t next = 0;
-    for (std::uint32_t count : waitingItems_) {
-        std::uint32_t folder = numbers_[next++];
-        Stretch stretch{static_cast<std::uint32_t>(items_.size()), 0};
-        items_.insert(items_.end(), numbers_.begin() + static_cast<std::ptrdiff_t>(next),
-                      numbers_.begin() + static_cast<std::ptrdiff_t>(next + count));
-        next += count;
-        stretch.end = static_cast<std::uint32_t>(items_.size());
-        stretchOf_[folder] = stretch;
+    // Folders that read one item line share its items.
+    std::size_t keptLine = static_cast<std::size_t>(-1);
+    Stretch kept;
+    for (const NumberedSection& section : sections.sections) {
+        if (section.itemLine != keptLine || section.itemLine == 0) {
+            keptLine = section.itemLine;
+            kept.begin = static_cast<std::uint32_t>(items_.size());
+            items_.insert(items_.end(), sections.itemsOf(section),
+                          sections.itemsOf(section) + section.size());
+            kept.end = static_cast<std::uint32_t>(items_.size());
+        }
+        stretchOf_[section.folder] = kept;
     }
-    waitingText_.clear();
-    waitingSizes_.clear();
-    waitingItems_.clear();
 }
 
 MenuTree::Items MenuTree::itemsOf(std::uint32_t folder) const {
@@ -70,7 +45,6 @@ MenuTree::Items MenuTree::itemsOf(std::uint32_t folder) const {
 }
 
 void MenuTree::walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each) {
-    numberWaiting();
     each({0, rootFolder, rootFolderName, RegistryEntry::kFolderType, false});
     std::uint32_t root = ids_.find(rootFolder);
     if (root == IdNumbers::npos)

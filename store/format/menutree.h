@@ -2,11 +2,12 @@
 
 #include "idnumbers.h"
 #include "menucatalogues.h"
-#include "treesections.h"
+#include "numberedtreereader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,8 @@ public:
     // be those walk is given.
     explicit MenuTree(const MenuCatalogues& catalogues);
 
-    // Takes in one folder of the tree; folders come in the order of the file, each once.
-    void addSection(const TreeSectionView& section);
+    // Reads the whole menu tree from in (readNumberedSections).
+    void readTree(std::istream& in);
 
     // Walks the menu from the root (menuwalk), naming each item from catalogues, and calls each with
     // every line in turn, the root's first.
@@ -59,8 +60,7 @@ private:
         std::uint32_t operator[](std::size_t k) const { return first[k]; }
     };
     Items itemsOf(std::uint32_t folder) const;
-    // Numbers the identifiers of the sections taken in since the last call, in their order.
-    void numberWaiting();
+    void addSections(const NumberedSections& sections);
     // How the catalogues name an identifier, looked up the first time the walk meets it.
     struct Named {
         std::string_view name;
@@ -72,11 +72,4 @@ private:
     std::vector<Named> named_;       // by number, the catalogues' records numbered first
     std::vector<Stretch> stretchOf_; // by number; empty for an identifier with no section
     std::vector<std::uint32_t> items_;
-    // The sections taken in but not numbered yet: their identifiers' bytes one after the other, each
-    // one's size, and each section's number of items (its folder's identifier comes first).
-    std::string waitingText_;
-    std::vector<std::uint32_t> waitingSizes_;
-    std::vector<std::uint32_t> waitingItems_;
-    std::vector<std::string_view> scratch_; // the waiting identifiers, as numberWaiting takes them
-    std::vector<std::uint32_t> numbers_;    // and their numbers
 };

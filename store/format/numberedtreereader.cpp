@@ -1,0 +1,190 @@
+#include "numberedtreereader.h"
+
+#include "blocklinereader.h"
+#include "itemline.h"
+#include "sectionline.h"
+
+#include <istream>
+#include <string_view>
+
+namespace {
+
+// How many identifiers are gathered before they are numbered together: enough that their misses in
+// the table overlap, few enough that they stay in the cache meanwhile.
+constexpr std::size_t kNumberedTogether = 512;
+
+// The walk of ItemLineWalk over numbers. The lines of a block are gathered as views first, then
+// numbered together in the order they came: a header is looked up in ids and marked seen by a bit of
+// its number, an item line numbers its items and answers the folders waiting.
+class SectionNumberer {
+public:
+    SectionNumberer(IdNumbers& ids, const std::function<void(const NumberedSections&)>& each)
+        : ids_(ids), each_(each) {}
+
+    void read(BlockLineReader& lines) {
+        std::string_view line;
+        for (;;) {
+            // The views gathered hold until the reader reads another block: they are numbered first.
+            if (!lines.nextInBlock(line)) {
+                numberGathered();
+                if (!lines.next(line))
+                    break;
+            }
+            take(line);
+        }
+        numberGathered();
+        handOutUnanswered();
+    }
+
+private:
+    // A header (itemLine 0) or an item line that may answer folders, as gathered.
+    struct Gathered {
+        std::uint32_t first; // in gathered_
+        std::uint32_t count;
+        std::size_t itemLine;
+        bool takesItems;
+    };
+    // A folder whose header was read and that no item line answered yet: by its number, or, when it was
+    // new to ids and other folders waited before it, by its place in pending_ (it is numbered when it
+    // is handed out, after the items of those before it).
+    struct Waiting {
+        std::uint32_t number;
+        std::uint32_t pending;
+    };
+
+    void take(std::string_view line) {
+        const sectionline::Kind kind = sectionline::classify(line);
+        if (kind == sectionline::Kind::Header) {
+            marks_.push_back({static_cast<std::uint32_t>(gathered_.size()), 1, 0, true});
+            gathered_.push_back(sectionline::headerId(line));
+            headerSinceItems_ = true;
+        } else if (kind == sectionline::Kind::Items) {
+            ++itemLines_;
+            // Without a header since the last item line no folder waits: the line answers nothing.
+            if (!headerSinceItems_)
+                return;
+            headerSinceItems_ = false;
+            const bool takes = ItemLine::itemsOf(line, split_);
+            marks_.push_back({static_cast<std::uint32_t>(gathered_.size()),
+                              static_cast<std::uint32_t>(split_.size()), itemLines_, takes});
+            gathered_.insert(gathered_.end(), split_.begin(), split_.end());
+        }
+        if (gathered_.size() >= kNumberedTogether)
+            numberGathered();
+    }
+
+    void numberGathered() {
+        if (marks_.empty())
+            return;
+        hashes_.resize(gathered_.size());
+        for (std::size_t k = 0; k < gathered_.size(); ++k)
+            hashes_[k] = IdNumbers::hashOf(gathered_[k]);
+        ids_.roomFor(gathered_.size());
+        ids_.prefetch(hashes_.data(), hashes_.size());
+        for (const Gathered& mark : marks_) {
+            if (mark.itemLine == 0)
+                header(mark.first);
+            else
+                answer(mark);
+        }
+        marks_.clear();
+        gathered_.clear();
+        handOut();
+    }
+
+    // A folder's first header starts it waiting; a later one does nothing. A folder new to ids takes
+    // its number now only when none waits before it: nothing is numbered before its section is handed
+    // out then, so it gets the number it would get there.
+    void header(std::uint32_t k) {
+        const std::string_view id = gathered_[k];
+        std::uint32_t number = ids_.find(id, hashes_[k]);
+        if (number == IdNumbers::npos && !waiting_.empty()) {
+            auto [place, fresh] = pending_.insert(id, false);
+            if (fresh)
+                waiting_.push_back({IdNumbers::npos, place});
+            return;
+        }
+        if (number == IdNumbers::npos)
+            number = ids_.insert(id, hashes_[k], false).first;
+        else if (wasSeen(number))
+            return;
+        markSeen(number);
+        waiting_.push_back({number, IdNumbers::npos});
+    }
+
+    void answer(const Gathered& mark) {
+        if (waiting_.empty())
+            return;
+        // The first folder waiting is numbered already, as it waited behind none.
+        const auto begin = static_cast<std::uint32_t>(out_.items.size());
+        for (std::uint32_t k = mark.first; k < mark.first + mark.count; ++k)
+            out_.items.push_back(ids_.insert(gathered_[k], hashes_[k], false).first);
+        const auto end = static_cast<std::uint32_t>(out_.items.size());
+        for (const Waiting& folder : waiting_)
+            out_.sections.push_back({numberOf(folder), begin, end, mark.itemLine, mark.takesItems});
+        stopWaiting();
+    }
+
+    void handOutUnanswered() {
+        const auto at = static_cast<std::uint32_t>(out_.items.size());
+        for (const Waiting& folder : waiting_)
+            out_.sections.push_back({numberOf(folder), at, at, 0, true});
+        stopWaiting();
+        handOut();
+    }
+
+    std::uint32_t numberOf(const Waiting& folder) {
+        if (folder.pending == IdNumbers::npos)
+            return folder.number;
+        const std::uint32_t number = ids_.insert(pending_[folder.pending], false).first;
+        markSeen(number);
+        return number;
+    }
+
+    void stopWaiting() {
+        waiting_.clear();
+        if (pending_.size() > 0)
+            pending_ = IdNumbers();
+    }
+
+    void handOut() {
+        if (out_.sections.empty())
+            return;
+        each_(out_);
+        out_.sections.clear();
+        out_.items.clear();
+    }
+
+    bool wasSeen(std::uint32_t number) const { return number < seen_.size() && seen_[number]; }
+    void markSeen(std::uint32_t number) {
+        if (number >= seen_.size())
+            seen_.resize(std::max<std::size_t>(ids_.size(), number + 1));
+        seen_[number] = true;
+    }
+
+    IdNumbers& ids_;
+    const std::function<void(const NumberedSections&)>& each_;
+    std::vector<std::string_view> gathered_; // the identifiers of the lines gathered, in line order
+    std::vector<std::uint32_t> hashes_;      // and their hashes
+    std::vector<Gathered> marks_;
+    std::vector<std::string_view> split_; // one item line's items
+    bool headerSinceItems_ = false;
+    std::size_t itemLines_ = 0;
+    std::vector<bool> seen_; // by number: whether its header was read
+    std::vector<Waiting> waiting_;
+    IdNumbers pending_; // the waiting folders not numbered yet, copied
+    NumberedSections out_;
+};
+
+} // namespace
+
+void readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
+                          const std::function<void(const NumberedSections&)>& each) {
+    SectionNumberer(ids, each).read(lines);
+}
+
+void readNumberedSections(std::istream& in, IdNumbers& ids,
+                          const std::function<void(const NumberedSections&)>& each) {
+    BlockLineReader lines(*in.rdbuf());
+    readNumberedSections(lines, ids, each);
+}

@@ -1,0 +1,180 @@
+#include "check/menugraph.h"
+#include "format/blocklinereader.h"
+#include "format/numberedtreereader.h"
+#include "format/treesections.h"
+#include "randommenu.h"
+#include "storetest.h"
+
+#include <random>
+#include <sstream>
+
+namespace {
+
+// What readNumberedSections gave, reading in blocks of blockSize, with the numbers spelled out again
+// through ids.
+std::vector<TreeSection> numberedSections(const std::string& tree, IdNumbers& ids, std::size_t blockSize) {
+    std::vector<TreeSection> sections;
+    std::stringbuf in(tree);
+    BlockLineReader lines(in, blockSize);
+    readNumberedSections(lines, ids, [&](const NumberedSections& batch) {
+        for (const NumberedSection& s : batch.sections) {
+            TreeSection section{std::string(ids[s.folder]), {}, s.hasItemLine(), s.itemLine, s.takesItems};
+            for (std::uint32_t k = s.itemsBegin; k < s.itemsEnd; ++k)
+                section.items.emplace_back(ids[batch.items[k]]);
+            sections.push_back(section);
+        }
+    });
+    return sections;
+}
+
+// The numbers the sections give when each folder's identifier and then its items go into ids in
+// turn, as the readers of the tree did when they were handed the sections one by one.
+std::vector<std::string> numberedInTurn(const std::vector<TreeSection>& sections, IdNumbers& ids) {
+    for (const TreeSection& section : sections) {
+        ids.insert(section.folder, false);
+        for (const std::string& item : section.items)
+            ids.insert(item, false);
+    }
+    std::vector<std::string> all;
+    for (std::uint32_t k = 0; k < ids.size(); ++k)
+        all.emplace_back(ids[k]);
+    return all;
+}
+
+std::string describe(const std::vector<TreeSection>& sections) {
+    std::string text;
+    for (const TreeSection& s : sections) {
+        text += s.folder + " line " + std::to_string(s.itemLine) + (s.hasItemLine ? "" : " none") +
+                (s.takesItems ? "" : " takes none") + ":";
+        for (const std::string& item : s.items)
+            text += " " + item;
+        text += "\n";
+    }
+    return text;
+}
+
+// The numbered reader against readTreeSections on tree: the same folders with the same items, and
+// every identifier numbered as inserting them section by section numbers it, starting from a table
+// that knows known already; read in large blocks, and in blocks small enough to end inside lines.
+void expectReadAlike(const std::string& tree, const std::vector<std::string>& known = {}) {
+    std::istringstream in(tree);
+    const std::vector<TreeSection> expected = readTreeSections(in);
+    IdNumbers inTurn;
+    for (const std::string& id : known)
+        inTurn.insert(id, false);
+    const std::vector<std::string> numbers = numberedInTurn(expected, inTurn);
+    for (std::size_t blockSize : {BlockLineReader::kBlockSize, std::size_t{7}}) {
+        IdNumbers numbered;
+        for (const std::string& id : known)
+            numbered.insert(id, false);
+        const std::vector<TreeSection> sections = numberedSections(tree, numbered, blockSize);
+        ASSERT_EQ(describe(sections), describe(expected)) << blockSize << "\n" << tree;
+        std::vector<std::string> all;
+        for (std::uint32_t k = 0; k < numbered.size(); ++k)
+            all.emplace_back(numbered[k]);
+        EXPECT_EQ(all, numbers) << blockSize << "\n" << tree;
+    }
+}
+
+std::string head(const std::string& id) {
+    return "[" + id + "]\n";
+}
+
+TEST(NumberedTreeReader, ReadsAsTheSectionReaderAndNumbersInItsOrder) {
+    const std::string R = rootFolder;
+    const std::string UV = "Items = " + U + ";" + V + "\n";
+    struct {
+        const char* what;
+        std::string tree;
+    } cases[] = {
+        {"empty file", ""},
+        {"nothing but other lines", "Icon = x\nName = y\n"},
+        {"one folder a section",
+         head(R) + "Items = " + F + ";" + G + "\n" + head(F) + UV + head(G) + "Items = \n"},
+        {"folders without an item line share the next one", head(F) + "Icon = x\n" + head(G) + head(X) + UV},
+        {"a new folder waiting behind another is numbered after that one's items",
+         head(F) + head(X) + "Items = " + W + ";" + X + ";" + U + "\n"},
+        {"a waiting folder's header again",
+         head(F) + head(G) + head(G) + head(F) + UV + head(G) + "Items = " + W + "\n"},
+        {"a second header of a folder adds nothing",
+         head(F) + UV + head(G) + "Items = " + W + "\n" + head(F) + "Items = " + X + "\n"},
+        {"a last header with no item line", head(F) + UV + head(G) + "Icon = x\n"},
+        {"headers without any item line", head(F) + head(G) + head(F) + head(X)},
+        {"an item line before every header is nobody's", UV + head(F) + "Items = " + W + "\n"},
+        {"item lines that answer nobody", head(F) + UV + UV + "Items = " + X + "\n" + head(G) + UV},
+        {"CRLF, stray separators, a header with trailing text",
+         "[" + F + "] old\r\nItems = ;" + U + ";" + V + ";\r\n[" + G + "]\r\nItems = \r\n"},
+        {"an item line with no \"=\" and a bare one",
+         head(F) + "Items: " + U + "\n" + head(G) + "Items\n" + head(X) + UV},
+        {"pieces as the phone reads them",
+         head(F) + "Items=" + U + "; {" + V + "} ;;" + W + " \r\n" + head(G) + "Items = x;;y\n"},
+        {"no line feed at the end", head(F) + "Items = " + W},
+        {"a header as the last line without a line feed", head(F) + UV + "[" + G + "]"},
+        {"the folder in its own items",
+         head(F) + "Items = " + F + ";" + G + "\n" + head(G) + "Items = " + F + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectReadAlike(c.tree);
+        expectReadAlike(c.tree, {G, W, U});
+    }
+}
+
+// Random menus broken as hand-edited files are, and one tree of many of them, whose numbering batches
+// end anywhere.
+TEST(NumberedTreeReader, ReadsRandomTreesAsTheSectionReader) {
+    std::mt19937 random(20261221);
+    auto pick = [&random](unsigned bound) { return static_cast<unsigned>(random() % bound); };
+    std::string many;
+    for (int round = 0; round < 300; ++round) {
+        const std::string tree = randommenu::make(pick).tree;
+        expectReadAlike(tree);
+        many += tree;
+    }
+    expectReadAlike(many);
+}
+
+class NumberedGraph : public StoreTest {};
+
+// The check's graph read from the file is the graph made from the sections one by one: the same nodes
+// in the same order, named the same, and the same sections.
+TEST_F(NumberedGraph, IsTheGraphOfTheSectionsOneByOne) {
+    std::mt19937 random(7);
+    auto pick = [&random](unsigned bound) { return static_cast<unsigned>(random() % bound); };
+    for (int round = 0; round < 100; ++round) {
+        const randommenu::Menu menu = randommenu::make(pick);
+        root.write(kSysRegistryPath, menu.sysRegistry);
+        auto store = openStore();
+        MenuGraph bySections(store->catalogues());
+        std::istringstream sections(menu.tree);
+        readTreeSections(sections, [&](const TreeSectionView& s) { bySections.addSection(s); });
+        MenuGraph read(store->catalogues());
+        std::istringstream in(menu.tree);
+        read.readTree(in);
+        ASSERT_EQ(read.nodes().size(), bySections.nodes().size()) << menu.tree;
+        for (std::size_t k = 0; k < read.nodes().size(); ++k) {
+            const MenuGraph::Node& a = read.nodes()[k];
+            const MenuGraph::Node& b = bySections.nodes()[k];
+            EXPECT_EQ(a.id, b.id) << k << "\n" << menu.tree;
+            EXPECT_EQ(a.name, b.name) << a.id;
+            EXPECT_EQ(a.section, b.section) << a.id;
+            EXPECT_EQ(a.type, b.type) << a.id;
+            EXPECT_EQ(a.known, b.known) << a.id;
+            EXPECT_EQ(a.folder, b.folder) << a.id;
+            EXPECT_EQ(a.autoRun, b.autoRun) << a.id;
+        }
+        ASSERT_EQ(read.sections().size(), bySections.sections().size()) << menu.tree;
+        for (std::size_t k = 0; k < read.sections().size(); ++k) {
+            const MenuGraph::Section& a = read.sections()[k];
+            const MenuGraph::Section& b = bySections.sections()[k];
+            EXPECT_EQ(a.node, b.node) << k;
+            EXPECT_EQ(std::vector<std::uint32_t>(a.items.begin(), a.items.end()),
+                      std::vector<std::uint32_t>(b.items.begin(), b.items.end()))
+                << k;
+            EXPECT_EQ(a.itemLine, b.itemLine) << k;
+            EXPECT_EQ(a.takesItems, b.takesItems) << k;
+        }
+    }
+}
+
+} // namespace
