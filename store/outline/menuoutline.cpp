@@ -91,16 +91,12 @@ std::size_t columnsOf(std::string_view text) {
     return columns;
 }
 
-// FNV-1a: a change of any byte changes it, which is all a digest of one line needs here.
-std::string fnv1a(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+// The 16 hexadecimal digits of a digest, appended to text.
+void appendDigest(std::string& text, std::uint64_t digest) {
+    char digits[16];
+    for (std::size_t i = sizeof digits; i-- > 0; digest >>= 4)
+        digits[i] = "0123456789abcdef"[digest & 0xF];
+    text.append(digits, sizeof digits);
 }
 
 bool isDigest(std::string_view text) {
@@ -176,7 +172,11 @@ std::string MenuOutline::digest(const TreeSnapshot& tree, std::string_view folde
 }
 
 std::string MenuOutline::digestOfLine(const TreeSnapshot& tree, std::size_t k) {
-    return k == TreeSnapshot::npos ? std::string(kNoLine) : fnv1a(tree.itemLine(k));
+    if (k == TreeSnapshot::npos)
+        return std::string(kNoLine);
+    std::string text;
+    appendDigest(text, tree.lineDigest(k));
+    return text;
 }
 
 std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::string_view folder) {
@@ -194,24 +194,17 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& cata
     MenuOutline outline;
     outline.hasSources = true;
     outline.addSource(rootFolder, digest(tree, rootFolder));
-    Shown entry; // of the item the walk is at: isFolder looks it up, visit uses it
-    outlinewalk::walk(
-        tree,
-        [&](std::string_view id) {
-            entry = shown(catalogues, id);
-            return entry.folder;
-        },
-        [&](const outlinewalk::Step& step) {
-            Line line;
-            line.depth = step.depth - 1;
-            line.parent = step.parent;
-            line.id = outline.kept.keep(step.id);
-            line.label = outline.kept.keep(labelOf(entry, step.again));
-            outline.lines.push_back(line);
-            if (step.folder && !step.again)
-                outline.addSource(line.id, digest(tree, line.id));
-            return true;
-        });
+    outlinewalk::walk(tree, catalogues, [&](const outlinewalk::Step& step) {
+        Line line;
+        line.depth = step.depth - 1;
+        line.parent = step.parent;
+        line.id = outline.kept.keep(tree.idText(step.id));
+        line.label = outline.kept.keep(labelOf(shown(step.record), step.again));
+        outline.lines.push_back(line);
+        if (step.folder && !step.again)
+            outline.addSource(line.id, digest(tree, line.id));
+        return true;
+    });
     return outline;
 }
 
@@ -258,70 +251,96 @@ void flush(std::string& text, std::ostream& out, std::size_t atLeast) {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
+// What follows a folder's name on a written outline: kFolderMark, and kShownAbove when it was shown
+// before.
+std::string_view marksOf(const outlinewalk::Step& step) {
+    static const std::string shownAbove =
+        std::string(MenuOutline::kFolderMark) + std::string(MenuOutline::kShownAbove);
+    if (!step.folder)
+        return {};
+    return step.again ? std::string_view(shownAbove) : MenuOutline::kFolderMark;
+}
+
+bool isShownAsItIs(const outlinewalk::Step& step) {
+    return step.record && MenuOutline::shownAsItIs(step.record->name);
+}
+
+// The label of step (labelOf) into label.
+const std::string& labelOf(const outlinewalk::Step& step, std::string& label) {
+    label = step.record ? MenuOutline::shownName(step.record->name) : noDataName;
+    label += marksOf(step);
+    return label;
+}
+
+// The columns of the label of step, without making it for a name shown as it is (ASCII, a column a
+// byte); label is room for it otherwise.
+std::size_t labelColumns(const outlinewalk::Step& step, std::string& label) {
+    if (isShownAsItIs(step))
+        return step.record->name.size() + marksOf(step).size();
+    return columnsOf(labelOf(step, label));
+}
+
+// Appends the line of step to text, its identifier at column; label is room for its label.
+void appendEntry(std::string& text, const TreeSnapshot& tree, const outlinewalk::Step& step,
+                 std::size_t column, std::string& label) {
+    std::size_t indent = kIndent * (step.depth - 1);
+    std::size_t width = indent;
+    text.append(indent, ' ');
+    if (isShownAsItIs(step)) {
+        std::string_view marks = marksOf(step);
+        text += step.record->name;
+        text += marks;
+        width += step.record->name.size() + marks.size();
+    } else {
+        text += labelOf(step, label);
+        width += columnsOf(label);
+    }
+    text.append(width + 2 <= column ? column - width : 2, ' ');
+    text += kIdOpen;
+    text += tree.idText(step.id);
+    text += kIdClose;
+    text += '\n';
+}
+
 } // namespace
 
 void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalogues, std::ostream& out) {
     // Two walks, so that no line is held: the first finds the identifiers' column (it ends as soon as
     // a label is wide enough to settle it), the second writes.
-    std::optional<RegistryView> record; // of the item the walk is at: isFolder looks it up, visit uses it
-    auto isFolder = [&](std::string_view id) {
-        record = catalogues.namedView(id);
-        return record && record->isFolder();
-    };
     std::string label;
-    auto labelAt = [&](const outlinewalk::Step& step) {
-        label = record ? shownName(record->name) : noDataName;
-        if (step.folder)
-            label += kFolderMark;
-        if (step.folder && step.again)
-            label += kShownAbove;
-    };
-    // The columns of the label labelAt makes, without making it for a name shown as it is (ASCII, a
-    // column a byte).
-    auto columnsAt = [&](const outlinewalk::Step& step) {
-        if (!record || !shownAsItIs(record->name)) {
-            labelAt(step);
-            return columnsOf(label);
-        }
-        return record->name.size() + (step.folder ? kFolderMark.size() : 0) +
-               (step.folder && step.again ? kShownAbove.size() : 0);
-    };
     std::size_t widest = 0;
-    outlinewalk::walk(tree, isFolder, [&](const outlinewalk::Step& step) {
-        widest = std::max(widest, kIndent * (step.depth - 1) + columnsAt(step));
+    outlinewalk::walk(tree, catalogues, [&](const outlinewalk::Step& step) {
+        widest = std::max(widest, kIndent * (step.depth - 1) + labelColumns(step, label));
         return widest < kWidestAligned;
     });
     std::size_t column = idColumn(widest);
     std::string text(kHelp);
-    // The sources by their number in the tree, four bytes each; one the tree has no header for (so
-    // no line: "none") stands in order among them as kOther.
-    constexpr std::uint32_t kOther = static_cast<std::uint32_t>(-1);
+    text.reserve(2 * kBlock);
+    // The sources by their identifier number, four bytes each, root first; a root that no line names
+    // and no header has reads no line ("none").
+    constexpr std::uint32_t kUnkept = static_cast<std::uint32_t>(-1);
     std::vector<std::uint32_t> sources;
-    std::vector<std::string_view> others;
-    auto addSource = [&](std::string_view folder) {
-        std::size_t number = tree.folderNumber(folder);
-        sources.push_back(number == TreeSnapshot::npos ? kOther : static_cast<std::uint32_t>(number));
-        if (number == TreeSnapshot::npos)
-            others.push_back(folder);
-    };
-    addSource(rootFolder);
-    outlinewalk::walk(tree, isFolder, [&](const outlinewalk::Step& step) {
-        labelAt(step);
-        appendLine(text, step.depth - 1, label, &step.id, column);
+    std::size_t root = tree.idNumber(rootFolder);
+    sources.push_back(root == TreeSnapshot::npos ? kUnkept : static_cast<std::uint32_t>(root));
+    outlinewalk::walk(tree, catalogues, [&](const outlinewalk::Step& step) {
+        appendEntry(text, tree, step, column, label);
         flush(text, out, kBlock);
         if (step.folder && !step.again)
-            addSource(step.id);
+            sources.push_back(static_cast<std::uint32_t>(step.id));
         return true;
     });
     text += kSourcesHelp;
-    std::size_t other = 0;
-    for (std::uint32_t number : sources) {
-        if (number == kOther) {
-            std::string_view folder = others[other++];
-            appendSource(text, folder, digest(tree, folder));
-        } else {
-            appendSource(text, tree.folderId(number), digestOfLine(tree, tree.lineOfNumber(number)));
-        }
+    for (std::uint32_t id : sources) {
+        std::size_t folder = id == kUnkept ? TreeSnapshot::npos : tree.folderOfId(id);
+        std::size_t k = folder == TreeSnapshot::npos ? TreeSnapshot::npos : tree.lineOfNumber(folder);
+        text += kSourcePrefix;
+        text += id == kUnkept ? std::string_view(rootFolder) : tree.idText(id);
+        text += ' ';
+        if (k == TreeSnapshot::npos)
+            text += kNoLine;
+        else
+            appendDigest(text, tree.lineDigest(k));
+        text += '\n';
         flush(text, out, kBlock);
     }
     flush(text, out, 0);

@@ -1,41 +1,105 @@
 #pragma once
 
+#include "format/menucatalogues.h"
+#include "format/treesnapshot.h"
+
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-class TreeSnapshot;
-
 // The walk of the menu from the root over a tree read whole, as menuwalk walks it (depth first, each
 // item in its folder's order, a folder opened the first time it is met only, a stack of its own), for
-// the outline, which walks a million items: the items are views of the snapshot's lines and a folder
-// opened is a mark by its number, so no item is copied on the way.
+// the outline, which walks a million items: the items are the snapshot's identifier numbers and a
+// folder opened is a mark by that number, so no item is copied or looked up on the way.
 namespace outlinewalk {
 
 // One item met on the walk.
 struct Step {
-    std::size_t depth;   // 1 for the root's items, one more per level below
-    std::size_t parent;  // the step number of the folder it stands in; npos for the root's items
-    std::string_view id; // a view of the snapshot, which holds while it does
-    bool folder;         // isFolder said so
-    bool again;          // a folder met before, not opened again
+    std::size_t depth;  // 1 for the root's items, one more per level below
+    std::size_t parent; // the step number of the folder it stands in; npos for the root's items
+    std::size_t id;     // the item's identifier number in the snapshot (TreeSnapshot::idText)
+    // The item's record as the outline names it (MenuCatalogues::namedView), none when no catalogue
+    // knows it; its name holds while the catalogues stay loaded.
+    const std::optional<RegistryView>& record;
+    bool folder; // its record is a folder's
+    bool again;  // a folder met before, not opened again
 };
 inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 // Walks tree from the root: its items are the plain identifiers of each folder's item line
-// (MenuOutline::plainItems); isFolder says whether an item is a folder to open, visit sees each step
-// in turn (its step number counts from 0), right after isFolder for the same item. visit returns
-// false to end the walk there.
-void walk(const TreeSnapshot& tree, const std::function<bool(std::string_view)>& isFolder,
-          const std::function<bool(const Step&)>& visit);
+// (MenuOutline::plainItems), a folder the items whose record in catalogues says so; visit(step) sees
+// each step in turn (its step number counts from 0) and returns false to end the walk there. A
+// folder's items are looked up together when it is opened, each once, so that the lookups overlap.
+template <typename Visit>
+void walk(const TreeSnapshot& tree, const MenuCatalogues& catalogues, Visit&& visit);
 
 // True when text is an item line in the store's own form ("Items = " and canonical identifiers joined
 // by single ";") or that prefix alone: ids then gets its pieces, as ItemLine gives them, views of
 // text. False, with ids empty, for any other line, which ItemLine reads.
-bool plainPieces(std::string_view text, std::vector<std::string_view>& ids);
+inline bool plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
+    return TreeSnapshot::plainPieces(text, ids);
+}
 
 // The plain identifiers on item line k of tree, in line order, as views of it.
 void plainItemsOf(const TreeSnapshot& tree, std::size_t k, std::vector<std::string_view>& ids);
+
+template <typename Visit>
+void walk(const TreeSnapshot& tree, const MenuCatalogues& catalogues, Visit&& visit) {
+    struct Level {
+        const std::uint32_t* ids = nullptr;
+        std::vector<std::optional<RegistryView>> records; // of ids, in their order
+        std::size_t next = 0;
+        std::size_t step = npos; // the step of the folder whose items these are
+    };
+    // The items of the folder with identifier number id (none when it reads no line), looked up.
+    auto itemsOf = [&tree, &catalogues](std::size_t id, Level& level) {
+        std::size_t folder = id == TreeSnapshot::npos ? TreeSnapshot::npos : tree.folderOfId(id);
+        std::size_t k = folder == TreeSnapshot::npos ? TreeSnapshot::npos : tree.lineOfNumber(folder);
+        level.records.clear();
+        level.next = 0;
+        if (k == TreeSnapshot::npos)
+            return;
+        level.ids = tree.idsBegin(k);
+        for (const std::uint32_t* item = level.ids; item != tree.idsEnd(k); ++item)
+            level.records.push_back(catalogues.namedView(tree.idText(*item)));
+    };
+    // Every item is a kept identifier, so a mark per number says which folders are open; the root is
+    // open from the start, whether or not an item names it.
+    std::vector<bool> opened(tree.idCount(), false);
+    const std::size_t root = tree.idNumber(rootFolder);
+    if (root != TreeSnapshot::npos)
+        opened[root] = true;
+    // Levels stay in place when the walk goes up, so their lists keep their room for the next folder.
+    std::vector<Level> stack(1);
+    itemsOf(root, stack[0]);
+    std::size_t depth = 1;
+    std::size_t steps = 0;
+    while (depth > 0) {
+        Level& level = stack[depth - 1];
+        if (level.next == level.records.size()) {
+            --depth;
+            continue;
+        }
+        const std::size_t at = level.next++;
+        const std::size_t id = level.ids[at];
+        const std::optional<RegistryView>& record = level.records[at];
+        const bool folder = record && record->isFolder();
+        const bool open = folder && !opened[id];
+        if (open)
+            opened[id] = true;
+        if (!visit(Step{depth, level.step, id, record, folder, folder && !open}))
+            return;
+        const std::size_t step = steps++;
+        if (!open)
+            continue;
+        if (depth == stack.size())
+            stack.emplace_back(); // level and record refer into stack: neither is used past here
+        itemsOf(id, stack[depth]);
+        stack[depth].step = step;
+        ++depth;
+    }
+}
 
 } // namespace outlinewalk
