@@ -8,35 +8,55 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <istream>
 
 namespace {
 
-// isCanonicalUuid for the 36 bytes at id, by a table: a read checks a million pieces, and a test
-// holds the two to the same answer for every byte at every place.
+// Whether each of the eight bytes of word is a hexadecimal digit, in either case: a range check of
+// all eight at once, on their low seven bits (no carry crosses a byte), the eighth bit clear besides.
+bool allHex(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t low = word & ~kHigh;
+    // Bit 7 of a byte of low + (0x80 - n) is set when the byte is n or more.
+    auto atLeast = [low](std::uint64_t n, std::uint64_t bytes) { return bytes + (0x80 - n) * kOnes; };
+    const std::uint64_t digit = atLeast(0x30, low) & ~atLeast(0x3A, low);
+    // "A" to "F" with the lower case bit set are "a" to "f".
+    const std::uint64_t folded = low | 0x20 * kOnes;
+    const std::uint64_t letter = atLeast(0x61, folded) & ~atLeast(0x67, folded);
+    return (word & kHigh) == 0 && ((digit | letter) & kHigh) == kHigh;
+}
+
+// isCanonicalUuid for the 36 bytes at id, eight bytes at a time: a read checks a million pieces, and a
+// test holds the two to the same answer for every byte at every place.
 bool isPlainId(const char* id) {
-    static const std::array<bool, 256> hex = [] {
-        std::array<bool, 256> digits{};
-        for (char c : std::string_view("0123456789abcdefABCDEF"))
-            digits[static_cast<unsigned char>(c)] = true;
-        return digits;
-    }();
     if (id[8] != '-' || id[13] != '-' || id[18] != '-' || id[23] != '-')
         return false;
+    // The digits with the dashes put out of the way: 8, 4, 4, 4 and 12 of them, and "0" to make 40.
+    char digits[40];
+    std::memcpy(digits, id, 8);
+    std::memcpy(digits + 8, id + 9, 4);
+    std::memcpy(digits + 12, id + 14, 4);
+    std::memcpy(digits + 16, id + 19, 4);
+    std::memcpy(digits + 20, id + 24, 12);
+    std::memset(digits + 32, '0', 8);
     bool plain = true;
-    for (std::size_t i = 0; i < sectionline::kIdLength; ++i) {
-        if (i != 8 && i != 13 && i != 18 && i != 23)
-            plain &= hex[static_cast<unsigned char>(id[i])];
+    for (std::size_t at = 0; at < sizeof digits; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, digits + at, 8);
+        plain &= allHex(word);
     }
     return plain;
 }
 
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3ull;
-    }
+// The digest of a line: FNV-1a, 64 bits, over its bytes.
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
+
+std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
+    for (char byte : bytes)
+        hash = (hash ^ static_cast<unsigned char>(byte)) * kFnvPrime;
     return hash;
 }
 
@@ -90,12 +110,17 @@ void TreeSnapshot::read(std::istream& in) {
         waitingFrom_ = folderLines_.size();
         takeLine(line);
     }
+    digestPlainLines();
 }
 
 void TreeSnapshot::takeLine(std::string_view line) {
-    digests_.push_back(fnv1a(line));
-    if (!takePlain(line)) {
-        spelled_.push_back(static_cast<std::uint32_t>(lineCount() - 1));
+    auto k = static_cast<std::uint32_t>(lineCount());
+    if (takePlain(line)) {
+        // Taken with the others once the whole tree is read (digestPlainLines).
+        digests_.push_back(0);
+    } else {
+        digests_.push_back(fnv1a(kFnvStart, line));
+        spelled_.push_back(k);
         spelledText_.push_back(kept_.keep(line));
         ItemLine::itemsOf(line, pieces_);
         for (std::string_view piece : pieces_) {
@@ -104,6 +129,77 @@ void TreeSnapshot::takeLine(std::string_view line) {
         }
     }
     lineStarts_.push_back(static_cast<std::uint32_t>(ids_.size()));
+}
+
+void TreeSnapshot::digestPlainLines() {
+    // A line's hash is one chain of multiplies, byte after byte; the lines' chains are taken four side
+    // by side, so that each waits on its own multiply while the others' go on. A line in the store's
+    // own form is the prefix, then its identifiers with a separator before each but the first.
+    constexpr std::size_t kLanes = 4;
+    const std::uint64_t afterPrefix = fnv1a(kFnvStart, sectionline::kItemsPrefix);
+    std::vector<std::uint32_t> lanes;
+    auto finish = [&](std::size_t k, std::uint64_t hash, const std::uint32_t* id) {
+        for (; id != idsEnd(k); ++id) {
+            if (id != idsBegin(k))
+                hash = (hash ^ static_cast<unsigned char>(sectionline::kSeparator)) * kFnvPrime;
+            hash = fnv1a(hash, idText(*id));
+        }
+        digests_[k] = hash;
+    };
+    auto digestLanes = [&] {
+        std::uint64_t hash[kLanes];
+        const std::uint32_t* id[kLanes];
+        std::size_t common = static_cast<std::size_t>(-1);
+        for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+            hash[lane] = afterPrefix;
+            id[lane] = idsBegin(lanes[lane]);
+            common = std::min(common, static_cast<std::size_t>(idsEnd(lanes[lane]) - id[lane]));
+        }
+        if (lanes.size() == kLanes && common > 0)
+            digestSideBySide(hash, id, common);
+        for (std::size_t lane = 0; lane < lanes.size(); ++lane)
+            finish(lanes[lane], hash[lane], id[lane]);
+        lanes.clear();
+    };
+    std::size_t spelled = 0;
+    for (std::size_t k = 0; k < lineCount(); ++k) {
+        if (spelled < spelled_.size() && spelled_[spelled] == k) {
+            ++spelled;
+            continue;
+        }
+        lanes.push_back(static_cast<std::uint32_t>(k));
+        if (lanes.size() == kLanes)
+            digestLanes();
+    }
+    digestLanes();
+}
+
+void TreeSnapshot::digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_t* (&ids)[4],
+                                    std::size_t count) const {
+    const std::uint32_t* first[4] = {ids[0], ids[1], ids[2], ids[3]};
+    std::uint64_t h0 = hash[0], h1 = hash[1], h2 = hash[2], h3 = hash[3];
+    auto step = [](std::uint64_t h, char byte) { return (h ^ static_cast<unsigned char>(byte)) * kFnvPrime; };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            h0 = step(h0, sectionline::kSeparator);
+            h1 = step(h1, sectionline::kSeparator);
+            h2 = step(h2, sectionline::kSeparator);
+            h3 = step(h3, sectionline::kSeparator);
+        }
+        const char* t0 = idText(ids[0][i]).data();
+        const char* t1 = idText(ids[1][i]).data();
+        const char* t2 = idText(ids[2][i]).data();
+        const char* t3 = idText(ids[3][i]).data();
+        for (std::size_t b = 0; b < kIdWidth; ++b) {
+            h0 = step(h0, t0[b]);
+            h1 = step(h1, t1[b]);
+            h2 = step(h2, t2[b]);
+            h3 = step(h3, t3[b]);
+        }
+    }
+    hash[0] = h0, hash[1] = h1, hash[2] = h2, hash[3] = h3;
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        ids[lane] = first[lane] + count;
 }
 
 bool TreeSnapshot::takePlain(std::string_view line) {
@@ -130,7 +226,8 @@ std::uint32_t TreeSnapshot::numberOf(std::string_view text, std::uint64_t hash) 
     std::size_t mask = table_.size() - 1;
     for (std::size_t slot = hash & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
         std::uint64_t entry = table_[slot];
-        if ((entry & ~kNumberMask) == fingerprint && idText(entry & kNumberMask) == text)
+        if ((entry & ~kNumberMask) == fingerprint &&
+            std::memcmp(idText(entry & kNumberMask).data(), text.data(), kIdWidth) == 0)
             return static_cast<std::uint32_t>(entry & kNumberMask);
     }
     if (idCount() == capacity_)

@@ -37,7 +37,7 @@ public:
     // The number of item lines that a folder reads, and item line k of them, in the order of the file,
     // byte for byte. The view holds while the snapshot does (a line held by its numbers is spelled out
     // once, when first asked for).
-    std::size_t lineCount() const { return digests_.size(); }
+    std::size_t lineCount() const { return lineStarts_.size() - 1; }
     std::string_view itemLine(std::size_t k) const;
     // The FNV-1a hash (64 bits) of item line k's bytes.
     std::uint64_t lineDigest(std::size_t k) const { return digests_[k]; }
@@ -78,6 +78,11 @@ private:
     // Numbers the identifiers of line if it is in the store's own form; false, with none added, if not.
     bool takePlain(std::string_view line);
     bool isSpelled(std::size_t k) const;
+    // Takes the digests of the lines held by their numbers, which the read leaves for the end.
+    void digestPlainLines();
+    // Goes on with the digests hash of four such lines over their next count identifiers, which start
+    // at ids; moves ids past them.
+    void digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_t* (&ids)[4], std::size_t count) const;
     // The number of text (36 bytes), numbered now if it was not yet; hash is identifierHash(text).
     std::uint32_t numberOf(std::string_view text, std::uint64_t hash);
     void grow();

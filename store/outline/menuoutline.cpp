@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -91,12 +93,11 @@ std::size_t columnsOf(std::string_view text) {
     return columns;
 }
 
-// The 16 hexadecimal digits of a digest, appended to text.
-void appendDigest(std::string& text, std::uint64_t digest) {
-    char digits[16];
+// The 16 hexadecimal digits of a digest, in digits.
+std::string_view digestText(std::uint64_t digest, char (&digits)[16]) {
     for (std::size_t i = sizeof digits; i-- > 0; digest >>= 4)
         digits[i] = "0123456789abcdef"[digest & 0xF];
-    text.append(digits, sizeof digits);
+    return {digits, sizeof digits};
 }
 
 bool isDigest(std::string_view text) {
@@ -134,8 +135,13 @@ MenuOutline::Shown MenuOutline::shown(const std::optional<RegistryView>& record)
 }
 
 bool MenuOutline::shownAsItIs(std::string_view bytes) {
-    return !bytes.empty() && bytes.front() != ' ' && bytes.front() != kComment && bytes.back() != ' ' &&
-           std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0x20 && byte < 0x7f; });
+    if (bytes.empty() || bytes.front() == ' ' || bytes.front() == kComment || bytes.back() == ' ')
+        return false;
+    // Every byte looked at, without a branch a byte: a million names are asked about.
+    bool printable = true;
+    for (char byte : bytes)
+        printable &= static_cast<unsigned char>(byte - 0x20) < 0x5f;
+    return printable;
 }
 
 std::string MenuOutline::shownName(std::string_view bytes) {
@@ -174,9 +180,8 @@ std::string MenuOutline::digest(const TreeSnapshot& tree, std::string_view folde
 std::string MenuOutline::digestOfLine(const TreeSnapshot& tree, std::size_t k) {
     if (k == TreeSnapshot::npos)
         return std::string(kNoLine);
-    std::string text;
-    appendDigest(text, tree.lineDigest(k));
-    return text;
+    char digits[16];
+    return std::string(digestText(tree.lineDigest(k), digits));
 }
 
 std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::string_view folder) {
@@ -194,7 +199,8 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& cata
     MenuOutline outline;
     outline.hasSources = true;
     outline.addSource(rootFolder, digest(tree, rootFolder));
-    outlinewalk::walk(tree, catalogues, [&](const outlinewalk::Step& step) {
+    outlinewalk::ItemRecords records(tree, catalogues);
+    outlinewalk::walk(tree, records, [&](const outlinewalk::Step& step) {
         Line line;
         line.depth = step.depth - 1;
         line.parent = step.parent;
@@ -251,14 +257,65 @@ void flush(std::string& text, std::ostream& out, std::size_t atLeast) {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
+// The text of an outline being written, written out a block at a time: each line is put together in
+// place, without a string's checks for every piece of it.
+class OutlineText {
+public:
+    explicit OutlineText(std::ostream& out) : out_(out), room_(new char[kRoom]) {}
+
+    OutlineText& operator+=(std::string_view bytes) {
+        if (bytes.size() > kRoom - size_)
+            return spill(bytes);
+        std::memcpy(room_.get() + size_, bytes.data(), bytes.size());
+        size_ += bytes.size();
+        return *this;
+    }
+    OutlineText& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
+    void blanks(std::size_t count) {
+        static const std::string many(64, ' ');
+        for (std::size_t n; count > 0; count -= n) {
+            n = std::min(count, many.size());
+            *this += std::string_view(many.data(), n);
+        }
+    }
+    // Writes out what is held, once a block is (at the end of a line).
+    void flush() {
+        if (size_ >= kBlock)
+            finish();
+    }
+    // Writes out what is held.
+    void finish() {
+        out_.write(room_.get(), static_cast<std::streamsize>(size_));
+        size_ = 0;
+    }
+
+private:
+    // Room for a block and a line beyond it, or a piece too long for what is left.
+    static constexpr std::size_t kRoom = 2 * kBlock;
+    OutlineText& spill(std::string_view bytes) {
+        finish();
+        if (bytes.size() > kRoom) {
+            out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return *this;
+        }
+        return *this += bytes;
+    }
+
+    std::ostream& out_;
+    std::unique_ptr<char[]> room_;
+    std::size_t size_ = 0;
+};
+
 // What follows a folder's name on a written outline: kFolderMark, and kShownAbove when it was shown
 // before.
 std::string_view marksOf(const outlinewalk::Step& step) {
-    static const std::string shownAbove =
-        std::string(MenuOutline::kFolderMark) + std::string(MenuOutline::kShownAbove);
+    constexpr std::string_view kMarkedAbove = "/ (shown above)";
+    static_assert(kMarkedAbove.substr(0, MenuOutline::kFolderMark.size()) == MenuOutline::kFolderMark &&
+                      kMarkedAbove.substr(MenuOutline::kFolderMark.size()) == MenuOutline::kShownAbove,
+                  "a folder shown above: its mark, then the words");
     if (!step.folder)
         return {};
-    return step.again ? std::string_view(shownAbove) : MenuOutline::kFolderMark;
+    return step.again ? kMarkedAbove : MenuOutline::kFolderMark;
 }
 
 bool isShownAsItIs(const outlinewalk::Step& step) {
@@ -281,11 +338,11 @@ std::size_t labelColumns(const outlinewalk::Step& step, std::string& label) {
 }
 
 // Appends the line of step to text, its identifier at column; label is room for its label.
-void appendEntry(std::string& text, const TreeSnapshot& tree, const outlinewalk::Step& step,
+void appendEntry(OutlineText& text, const TreeSnapshot& tree, const outlinewalk::Step& step,
                  std::size_t column, std::string& label) {
     std::size_t indent = kIndent * (step.depth - 1);
     std::size_t width = indent;
-    text.append(indent, ' ');
+    text.blanks(indent);
     if (isShownAsItIs(step)) {
         std::string_view marks = marksOf(step);
         text += step.record->name;
@@ -295,11 +352,12 @@ void appendEntry(std::string& text, const TreeSnapshot& tree, const outlinewalk:
         text += labelOf(step, label);
         width += columnsOf(label);
     }
-    text.append(width + 2 <= column ? column - width : 2, ' ');
+    text.blanks(width + 2 <= column ? column - width : 2);
     text += kIdOpen;
     text += tree.idText(step.id);
     text += kIdClose;
     text += '\n';
+    text.flush();
 }
 
 } // namespace
@@ -307,29 +365,30 @@ void appendEntry(std::string& text, const TreeSnapshot& tree, const outlinewalk:
 void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalogues, std::ostream& out) {
     // Two walks, so that no line is held: the first finds the identifiers' column (it ends as soon as
     // a label is wide enough to settle it), the second writes.
+    outlinewalk::ItemRecords records(tree, catalogues);
     std::string label;
     std::size_t widest = 0;
-    outlinewalk::walk(tree, catalogues, [&](const outlinewalk::Step& step) {
+    outlinewalk::walk(tree, records, [&](const outlinewalk::Step& step) {
         widest = std::max(widest, kIndent * (step.depth - 1) + labelColumns(step, label));
         return widest < kWidestAligned;
     });
     std::size_t column = idColumn(widest);
-    std::string text(kHelp);
-    text.reserve(2 * kBlock);
+    OutlineText text(out);
+    text += kHelp;
     // The sources by their identifier number, four bytes each, root first; a root that no line names
     // and no header has reads no line ("none").
     constexpr std::uint32_t kUnkept = static_cast<std::uint32_t>(-1);
     std::vector<std::uint32_t> sources;
     std::size_t root = tree.idNumber(rootFolder);
     sources.push_back(root == TreeSnapshot::npos ? kUnkept : static_cast<std::uint32_t>(root));
-    outlinewalk::walk(tree, catalogues, [&](const outlinewalk::Step& step) {
+    outlinewalk::walk(tree, records, [&](const outlinewalk::Step& step) {
         appendEntry(text, tree, step, column, label);
-        flush(text, out, kBlock);
         if (step.folder && !step.again)
             sources.push_back(static_cast<std::uint32_t>(step.id));
         return true;
     });
     text += kSourcesHelp;
+    char digits[16];
     for (std::uint32_t id : sources) {
         std::size_t folder = id == kUnkept ? TreeSnapshot::npos : tree.folderOfId(id);
         std::size_t k = folder == TreeSnapshot::npos ? TreeSnapshot::npos : tree.lineOfNumber(folder);
@@ -339,11 +398,11 @@ void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalo
         if (k == TreeSnapshot::npos)
             text += kNoLine;
         else
-            appendDigest(text, tree.lineDigest(k));
+            text += digestText(tree.lineDigest(k), digits);
         text += '\n';
-        flush(text, out, kBlock);
+        text.flush();
     }
-    flush(text, out, 0);
+    text.finish();
 }
 
 void MenuOutline::write(std::ostream& out) const {

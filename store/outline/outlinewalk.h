@@ -28,12 +28,59 @@ struct Step {
 };
 inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+// The record of each item of a tree as the outline names it (MenuCatalogues::namedView), looked up
+// once however often the item stands in the menu and however many walks ask: kept by the item's
+// identifier number as where the catalogues hold it, four bytes an identifier of the tree.
+class ItemRecords {
+public:
+    ItemRecords(const TreeSnapshot& tree, const MenuCatalogues& catalogues)
+        : tree_(tree), catalogues_(catalogues), places_(tree.idCount(), kUnasked),
+          root_(tree.idNumber(rootFolder)) {}
+
+    // The record of the item with identifier number id; its name holds while the catalogues stay
+    // loaded.
+    std::optional<RegistryView> of(std::size_t id) {
+        std::uint32_t& place = places_[id];
+        if (place == kUnasked)
+            place = placeOf(id);
+        if (place == kNowhere || place == kFarOut)
+            return place == kNowhere ? std::nullopt : catalogues_.namedView(tree_.idText(id));
+        RegistryRecordView found =
+            catalogues_.inListingOrder()[place >> kRecordBits]->entries[place & kRecordMask];
+        return RegistryView{found.name, found.type};
+    }
+
+private:
+    // A place: the catalogue's number in listing order in the top two bits, the record's below.
+    static constexpr unsigned kRecordBits = 30;
+    static constexpr std::uint32_t kRecordMask = (1u << kRecordBits) - 1;
+    static constexpr std::uint32_t kUnasked = static_cast<std::uint32_t>(-1);
+    static constexpr std::uint32_t kNowhere = kUnasked - 1; // no catalogue knows it
+    static constexpr std::uint32_t kFarOut = kUnasked - 2;  // the root, or a record past kRecordMask
+    std::uint32_t placeOf(std::size_t id) const {
+        std::size_t catalogue = 0;
+        std::size_t record = 0;
+        if (id == root_)
+            return kFarOut;
+        if (!catalogues_.listingPlace(tree_.idText(id), catalogue, record))
+            return kNowhere;
+        // A record so far on that its place would read as one of the marks above is asked each time.
+        if (record > kRecordMask - 3)
+            return kFarOut;
+        return (static_cast<std::uint32_t>(catalogue) << kRecordBits) | static_cast<std::uint32_t>(record);
+    }
+
+    const TreeSnapshot& tree_;
+    const MenuCatalogues& catalogues_;
+    std::vector<std::uint32_t> places_;
+    std::size_t root_;
+};
+
 // Walks tree from the root: its items are the plain identifiers of each folder's item line
-// (MenuOutline::plainItems), a folder the items whose record in catalogues says so; visit(step) sees
+// (MenuOutline::plainItems), a folder the items whose record (records) says so; visit(step) sees
 // each step in turn (its step number counts from 0) and returns false to end the walk there. A
-// folder's items are looked up together when it is opened, each once, so that the lookups overlap.
-template <typename Visit>
-void walk(const TreeSnapshot& tree, const MenuCatalogues& catalogues, Visit&& visit);
+// folder's items are looked up together when it is opened, so that the lookups overlap.
+template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& records, Visit&& visit);
 
 // True when text is an item line in the store's own form ("Items = " and canonical identifiers joined
 // by single ";") or that prefix alone: ids then gets its pieces, as ItemLine gives them, views of
@@ -45,8 +92,7 @@ inline bool plainPieces(std::string_view text, std::vector<std::string_view>& id
 // The plain identifiers on item line k of tree, in line order, as views of it.
 void plainItemsOf(const TreeSnapshot& tree, std::size_t k, std::vector<std::string_view>& ids);
 
-template <typename Visit>
-void walk(const TreeSnapshot& tree, const MenuCatalogues& catalogues, Visit&& visit) {
+template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& records, Visit&& visit) {
     struct Level {
         const std::uint32_t* ids = nullptr;
         std::vector<std::optional<RegistryView>> records; // of ids, in their order
@@ -54,7 +100,7 @@ void walk(const TreeSnapshot& tree, const MenuCatalogues& catalogues, Visit&& vi
         std::size_t step = npos; // the step of the folder whose items these are
     };
     // The items of the folder with identifier number id (none when it reads no line), looked up.
-    auto itemsOf = [&tree, &catalogues](std::size_t id, Level& level) {
+    auto itemsOf = [&tree, &records](std::size_t id, Level& level) {
         std::size_t folder = id == TreeSnapshot::npos ? TreeSnapshot::npos : tree.folderOfId(id);
         std::size_t k = folder == TreeSnapshot::npos ? TreeSnapshot::npos : tree.lineOfNumber(folder);
         level.records.clear();
@@ -63,7 +109,7 @@ void walk(const TreeSnapshot& tree, const MenuCatalogues& catalogues, Visit&& vi
             return;
         level.ids = tree.idsBegin(k);
         for (const std::uint32_t* item = level.ids; item != tree.idsEnd(k); ++item)
-            level.records.push_back(catalogues.namedView(tree.idText(*item)));
+            level.records.push_back(records.of(*item));
     };
     // Every item is a kept identifier, so a mark per number says which folders are open; the root is
     // open from the start, whether or not an item names it.
