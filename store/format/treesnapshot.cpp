@@ -13,6 +13,15 @@
 
 namespace {
 
+// Asks the processor to fetch what at points to, where the compiler offers that.
+void prefetch(const void* at) {
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
 // Whether each of the eight bytes of word is a hexadecimal digit, in either case: a range check of
 // all eight at once, on their low seven bits (no carry crosses a byte), the eighth bit clear besides.
 bool allHex(std::uint64_t word) {
@@ -60,28 +69,31 @@ std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
     return hash;
 }
 
+// Whether text is an item line in the store's own form or its prefix alone: after the prefix, a
+// plain identifier every kItemStride bytes, a separator between two and none after the last.
+bool isOwnForm(std::string_view text) {
+    using namespace sectionline;
+    if (!startsWith(text, kItemsPrefix))
+        return false;
+    const std::size_t body = text.size() - kItemsPrefix.size();
+    if (body != 0 && (body + 1) % kItemStride != 0)
+        return false;
+    for (std::size_t at = kItemsPrefix.size(); at < text.size(); at += kItemStride) {
+        if (!isPlainId(text.data() + at) ||
+            (at + kIdLength < text.size() && text[at + kIdLength] != kSeparator))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool TreeSnapshot::plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
     ids.clear();
-    if (!sectionline::startsWith(text, sectionline::kItemsPrefix))
+    if (!isOwnForm(text))
         return false;
-    std::size_t at = sectionline::kItemsPrefix.size();
-    while (at < text.size()) {
-        std::string_view id = text.substr(at, sectionline::kIdLength);
-        if (id.size() != sectionline::kIdLength || !isPlainId(id.data())) {
-            ids.clear();
-            return false;
-        }
-        ids.push_back(id);
-        at += sectionline::kIdLength;
-        // One separator between two identifiers; one at the end is no longer this form.
-        if (at < text.size() && (text[at] != sectionline::kSeparator || at + 1 == text.size())) {
-            ids.clear();
-            return false;
-        }
-        ++at;
-    }
+    for (std::size_t at = sectionline::kItemsPrefix.size(); at < text.size(); at += sectionline::kItemStride)
+        ids.push_back(text.substr(at, sectionline::kIdLength));
     return true;
 }
 
@@ -203,16 +215,33 @@ void TreeSnapshot::digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_
 }
 
 bool TreeSnapshot::takePlain(std::string_view line) {
-    if (!plainPieces(line, pieces_))
+    if (!isOwnForm(line))
         return false;
-    for (std::string_view id : pieces_)
-        ids_.push_back(numberOf(id, identifierHash(id)));
+    // All hashed first, and the slots they start at asked for, so that the table's cache misses over a
+    // long line come together rather than one after another.
+    hashes_.clear();
+    for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size();
+         at += sectionline::kItemStride) {
+        hashes_.push_back(identifierHash(line.substr(at, sectionline::kIdLength)));
+        prefetch(&table_[hashes_.back() & (table_.size() - 1)]);
+    }
+    std::size_t at = sectionline::kItemsPrefix.size();
+    for (std::uint64_t hash : hashes_) {
+        ids_.push_back(numberOf(line.substr(at, sectionline::kIdLength), hash));
+        at += sectionline::kItemStride;
+    }
     return true;
 }
 
 void TreeSnapshot::startFolder(std::string_view folder) {
     static_assert(kIdWidth == sectionline::kIdLength, "a header holds one identifier");
-    std::uint32_t id = numberOf(folder, identifierHash(folder));
+    // Headers mostly follow in the order their folders were first named on the lines before them (a
+    // tree laid out level by level): the identifier numbered after the last header's is tried before
+    // the table, a look at bytes most likely in the cache already.
+    std::uint32_t id = lastHeader_ + 1;
+    if (id >= idCount() || std::memcmp(idText(id).data(), folder.data(), kIdWidth) != 0)
+        id = numberOf(folder, identifierHash(folder));
+    lastHeader_ = id;
     // A later header of the same folder starts nothing new.
     if (idFolders_[id] != kNone)
         return;

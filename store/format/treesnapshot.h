@@ -119,6 +119,9 @@ private:
     mutable std::unordered_map<std::size_t, std::string_view> spelledOut_;
     mutable KeptText spelledOutText_;
     std::vector<std::string_view> pieces_; // scratch for the line being read
-    std::size_t waitingFrom_ = 0;          // the folders from here on wait for an item line
+    std::vector<std::uint64_t> hashes_;    // the same
+    // The number of the identifier of the last header read; kNone before the first.
+    std::uint32_t lastHeader_ = kNone;
+    std::size_t waitingFrom_ = 0; // the folders from here on wait for an item line
     std::size_t itemLineCount_ = 0;
 };

@@ -271,6 +271,25 @@ public:
         return *this;
     }
     OutlineText& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
+    // Ends an entry's line with id (canonical, 36 bytes) in its brackets: the bytes a million lines end
+    // with, copied as a block of a size known here.
+    void endEntry(std::string_view id) {
+        constexpr std::size_t kIdWidth = 36;
+        constexpr std::size_t kEnd = kIdWidth + 3;
+        if (id.size() != kIdWidth || kRoom - size_ < kEnd) {
+            *this += kIdOpen;
+            *this += id;
+            *this += kIdClose;
+            *this += '\n';
+            return;
+        }
+        char* at = room_.get() + size_;
+        at[0] = kIdOpen;
+        std::memcpy(at + 1, id.data(), kIdWidth);
+        at[kIdWidth + 1] = kIdClose;
+        at[kIdWidth + 2] = '\n';
+        size_ += kEnd;
+    }
     void blanks(std::size_t count) {
         static const std::string many(64, ' ');
         for (std::size_t n; count > 0; count -= n) {
@@ -353,10 +372,7 @@ void appendEntry(OutlineText& text, const TreeSnapshot& tree, const outlinewalk:
         width += columnsOf(label);
     }
     text.blanks(width + 2 <= column ? column - width : 2);
-    text += kIdOpen;
-    text += tree.idText(step.id);
-    text += kIdClose;
-    text += '\n';
+    text.endEntry(tree.idText(step.id));
     text.flush();
 }
 
