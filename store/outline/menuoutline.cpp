@@ -382,6 +382,7 @@ void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalo
     // Two walks, so that no line is held: the first finds the identifiers' column (it ends as soon as
     // a label is wide enough to settle it), the second writes.
     outlinewalk::ItemRecords records(tree, catalogues);
+    records.lookUpAll();
     std::string label;
     std::size_t widest = 0;
     outlinewalk::walk(tree, records, [&](const outlinewalk::Step& step) {

@@ -37,6 +37,15 @@ public:
         : tree_(tree), catalogues_(catalogues), places_(tree.idCount(), kUnasked),
           root_(tree.idNumber(rootFolder)) {}
 
+    // Looks every identifier of the tree up at once, in their order: the lookups do not wait on each
+    // other as a walk's do, and a tree's identifiers mostly stand in the order of the catalogues'
+    // records, so most of what they look at is at hand.
+    void lookUpAll() {
+        for (std::size_t id = 0; id < places_.size(); ++id) {
+            if (places_[id] == kUnasked)
+                places_[id] = placeOf(id);
+        }
+    }
     // The record of the item with identifier number id; its name holds while the catalogues stay
     // loaded.
     std::optional<RegistryView> of(std::size_t id) {
@@ -78,8 +87,7 @@ private:
 
 // Walks tree from the root: its items are the plain identifiers of each folder's item line
 // (MenuOutline::plainItems), a folder the items whose record (records) says so; visit(step) sees
-// each step in turn (its step number counts from 0) and returns false to end the walk there. A
-// folder's items are looked up together when it is opened, so that the lookups overlap.
+// each step in turn (its step number counts from 0) and returns false to end the walk there.
 template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& records, Visit&& visit);
 
 // True when text is an item line in the store's own form ("Items = " and canonical identifiers joined
@@ -94,22 +102,17 @@ void plainItemsOf(const TreeSnapshot& tree, std::size_t k, std::vector<std::stri
 
 template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& records, Visit&& visit) {
     struct Level {
-        const std::uint32_t* ids = nullptr;
-        std::vector<std::optional<RegistryView>> records; // of ids, in their order
-        std::size_t next = 0;
+        const std::uint32_t* next = nullptr;
+        const std::uint32_t* end = nullptr;
         std::size_t step = npos; // the step of the folder whose items these are
     };
-    // The items of the folder with identifier number id (none when it reads no line), looked up.
-    auto itemsOf = [&tree, &records](std::size_t id, Level& level) {
+    // The items of the folder with identifier number id, none when it reads no line.
+    auto itemsOf = [&tree](std::size_t id, std::size_t step) {
         std::size_t folder = id == TreeSnapshot::npos ? TreeSnapshot::npos : tree.folderOfId(id);
         std::size_t k = folder == TreeSnapshot::npos ? TreeSnapshot::npos : tree.lineOfNumber(folder);
-        level.records.clear();
-        level.next = 0;
         if (k == TreeSnapshot::npos)
-            return;
-        level.ids = tree.idsBegin(k);
-        for (const std::uint32_t* item = level.ids; item != tree.idsEnd(k); ++item)
-            level.records.push_back(records.of(*item));
+            return Level{nullptr, nullptr, step};
+        return Level{tree.idsBegin(k), tree.idsEnd(k), step};
     };
     // Every item is a kept identifier, so a mark per number says which folders are open; the root is
     // open from the start, whether or not an item names it.
@@ -117,34 +120,25 @@ template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& recor
     const std::size_t root = tree.idNumber(rootFolder);
     if (root != TreeSnapshot::npos)
         opened[root] = true;
-    // Levels stay in place when the walk goes up, so their lists keep their room for the next folder.
-    std::vector<Level> stack(1);
-    itemsOf(root, stack[0]);
-    std::size_t depth = 1;
+    std::vector<Level> stack{itemsOf(root, npos)};
     std::size_t steps = 0;
-    while (depth > 0) {
-        Level& level = stack[depth - 1];
-        if (level.next == level.records.size()) {
-            --depth;
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.end) {
+            stack.pop_back();
             continue;
         }
-        const std::size_t at = level.next++;
-        const std::size_t id = level.ids[at];
-        const std::optional<RegistryView>& record = level.records[at];
+        const std::size_t id = *level.next++;
+        const std::optional<RegistryView> record = records.of(id);
         const bool folder = record && record->isFolder();
         const bool open = folder && !opened[id];
         if (open)
             opened[id] = true;
-        if (!visit(Step{depth, level.step, id, record, folder, folder && !open}))
+        if (!visit(Step{stack.size(), level.step, id, record, folder, folder && !open}))
             return;
         const std::size_t step = steps++;
-        if (!open)
-            continue;
-        if (depth == stack.size())
-            stack.emplace_back(); // level and record refer into stack: neither is used past here
-        itemsOf(id, stack[depth]);
-        stack[depth].step = step;
-        ++depth;
+        if (open)
+            stack.push_back(itemsOf(id, step)); // level refers into stack: not used past here
     }
 }
 
