@@ -20,7 +20,7 @@
 // on an item line that a folder reads) is kept once and numbered; a line in the store's own form
 // ("Items = " and canonical identifiers joined by single ";") is held as its identifiers' numbers
 // alone, which give its bytes back exactly, and only a line in any other form keeps its bytes. Each
-// line's digest is taken as it is read, while its bytes are at hand.
+// line's digest is taken once, as part of the read.
 class TreeSnapshot {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -36,7 +36,8 @@ public:
     }
     // The number of item lines that a folder reads, and item line k of them, in the order of the file,
     // byte for byte. The view holds while the snapshot does (a line held by its numbers is spelled out
-    // once, when first asked for).
+    // once, when first asked for: a snapshot is for one thread at a time). Readers that want a line's
+    // identifiers ask idsBegin and idsEnd, which spell out nothing.
     std::size_t lineCount() const { return lineStarts_.size() - 1; }
     std::string_view itemLine(std::size_t k) const;
     // The FNV-1a hash (64 bits) of item line k's bytes.
@@ -80,8 +81,8 @@ private:
     bool isSpelled(std::size_t k) const;
     // Takes the digests of the lines held by their numbers, which the read leaves for the end.
     void digestPlainLines();
-    // Goes on with the digests hash of four such lines over their next count identifiers, which start
-    // at ids; moves ids past them.
+    // Carries the hashes of four such lines on over their next count identifiers, which start at ids,
+    // and moves ids past them.
     void digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_t* (&ids)[4], std::size_t count) const;
     // The number of text (36 bytes), numbered now if it was not yet; hash is identifierHash(text).
     std::uint32_t numberOf(std::string_view text, std::uint64_t hash);

@@ -199,7 +199,7 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& cata
     MenuOutline outline;
     outline.hasSources = true;
     outline.addSource(rootFolder, digest(tree, rootFolder));
-    outlinewalk::ItemRecords records(tree, catalogues);
+    ItemRecords records(tree, catalogues);
     outlinewalk::walk(tree, records, [&](const outlinewalk::Step& step) {
         Line line;
         line.depth = step.depth - 1;
@@ -381,7 +381,7 @@ void appendEntry(OutlineText& text, const TreeSnapshot& tree, const outlinewalk:
 void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalogues, std::ostream& out) {
     // Two walks, so that no line is held: the first finds the identifiers' column (it ends as soon as
     // a label is wide enough to settle it), the second writes.
-    outlinewalk::ItemRecords records(tree, catalogues);
+    ItemRecords records(tree, catalogues);
     records.lookUpAll();
     std::string label;
     std::size_t widest = 0;
