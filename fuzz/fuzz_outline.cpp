@@ -5,6 +5,11 @@
 // nothing here says what it was made from but the outline itself) makes the change its dry run
 // described, and, when it says what it was made from, importing it once more changes nothing. One
 // with new folders is only planned: there is no uuidgen here.
+#include "format/identifier.h"
+#include "format/itemline.h"
+#include "format/itemlinewalk.h"
+#include "format/sectionline.h"
+#include "format/treesnapshot.h"
 #include "menustore.h"
 #include "outline/menuoutline.h"
 #include "outline/outlineimport.h"
@@ -31,6 +36,47 @@ MenuStore& outlineStore() {
     return *made;
 }
 
+std::uint64_t fnv1a(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (char byte : bytes)
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ull;
+    return hash;
+}
+
+void checkSnapshot(const std::string& text, const MenuStore& store) {
+    std::istringstream in(text);
+    TreeSnapshot tree;
+    tree.read(in);
+    ItemLineWalk walk;
+    std::istringstream lines(text);
+    std::size_t k = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (walk.take(line, sectionline::classify(line)).empty())
+            continue;
+        if (k >= tree.lineCount() || tree.itemLine(k) != line || tree.lineDigest(k) != fnv1a(line))
+            fail("the snapshot holds another item line than the walk reads: " + line);
+        std::vector<std::string> ids;
+        for (const std::uint32_t* id = tree.idsBegin(k); id != tree.idsEnd(k); ++id)
+            ids.emplace_back(tree.idText(*id));
+        ItemLine read{line};
+        std::vector<std::string> plain;
+        for (std::size_t p = 0; p < read.size(); ++p) {
+            if (isCanonicalUuid(read.item(p)))
+                plain.emplace_back(read.item(p));
+        }
+        if (ids != plain)
+            fail("the snapshot holds other identifiers than the line's: " + line);
+        ++k;
+    }
+    if (k != tree.lineCount())
+        fail("the snapshot holds more item lines than the walk reads");
+    std::ostringstream whole, streamed;
+    MenuOutline::of(tree, store.catalogues()).write(whole);
+    MenuOutline::writeOf(tree, store.catalogues(), streamed);
+    if (whole.str() != streamed.str())
+        fail("the streamed export differs from the outline held whole");
+}
+
 bool import(MenuStore& store, const std::string& outline, bool dryRun, OutlineImport& result) {
     std::istringstream in(outline);
     result.dryRun = dryRun;
@@ -48,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string tree = bytes.substr(0, split), outline = bytes.substr(split + 1);
     MenuStore& store = outlineStore();
     scratchroot::write(kMenuTreePath, tree);
+    checkSnapshot(tree, store);
     OutlineImport planned;
     if (!import(store, outline, true, planned)) {
         if (planned.problems.empty() && store.lastError.empty())

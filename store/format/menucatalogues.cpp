@@ -34,12 +34,25 @@ bool MenuCatalogues::namedEntry(const std::string& id, RegistryEntry& entry) con
 }
 
 std::optional<RegistryView> MenuCatalogues::listingView(std::string_view id) const {
+    std::size_t catalogue = 0;
+    std::size_t record = 0;
+    if (!listingPlace(id, catalogue, record))
+        return std::nullopt;
+    RegistryRecordView found = listing_[catalogue]->entries[record];
+    return RegistryView{found.name, found.type};
+}
+
+bool MenuCatalogues::listingPlace(std::string_view id, std::size_t& catalogue, std::size_t& record) const {
     const std::uint64_t hash = identifierHash(id);
-    for (const AppRegistry* registry : listing_) {
-        if (std::optional<RegistryView> found = registry->lookup(id, hash))
-            return found;
+    for (catalogue = 0; catalogue < listing_.size(); ++catalogue) {
+        // A catalogue whose last load stored no record knows nothing, whatever it held before.
+        if (listing_[catalogue]->empty == 1)
+            continue;
+        record = listing_[catalogue]->entries.firstOf(id, hash);
+        if (record != RegistryRecords::npos)
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 std::optional<RegistryView> MenuCatalogues::namedView(std::string_view id) const {

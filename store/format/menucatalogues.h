@@ -4,6 +4,7 @@
 #include "registryentry.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ public:
     // listingEntry and namedEntry seen in place, for readers that only look at a record.
     std::optional<RegistryView> listingView(std::string_view id) const;
     std::optional<RegistryView> namedView(std::string_view id) const;
+    // Where listingView finds id: the catalogue's place in listing order (inListingOrder) and the
+    // record's number in its entries. False when no catalogue knows id.
+    bool listingPlace(std::string_view id, std::size_t& catalogue, std::size_t& record) const;
     // The name namedEntry gives id; empty when no catalogue knows it.
     std::string folderName(const std::string& id) const;
 

@@ -1,17 +1,106 @@
 #include "treesnapshot.h"
 
 #include "blocklinereader.h"
+#include "identifier.h"
 #include "identifierhash.h"
+#include "itemline.h"
 #include "sectionline.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <functional>
 #include <istream>
+
+namespace {
+
+// Asks the processor to fetch what at points to, where the compiler offers that.
+void prefetch(const void* at) {
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
+// Whether each of the eight bytes of word is a hexadecimal digit, in either case: a range check of
+// all eight at once, on their low seven bits (no carry crosses a byte), the eighth bit clear besides.
+bool allHex(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t low = word & ~kHigh;
+    // Bit 7 of a byte of low + (0x80 - n) is set when the byte is n or more.
+    auto atLeast = [low](std::uint64_t n, std::uint64_t bytes) { return bytes + (0x80 - n) * kOnes; };
+    const std::uint64_t digit = atLeast(0x30, low) & ~atLeast(0x3A, low);
+    // "A" to "F" with the lower case bit set are "a" to "f".
+    const std::uint64_t folded = low | 0x20 * kOnes;
+    const std::uint64_t letter = atLeast(0x61, folded) & ~atLeast(0x67, folded);
+    return (word & kHigh) == 0 && ((digit | letter) & kHigh) == kHigh;
+}
+
+// isCanonicalUuid for the 36 bytes at id, eight bytes at a time: a read checks a million pieces, and a
+// test holds the two to the same answer for every byte at every place.
+bool isPlainId(const char* id) {
+    if (id[8] != '-' || id[13] != '-' || id[18] != '-' || id[23] != '-')
+        return false;
+    // The digits with the dashes put out of the way: 8, 4, 4, 4 and 12 of them, and "0" to make 40.
+    char digits[40];
+    std::memcpy(digits, id, 8);
+    std::memcpy(digits + 8, id + 9, 4);
+    std::memcpy(digits + 12, id + 14, 4);
+    std::memcpy(digits + 16, id + 19, 4);
+    std::memcpy(digits + 20, id + 24, 12);
+    std::memset(digits + 32, '0', 8);
+    bool plain = true;
+    for (std::size_t at = 0; at < sizeof digits; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, digits + at, 8);
+        plain &= allHex(word);
+    }
+    return plain;
+}
+
+// The digest of a line: FNV-1a, 64 bits, over its bytes.
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
+
+std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
+    for (char byte : bytes)
+        hash = (hash ^ static_cast<unsigned char>(byte)) * kFnvPrime;
+    return hash;
+}
+
+// Whether text is an item line in the store's own form or its prefix alone: after the prefix, a
+// plain identifier every kItemStride bytes, a separator between two and none after the last.
+bool isOwnForm(std::string_view text) {
+    using namespace sectionline;
+    if (!startsWith(text, kItemsPrefix))
+        return false;
+    const std::size_t body = text.size() - kItemsPrefix.size();
+    if (body != 0 && (body + 1) % kItemStride != 0)
+        return false;
+    for (std::size_t at = kItemsPrefix.size(); at < text.size(); at += kItemStride) {
+        if (!isPlainId(text.data() + at) ||
+            (at + kIdLength < text.size() && text[at + kIdLength] != kSeparator))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TreeSnapshot::plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
+    ids.clear();
+    if (!isOwnForm(text))
+        return false;
+    for (std::size_t at = sectionline::kItemsPrefix.size(); at < text.size(); at += sectionline::kItemStride)
+        ids.push_back(text.substr(at, sectionline::kIdLength));
+    return true;
+}
 
 void TreeSnapshot::read(std::istream& in) {
     *this = TreeSnapshot();
-    table_.assign(1024, kEmpty);
+    table_.assign(kFirstTableSize, kEmpty);
+    capacity_ = kFirstTableSize / 2;
     BlockLineReader reader(*in.rdbuf());
     std::string_view line;
     while (reader.next(line)) {
@@ -26,65 +115,223 @@ void TreeSnapshot::read(std::istream& in) {
         if (waitingFrom_ == folderLines_.size())
             continue;
         // The item line answers every folder waiting, as ItemLineWalk gives it to them.
-        auto k = static_cast<std::uint32_t>(lines_.size());
+        auto k = static_cast<std::uint32_t>(lineCount());
         for (std::size_t f = waitingFrom_; f < folderLines_.size(); ++f)
             folderLines_[f] = k;
         readersStart_.push_back(static_cast<std::uint32_t>(waitingFrom_));
         waitingFrom_ = folderLines_.size();
-        lines_.push_back(kept_.keep(line));
+        takeLine(line);
     }
+    digestPlainLines();
+}
+
+void TreeSnapshot::takeLine(std::string_view line) {
+    auto k = static_cast<std::uint32_t>(lineCount());
+    if (takePlain(line)) {
+        // Taken with the others once the whole tree is read (digestPlainLines).
+        digests_.push_back(0);
+    } else {
+        digests_.push_back(fnv1a(kFnvStart, line));
+        spelled_.push_back(k);
+        spelledText_.push_back(kept_.keep(line));
+        ItemLine::itemsOf(line, pieces_);
+        for (std::string_view piece : pieces_) {
+            if (isCanonicalUuid(piece))
+                ids_.push_back(numberOf(piece, identifierHash(piece)));
+        }
+    }
+    lineStarts_.push_back(static_cast<std::uint32_t>(ids_.size()));
+}
+
+void TreeSnapshot::digestPlainLines() {
+    // A line's hash is one chain of multiplies, byte after byte; the lines' chains are taken four side
+    // by side, so that each waits on its own multiply while the others' go on. A line in the store's
+    // own form is the prefix, then its identifiers with a separator before each but the first.
+    constexpr std::size_t kLanes = 4;
+    const std::uint64_t afterPrefix = fnv1a(kFnvStart, sectionline::kItemsPrefix);
+    std::vector<std::uint32_t> lanes;
+    auto finish = [&](std::size_t k, std::uint64_t hash, const std::uint32_t* id) {
+        for (; id != idsEnd(k); ++id) {
+            if (id != idsBegin(k))
+                hash = (hash ^ static_cast<unsigned char>(sectionline::kSeparator)) * kFnvPrime;
+            hash = fnv1a(hash, idText(*id));
+        }
+        digests_[k] = hash;
+    };
+    auto digestLanes = [&] {
+        std::uint64_t hash[kLanes];
+        const std::uint32_t* id[kLanes];
+        std::size_t common = static_cast<std::size_t>(-1);
+        for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+            hash[lane] = afterPrefix;
+            id[lane] = idsBegin(lanes[lane]);
+            common = std::min(common, static_cast<std::size_t>(idsEnd(lanes[lane]) - id[lane]));
+        }
+        if (lanes.size() == kLanes && common > 0)
+            digestSideBySide(hash, id, common);
+        for (std::size_t lane = 0; lane < lanes.size(); ++lane)
+            finish(lanes[lane], hash[lane], id[lane]);
+        lanes.clear();
+    };
+    std::size_t spelled = 0;
+    for (std::size_t k = 0; k < lineCount(); ++k) {
+        if (spelled < spelled_.size() && spelled_[spelled] == k) {
+            ++spelled;
+            continue;
+        }
+        lanes.push_back(static_cast<std::uint32_t>(k));
+        if (lanes.size() == kLanes)
+            digestLanes();
+    }
+    digestLanes();
+}
+
+void TreeSnapshot::digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_t* (&ids)[4],
+                                    std::size_t count) const {
+    const std::uint32_t* first[4] = {ids[0], ids[1], ids[2], ids[3]};
+    std::uint64_t h0 = hash[0], h1 = hash[1], h2 = hash[2], h3 = hash[3];
+    auto step = [](std::uint64_t h, char byte) { return (h ^ static_cast<unsigned char>(byte)) * kFnvPrime; };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            h0 = step(h0, sectionline::kSeparator);
+            h1 = step(h1, sectionline::kSeparator);
+            h2 = step(h2, sectionline::kSeparator);
+            h3 = step(h3, sectionline::kSeparator);
+        }
+        const char* t0 = idText(ids[0][i]).data();
+        const char* t1 = idText(ids[1][i]).data();
+        const char* t2 = idText(ids[2][i]).data();
+        const char* t3 = idText(ids[3][i]).data();
+        for (std::size_t b = 0; b < kIdWidth; ++b) {
+            h0 = step(h0, t0[b]);
+            h1 = step(h1, t1[b]);
+            h2 = step(h2, t2[b]);
+            h3 = step(h3, t3[b]);
+        }
+    }
+    hash[0] = h0, hash[1] = h1, hash[2] = h2, hash[3] = h3;
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        ids[lane] = first[lane] + count;
+}
+
+bool TreeSnapshot::takePlain(std::string_view line) {
+    if (!isOwnForm(line))
+        return false;
+    // All hashed first, and the slots they start at asked for, so that the table's cache misses over a
+    // long line come together rather than one after another.
+    hashes_.clear();
+    for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size();
+         at += sectionline::kItemStride) {
+        hashes_.push_back(identifierHash(line.substr(at, sectionline::kIdLength)));
+        prefetch(&table_[hashes_.back() & (table_.size() - 1)]);
+    }
+    std::size_t at = sectionline::kItemsPrefix.size();
+    for (std::uint64_t hash : hashes_) {
+        ids_.push_back(numberOf(line.substr(at, sectionline::kIdLength), hash));
+        at += sectionline::kItemStride;
+    }
+    return true;
 }
 
 void TreeSnapshot::startFolder(std::string_view folder) {
-    // A later header of the same folder starts nothing new.
-    if (folderNumber(folder) != npos)
-        return;
-    if (2 * (folderLines_.size() + 1) > table_.size())
-        grow();
     static_assert(kIdWidth == sectionline::kIdLength, "a header holds one identifier");
-    std::size_t number = folderLines_.size();
-    if (number % kIdsPerChunk == 0)
-        // Left uninitialised: each identifier is written before it is read.
-        idChunks_.emplace_back(new char[kIdsPerChunk * kIdWidth]);
-    std::copy(folder.begin(), folder.end(), idChunks_.back().get() + (number % kIdsPerChunk) * kIdWidth);
-    folderLines_.push_back(kNoLine);
-    place(table_, identifierHash(folder), number);
+    // Headers mostly follow in the order their folders were first named on the lines before them (a
+    // tree laid out level by level): the identifier numbered after the last header's is tried before
+    // the table, a look at bytes most likely in the cache already.
+    std::uint32_t id = lastHeader_ + 1;
+    if (id >= idCount() || std::memcmp(idText(id).data(), folder.data(), kIdWidth) != 0)
+        id = numberOf(folder, identifierHash(folder));
+    lastHeader_ = id;
+    // A later header of the same folder starts nothing new.
+    if (idFolders_[id] != kNone)
+        return;
+    idFolders_[id] = static_cast<std::uint32_t>(folderLines_.size());
+    folderIds_.push_back(id);
+    folderLines_.push_back(kNone);
 }
 
-void TreeSnapshot::place(std::vector<std::uint64_t>& table, std::size_t hash, std::size_t number) {
-    std::size_t mask = table.size() - 1;
-    std::size_t slot = hash & mask;
-    while (table[slot] != kEmpty)
-        slot = (slot + 1) & mask;
-    table[slot] = fingerprintOf(hash) | number;
-}
-
-void TreeSnapshot::grow() {
-    std::vector<std::uint64_t> table(table_.size() * 2, kEmpty);
-    for (std::uint64_t entry : table_) {
-        if (entry != kEmpty)
-            place(table, identifierHash(folderId(entry & kNumberMask)), entry & kNumberMask);
-    }
-    table_.swap(table);
-}
-
-std::size_t TreeSnapshot::folderNumber(std::string_view folder) const {
-    if (table_.empty() || folder.size() != kIdWidth)
-        return npos;
-    std::size_t hash = identifierHash(folder);
+std::uint32_t TreeSnapshot::numberOf(std::string_view text, std::uint64_t hash) {
     std::uint64_t fingerprint = fingerprintOf(hash);
     std::size_t mask = table_.size() - 1;
     for (std::size_t slot = hash & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
         std::uint64_t entry = table_[slot];
-        if ((entry & ~kNumberMask) == fingerprint && folderId(entry & kNumberMask) == folder)
+        if ((entry & ~kNumberMask) == fingerprint &&
+            std::memcmp(idText(entry & kNumberMask).data(), text.data(), kIdWidth) == 0)
+            return static_cast<std::uint32_t>(entry & kNumberMask);
+    }
+    if (idCount() == capacity_)
+        grow();
+    auto id = static_cast<std::uint32_t>(idCount());
+    if (id % kIdsPerChunk == 0)
+        // Left uninitialised: each identifier is written before it is read.
+        idChunks_.emplace_back(new char[kIdsPerChunk * kIdWidth]);
+    std::copy(text.begin(), text.end(), idChunks_.back().get() + (id % kIdsPerChunk) * kIdWidth);
+    idFolders_.push_back(kNone);
+    place(table_, hash, id);
+    return id;
+}
+
+void TreeSnapshot::place(std::vector<std::uint64_t>& table, std::uint64_t hash, std::uint32_t id) {
+    std::size_t mask = table.size() - 1;
+    std::size_t slot = hash & mask;
+    while (table[slot] != kEmpty)
+        slot = (slot + 1) & mask;
+    table[slot] = fingerprintOf(hash) | id;
+}
+
+void TreeSnapshot::grow() {
+    // In the identifiers' order, which reads their text in place and not at random.
+    std::vector<std::uint64_t>().swap(table_);
+    capacity_ *= 2;
+    table_.assign(2 * capacity_, kEmpty);
+    for (std::size_t id = 0; id < idCount(); ++id)
+        place(table_, identifierHash(idText(id)), static_cast<std::uint32_t>(id));
+}
+
+std::size_t TreeSnapshot::idNumber(std::string_view text) const {
+    if (table_.empty() || text.size() != kIdWidth)
+        return npos;
+    std::uint64_t hash = identifierHash(text);
+    std::uint64_t fingerprint = fingerprintOf(hash);
+    std::size_t mask = table_.size() - 1;
+    for (std::size_t slot = hash & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
+        std::uint64_t entry = table_[slot];
+        if ((entry & ~kNumberMask) == fingerprint && idText(entry & kNumberMask) == text)
             return entry & kNumberMask;
     }
     return npos;
 }
 
+std::size_t TreeSnapshot::folderNumber(std::string_view folder) const {
+    std::size_t id = idNumber(folder);
+    return id == npos ? npos : folderOfId(id);
+}
+
 std::size_t TreeSnapshot::lineOf(std::string_view folder) const {
     std::size_t number = folderNumber(folder);
     return number == npos ? npos : lineOfNumber(number);
+}
+
+bool TreeSnapshot::isSpelled(std::size_t k) const {
+    return std::binary_search(spelled_.begin(), spelled_.end(), static_cast<std::uint32_t>(k));
+}
+
+std::string_view TreeSnapshot::itemLine(std::size_t k) const {
+    auto spelled = std::lower_bound(spelled_.begin(), spelled_.end(), static_cast<std::uint32_t>(k));
+    if (spelled != spelled_.end() && *spelled == k)
+        return spelledText_[static_cast<std::size_t>(spelled - spelled_.begin())];
+    if (auto done = spelledOut_.find(k); done != spelledOut_.end())
+        return done->second;
+    // The store's own form: its identifiers joined by single separators after the prefix.
+    std::string text(sectionline::kItemsPrefix);
+    for (const std::uint32_t* id = idsBegin(k); id != idsEnd(k); ++id) {
+        if (id != idsBegin(k))
+            text += sectionline::kSeparator;
+        text += idText(*id);
+    }
+    std::string_view kept = spelledOutText_.keep(text);
+    spelledOut_.emplace(k, kept);
+    return kept;
 }
 
 std::vector<std::string_view> TreeSnapshot::readersOf(std::size_t k) const {

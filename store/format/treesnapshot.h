@@ -8,13 +8,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-// The item lines of a whole menu tree as one read found them, byte for byte, for the changes that look
-// at every folder at once (an outline's export and import). Each folder with a header gets the item
-// line a listing of it reads (ItemLineWalk's rule): folders whose headers no item line stands between
-// share the next one. Held compactly, as a million-line tree is: the item lines' bytes in blocks, the
-// folders' identifiers side by side, and one table of numbers to find a folder by.
+// The item lines of a whole menu tree as one read found them, for the changes that look at every
+// folder at once (an outline's export and import). Each folder with a header gets the item line a
+// listing of it reads (ItemLineWalk's rule): folders whose headers no item line stands between share
+// the next one.
+//
+// Held compactly, as a million-line tree is. Every identifier met (a header's, or a plain identifier
+// on an item line that a folder reads) is kept once and numbered; a line in the store's own form
+// ("Items = " and canonical identifiers joined by single ";") is held as its identifiers' numbers
+// alone, which give its bytes back exactly, and only a line in any other form keeps its bytes. Each
+// line's digest is taken once, as part of the read.
 class TreeSnapshot {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -26,12 +32,25 @@ public:
     std::size_t lineOf(std::string_view folder) const;
     // The same for folder number (folderNumber), without a lookup.
     std::size_t lineOfNumber(std::size_t number) const {
-        return folderLines_[number] == kNoLine ? npos : folderLines_[number];
+        return folderLines_[number] == kNone ? npos : folderLines_[number];
     }
-    // The number of item lines that a folder reads, and item line k of them, in the order of the file.
-    // The view holds while the snapshot does.
-    std::size_t lineCount() const { return lines_.size(); }
-    std::string_view itemLine(std::size_t k) const { return lines_[k]; }
+    // The number of item lines that a folder reads, and item line k of them, in the order of the file,
+    // byte for byte. The view holds while the snapshot does (a line held by its numbers is spelled out
+    // once, when first asked for: a snapshot is for one thread at a time). Readers that want a line's
+    // identifiers ask idsBegin and idsEnd, which spell out nothing.
+    std::size_t lineCount() const { return lineStarts_.size() - 1; }
+    std::string_view itemLine(std::size_t k) const;
+    // The FNV-1a hash (64 bits) of item line k's bytes.
+    std::uint64_t lineDigest(std::size_t k) const { return digests_[k]; }
+    // The plain identifiers on item line k (its pieces that are canonical identifiers, as ItemLine
+    // splits it), in line order, as identifier numbers (idText): [begin, end).
+    const std::uint32_t* idsBegin(std::size_t k) const { return ids_.data() + lineStarts_[k]; }
+    const std::uint32_t* idsEnd(std::size_t k) const { return ids_.data() + lineStarts_[k + 1]; }
+    // Whether item line k is in the store's own form (its plain identifiers are then all it holds).
+    bool isPlain(std::size_t k) const { return !isSpelled(k); }
+    // True when text is an item line in the store's own form or its prefix alone: ids then gets its
+    // pieces, as ItemLine gives them, views of text. False, with ids empty, for any other line.
+    static bool plainPieces(std::string_view text, std::vector<std::string_view>& ids);
     // The folders that read item line k, in the order of their first headers.
     std::vector<std::string_view> readersOf(std::size_t k) const;
     // The number of lines the tree's rules call item lines, whether a folder reads them or not.
@@ -42,35 +61,68 @@ public:
     std::size_t folderCount() const { return folderLines_.size(); }
     std::size_t folderNumber(std::string_view folder) const;
     // The identifier of folder number, a view that holds while the snapshot does.
-    std::string_view folderId(std::size_t number) const {
-        return {idChunks_[number / kIdsPerChunk].get() + (number % kIdsPerChunk) * kIdWidth, kIdWidth};
+    std::string_view folderId(std::size_t number) const { return idText(folderIds_[number]); }
+
+    // Every identifier kept (the folders' headers and the plain identifiers of the lines held),
+    // numbered from 0 as first met: how many, the text of one (a view that holds while the snapshot
+    // does), its number (npos when none is kept), and its folder number (npos when it has no header).
+    std::size_t idCount() const { return idFolders_.size(); }
+    std::string_view idText(std::size_t id) const {
+        return {idChunks_[id / kIdsPerChunk].get() + (id % kIdsPerChunk) * kIdWidth, kIdWidth};
     }
+    std::size_t idNumber(std::string_view text) const;
+    std::size_t folderOfId(std::size_t id) const { return idFolders_[id] == kNone ? npos : idFolders_[id]; }
 
 private:
     void startFolder(std::string_view folder);
+    void takeLine(std::string_view line);
+    // Numbers the identifiers of line if it is in the store's own form; false, with none added, if not.
+    bool takePlain(std::string_view line);
+    bool isSpelled(std::size_t k) const;
+    // Takes the digests of the lines held by their numbers, which the read leaves for the end.
+    void digestPlainLines();
+    // Carries the hashes of four such lines on over their next count identifiers, which start at ids,
+    // and moves ids past them.
+    void digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_t* (&ids)[4], std::size_t count) const;
+    // The number of text (36 bytes), numbered now if it was not yet; hash is identifierHash(text).
+    std::uint32_t numberOf(std::string_view text, std::uint64_t hash);
     void grow();
-    // Puts folder number, whose identifier hashes to hash, in the first free slot of table from there.
-    static void place(std::vector<std::uint64_t>& table, std::size_t hash, std::size_t number);
+    // Puts id, whose text hashes to hash, in the first free slot of table from there.
+    static void place(std::vector<std::uint64_t>& table, std::uint64_t hash, std::uint32_t id);
     static constexpr std::uint64_t kNumberMask = 0xFFFFFFFFu;
-    static std::uint64_t fingerprintOf(std::size_t hash) {
-        return static_cast<std::uint64_t>(hash) & ~kNumberMask;
-    }
+    static std::uint64_t fingerprintOf(std::uint64_t hash) { return hash & ~kNumberMask; }
 
-    // A header's identifier is its bytes 1 to 36, whatever they are: the identifiers stand side by side
-    // in chunks that never move, found by the folder's number alone.
+    // A header's identifier is its bytes 1 to 36, whatever they are; a plain identifier on a line is
+    // 36 bytes too. They stand side by side in chunks that never move, found by their number alone.
     static constexpr std::size_t kIdWidth = 36;
     static constexpr std::size_t kIdsPerChunk = 1 << 14;
-    static constexpr std::uint32_t kNoLine = static_cast<std::uint32_t>(-1);
-    // A slot of the table: the folder's number in the low half, the high half of its hash in the high
-    // half, so that a probe looks at another folder's identifier only when that half matches.
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+    // A slot of the table: the identifier's number in the low half, the high half of its hash in the
+    // high half, so that a probe looks at another identifier's text only when that half matches.
     static constexpr std::uint64_t kEmpty = static_cast<std::uint64_t>(-1);
+    static constexpr std::size_t kFirstTableSize = 1 << 12;
 
-    KeptText kept_;                                 // the item lines' bytes, copied once
-    std::vector<std::string_view> lines_;           // the item lines read
-    std::vector<std::unique_ptr<char[]>> idChunks_; // the identifiers of the headers, by number
-    std::vector<std::uint32_t> folderLines_;        // per folder: the item line it reads, kNoLine
-    std::vector<std::uint32_t> readersStart_;       // per item line: its first reader (they follow in order)
+    std::vector<std::unique_ptr<char[]>> idChunks_; // the identifiers' text, by number
+    std::vector<std::uint32_t> idFolders_;          // per identifier: its folder number, kNone
     std::vector<std::uint64_t> table_;              // open addressing: slots as above, kEmpty
-    std::size_t waitingFrom_ = 0;                   // the folders from here on wait for an item line
+    std::size_t capacity_ = 0;                      // the identifiers the table takes, half its slots
+    std::vector<std::uint32_t> folderIds_;          // per folder: its identifier's number
+    std::vector<std::uint32_t> folderLines_;        // per folder: the item line it reads, kNone
+    std::vector<std::uint32_t> readersStart_;       // per item line: its first reader (they follow in order)
+    std::vector<std::uint32_t> ids_;                // the lines' plain identifiers, line after line
+    std::vector<std::uint32_t> lineStarts_{0};      // per item line: where its identifiers start in ids_
+    std::vector<std::uint64_t> digests_;            // per item line: lineDigest
+    // The lines in another form, by their number (few: the store writes its own form), and their bytes.
+    std::vector<std::uint32_t> spelled_;
+    KeptText kept_;
+    std::vector<std::string_view> spelledText_;
+    // The lines in the store's own form spelled out so far, for itemLine.
+    mutable std::unordered_map<std::size_t, std::string_view> spelledOut_;
+    mutable KeptText spelledOutText_;
+    std::vector<std::string_view> pieces_; // scratch for the line being read
+    std::vector<std::uint64_t> hashes_;    // the same
+    // The number of the identifier of the last header read; kNone before the first.
+    std::uint32_t lastHeader_ = kNone;
+    std::size_t waitingFrom_ = 0; // the folders from here on wait for an item line
     std::size_t itemLineCount_ = 0;
 };

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -81,21 +83,11 @@ std::size_t columnsOf(std::string_view text) {
     return columns;
 }
 
-// FNV-1a: a change of any byte changes it, which is all a digest of one line needs here.
-std::uint64_t fnv1aValue(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
-std::string fnv1a(std::string_view bytes) {
-    std::uint64_t hash = fnv1aValue(bytes);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+// The 16 hexadecimal digits of a digest, in digits.
+std::string_view digestText(std::uint64_t digest, char (&digits)[16]) {
+    for (std::size_t i = sizeof digits; i-- > 0; digest >>= 4)
+        digits[i] = "0123456789abcdef"[digest & 0xF];
+    return {digits, sizeof digits};
 }
 
 } // namespace
@@ -117,8 +109,13 @@ MenuOutline::Shown MenuOutline::shown(const std::optional<RegistryView>& record)
 }
 
 bool MenuOutline::shownAsItIs(std::string_view bytes) {
-    return !bytes.empty() && bytes.front() != ' ' && bytes.front() != kComment && bytes.back() != ' ' &&
-           std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0x20 && byte < 0x7f; });
+    if (bytes.empty() || bytes.front() == ' ' || bytes.front() == kComment || bytes.back() == ' ')
+        return false;
+    // Every byte looked at, without a branch a byte: a million names are asked about.
+    bool printable = true;
+    for (char byte : bytes)
+        printable &= static_cast<unsigned char>(byte - 0x20) < 0x5f;
+    return printable;
 }
 
 std::string MenuOutline::shownName(std::string_view bytes) {
@@ -155,7 +152,10 @@ std::string MenuOutline::digest(const TreeSnapshot& tree, std::string_view folde
 }
 
 std::string MenuOutline::digestOfLine(const TreeSnapshot& tree, std::size_t k) {
-    return k == TreeSnapshot::npos ? std::string(kNoLine) : fnv1a(tree.itemLine(k));
+    if (k == TreeSnapshot::npos)
+        return std::string(kNoLine);
+    char digits[16];
+    return std::string(digestText(tree.lineDigest(k), digits));
 }
 
 bool MenuOutline::digestOfLineIs(const TreeSnapshot& tree, std::size_t k, std::string_view digest) {
@@ -171,7 +171,7 @@ bool MenuOutline::digestOfLineIs(const TreeSnapshot& tree, std::size_t k, std::s
         else
             return false;
     }
-    return value == fnv1aValue(tree.itemLine(k));
+    return value == tree.lineDigest(k);
 }
 
 std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::string_view folder) {
@@ -189,24 +189,18 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& cata
     MenuOutline outline;
     outline.hasSources = true;
     outline.addSource(rootFolder, digest(tree, rootFolder));
-    Shown entry; // of the item the walk is at: isFolder looks it up, visit uses it
-    outlinewalk::walk(
-        tree,
-        [&](std::string_view id) {
-            entry = shown(catalogues, id);
-            return entry.folder;
-        },
-        [&](const outlinewalk::Step& step) {
-            Line line;
-            line.depth = step.depth - 1;
-            line.parent = step.parent;
-            line.id = outline.kept.keep(step.id);
-            line.label = outline.kept.keep(labelOf(entry, step.again));
-            outline.lines.push_back(line);
-            if (step.folder && !step.again)
-                outline.addSource(line.id, digest(tree, line.id));
-            return true;
-        });
+    ItemRecords records(tree, catalogues);
+    outlinewalk::walk(tree, records, [&](const outlinewalk::Step& step) {
+        Line line;
+        line.depth = step.depth - 1;
+        line.parent = step.parent;
+        line.id = outline.kept.keep(tree.idText(step.id));
+        line.label = outline.kept.keep(labelOf(shown(step.record), step.again));
+        outline.lines.push_back(line);
+        if (step.folder && !step.again)
+            outline.addSource(line.id, digest(tree, line.id));
+        return true;
+    });
     return outline;
 }
 
@@ -253,73 +247,169 @@ void flush(std::string& text, std::ostream& out, std::size_t atLeast) {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
+// The text of an outline being written, written out a block at a time: each line is put together in
+// place, without a string's checks for every piece of it.
+class OutlineText {
+public:
+    explicit OutlineText(std::ostream& out) : out_(out), room_(new char[kRoom]) {}
+
+    OutlineText& operator+=(std::string_view bytes) {
+        if (bytes.size() > kRoom - size_)
+            return spill(bytes);
+        std::memcpy(room_.get() + size_, bytes.data(), bytes.size());
+        size_ += bytes.size();
+        return *this;
+    }
+    OutlineText& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
+    // Ends an entry's line with id (canonical, 36 bytes) in its brackets: the bytes a million lines end
+    // with, copied as a block of a size known here.
+    void endEntry(std::string_view id) {
+        constexpr std::size_t kIdWidth = 36;
+        constexpr std::size_t kEnd = kIdWidth + 3;
+        if (id.size() != kIdWidth || kRoom - size_ < kEnd) {
+            *this += kIdOpen;
+            *this += id;
+            *this += kIdClose;
+            *this += '\n';
+            return;
+        }
+        char* at = room_.get() + size_;
+        at[0] = kIdOpen;
+        std::memcpy(at + 1, id.data(), kIdWidth);
+        at[kIdWidth + 1] = kIdClose;
+        at[kIdWidth + 2] = '\n';
+        size_ += kEnd;
+    }
+    void blanks(std::size_t count) {
+        static const std::string many(64, ' ');
+        for (std::size_t n; count > 0; count -= n) {
+            n = std::min(count, many.size());
+            *this += std::string_view(many.data(), n);
+        }
+    }
+    // Writes out what is held, once a block is (at the end of a line).
+    void flush() {
+        if (size_ >= kBlock)
+            finish();
+    }
+    // Writes out what is held.
+    void finish() {
+        out_.write(room_.get(), static_cast<std::streamsize>(size_));
+        size_ = 0;
+    }
+
+private:
+    // Room for a block and a line beyond it, or a piece too long for what is left.
+    static constexpr std::size_t kRoom = 2 * kBlock;
+    OutlineText& spill(std::string_view bytes) {
+        finish();
+        if (bytes.size() > kRoom) {
+            out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return *this;
+        }
+        return *this += bytes;
+    }
+
+    std::ostream& out_;
+    std::unique_ptr<char[]> room_;
+    std::size_t size_ = 0;
+};
+
+// What follows a folder's name on a written outline: kFolderMark, and kShownAbove when it was shown
+// before.
+std::string_view marksOf(const outlinewalk::Step& step) {
+    constexpr std::string_view kMarkedAbove = "/ (shown above)";
+    static_assert(kMarkedAbove.substr(0, MenuOutline::kFolderMark.size()) == MenuOutline::kFolderMark &&
+                      kMarkedAbove.substr(MenuOutline::kFolderMark.size()) == MenuOutline::kShownAbove,
+                  "a folder shown above: its mark, then the words");
+    if (!step.folder)
+        return {};
+    return step.again ? kMarkedAbove : MenuOutline::kFolderMark;
+}
+
+bool isShownAsItIs(const outlinewalk::Step& step) {
+    return step.record && MenuOutline::shownAsItIs(step.record->name);
+}
+
+// The label of step (labelOf) into label.
+const std::string& labelOf(const outlinewalk::Step& step, std::string& label) {
+    label = step.record ? MenuOutline::shownName(step.record->name) : noDataName;
+    label += marksOf(step);
+    return label;
+}
+
+// The columns of the label of step, without making it for a name shown as it is (ASCII, a column a
+// byte); label is room for it otherwise.
+std::size_t labelColumns(const outlinewalk::Step& step, std::string& label) {
+    if (isShownAsItIs(step))
+        return step.record->name.size() + marksOf(step).size();
+    return columnsOf(labelOf(step, label));
+}
+
+// Appends the line of step to text, its identifier at column; label is room for its label.
+void appendEntry(OutlineText& text, const TreeSnapshot& tree, const outlinewalk::Step& step,
+                 std::size_t column, std::string& label) {
+    std::size_t indent = kIndent * (step.depth - 1);
+    std::size_t width = indent;
+    text.blanks(indent);
+    if (isShownAsItIs(step)) {
+        std::string_view marks = marksOf(step);
+        text += step.record->name;
+        text += marks;
+        width += step.record->name.size() + marks.size();
+    } else {
+        text += labelOf(step, label);
+        width += columnsOf(label);
+    }
+    text.blanks(width + 2 <= column ? column - width : 2);
+    text.endEntry(tree.idText(step.id));
+    text.flush();
+}
+
 } // namespace
 
 void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalogues, std::ostream& out) {
     // Two walks, so that no line is held: the first finds the identifiers' column (it ends as soon as
     // a label is wide enough to settle it), the second writes.
-    std::optional<RegistryView> record; // of the item the walk is at: isFolder looks it up, visit uses it
-    auto isFolder = [&](std::string_view id) {
-        record = catalogues.namedView(id);
-        return record && record->isFolder();
-    };
+    ItemRecords records(tree, catalogues);
+    records.lookUpAll();
     std::string label;
-    auto labelAt = [&](const outlinewalk::Step& step) {
-        label = record ? shownName(record->name) : noDataName;
-        if (step.folder)
-            label += kFolderMark;
-        if (step.folder && step.again)
-            label += kShownAbove;
-    };
-    // The columns of the label labelAt makes, without making it for a name shown as it is (ASCII, a
-    // column a byte).
-    auto columnsAt = [&](const outlinewalk::Step& step) {
-        if (!record || !shownAsItIs(record->name)) {
-            labelAt(step);
-            return columnsOf(label);
-        }
-        return record->name.size() + (step.folder ? kFolderMark.size() : 0) +
-               (step.folder && step.again ? kShownAbove.size() : 0);
-    };
     std::size_t widest = 0;
-    outlinewalk::walk(tree, isFolder, [&](const outlinewalk::Step& step) {
-        widest = std::max(widest, kIndent * (step.depth - 1) + columnsAt(step));
+    outlinewalk::walk(tree, records, [&](const outlinewalk::Step& step) {
+        widest = std::max(widest, kIndent * (step.depth - 1) + labelColumns(step, label));
         return widest < kWidestAligned;
     });
     std::size_t column = idColumn(widest);
-    std::string text(kHelp);
-    // The sources by their number in the tree, four bytes each; one the tree has no header for (so
-    // no line: "none") stands in order among them as kOther.
-    constexpr std::uint32_t kOther = static_cast<std::uint32_t>(-1);
+    OutlineText text(out);
+    text += kHelp;
+    // The sources by their identifier number, four bytes each, root first; a root that no line names
+    // and no header has reads no line ("none").
+    constexpr std::uint32_t kUnkept = static_cast<std::uint32_t>(-1);
     std::vector<std::uint32_t> sources;
-    std::vector<std::string_view> others;
-    auto addSource = [&](std::string_view folder) {
-        std::size_t number = tree.folderNumber(folder);
-        sources.push_back(number == TreeSnapshot::npos ? kOther : static_cast<std::uint32_t>(number));
-        if (number == TreeSnapshot::npos)
-            others.push_back(folder);
-    };
-    addSource(rootFolder);
-    outlinewalk::walk(tree, isFolder, [&](const outlinewalk::Step& step) {
-        labelAt(step);
-        appendLine(text, step.depth - 1, label, &step.id, column);
-        flush(text, out, kBlock);
+    std::size_t root = tree.idNumber(rootFolder);
+    sources.push_back(root == TreeSnapshot::npos ? kUnkept : static_cast<std::uint32_t>(root));
+    outlinewalk::walk(tree, records, [&](const outlinewalk::Step& step) {
+        appendEntry(text, tree, step, column, label);
         if (step.folder && !step.again)
-            addSource(step.id);
+            sources.push_back(static_cast<std::uint32_t>(step.id));
         return true;
     });
     text += kSourcesHelp;
-    std::size_t other = 0;
-    for (std::uint32_t number : sources) {
-        if (number == kOther) {
-            std::string_view folder = others[other++];
-            appendSource(text, folder, digest(tree, folder));
-        } else {
-            appendSource(text, tree.folderId(number), digestOfLine(tree, tree.lineOfNumber(number)));
-        }
-        flush(text, out, kBlock);
+    char digits[16];
+    for (std::uint32_t id : sources) {
+        std::size_t folder = id == kUnkept ? TreeSnapshot::npos : tree.folderOfId(id);
+        std::size_t k = folder == TreeSnapshot::npos ? TreeSnapshot::npos : tree.lineOfNumber(folder);
+        text += kSourcePrefix;
+        text += id == kUnkept ? std::string_view(rootFolder) : tree.idText(id);
+        text += ' ';
+        if (k == TreeSnapshot::npos)
+            text += kNoLine;
+        else
+            text += digestText(tree.lineDigest(k), digits);
+        text += '\n';
+        text.flush();
     }
-    flush(text, out, 0);
+    text.finish();
 }
 
 void MenuOutline::write(std::ostream& out) const {

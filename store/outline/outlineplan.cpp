@@ -92,18 +92,15 @@ OutlinePlan::Place& OutlinePlan::placeOf(std::size_t number, std::string_view id
 
 void OutlinePlan::startMatching(Open& parent, std::size_t k) {
     parent.matched = 0;
-    parent.itemLine = k == TreeSnapshot::npos ? std::string_view() : tree_.itemLine(k);
-    // Any other form is worked out in full, as the phone reads it (fill).
-    parent.diverged =
-        k == TreeSnapshot::npos || !sectionline::startsWith(parent.itemLine, sectionline::kItemsPrefix);
+    // A line in the store's own form is matched identifier by identifier, as the snapshot holds it;
+    // any other form is worked out in full, as the phone reads it (fill).
+    parent.diverged = k == TreeSnapshot::npos || !tree_.isPlain(k);
+    parent.lineIds = parent.diverged ? nullptr : tree_.idsBegin(k);
+    parent.lineIdCount = parent.diverged ? 0 : static_cast<std::size_t>(tree_.idsEnd(k) - tree_.idsBegin(k));
 }
 
 std::string_view OutlinePlan::idAt(const Open& parent, std::size_t place) const {
-    std::size_t at = sectionline::kItemsPrefix.size() + place * (sectionline::kIdLength + 1);
-    if (parent.itemLine.size() < at + sectionline::kIdLength ||
-        (place > 0 && parent.itemLine[at - 1] != sectionline::kSeparator))
-        return {};
-    return parent.itemLine.substr(at, sectionline::kIdLength);
+    return place < parent.lineIdCount ? tree_.idText(parent.lineIds[place]) : std::string_view();
 }
 
 void OutlinePlan::line(const Line& line) {
@@ -182,7 +179,8 @@ void OutlinePlan::openLine(const Line& line, bool folder, bool shownAbove, std::
     open.hasChildren = false;
     open.collecting = false;
     open.diverged = false;
-    open.itemLine = {};
+    open.lineIds = nullptr;
+    open.lineIdCount = 0;
     open.matched = 0;
     open.numbers.clear();
     open.children.clear();
@@ -277,9 +275,7 @@ void OutlinePlan::close(Open& open) {
     if (!open.collecting)
         return;
     // Lines that named every identifier of a line in the store's own form keep it as it is.
-    constexpr std::size_t kPrefix = sectionline::kItemsPrefix.size(), kPiece = sectionline::kIdLength + 1;
-    if (!open.diverged &&
-        open.itemLine.size() == (open.matched == 0 ? kPrefix : kPrefix + open.matched * kPiece - 1))
+    if (!open.diverged && open.matched == open.lineIdCount)
         return;
     Holder holder;
     if (open.role == Open::Role::Root)

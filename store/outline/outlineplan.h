@@ -133,8 +133,11 @@ private:
         // Its lines no longer name the identifiers of its item line in the store's own form, one by one:
         // they are kept, and the plan for it is worked out when they end.
         bool diverged = false;
-        std::string_view itemLine;        // the tree's, while not diverged
-        std::size_t matched = 0;          // while not diverged: identifiers named so far
+        // While not diverged: the identifiers of the tree's line, as the snapshot numbers them, and how
+        // many of them the lines named so far.
+        const std::uint32_t* lineIds = nullptr;
+        std::size_t lineIdCount = 0;
+        std::size_t matched = 0;
         std::vector<std::size_t> numbers; // while not diverged: the lines that named them
         std::vector<Child> children;      // once diverged: every line under it
     };

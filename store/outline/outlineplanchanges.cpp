@@ -70,13 +70,15 @@ bool OutlinePlan::fill(Holder& holder) {
             holder.slots.push_back(freshSlot(child));
         return !holder.slots.empty() || holder.id.empty();
     }
-    std::string_view text = tree_.itemLine(k);
     std::vector<std::string_view>& oldItems = holder.oldItems;
     std::vector<bool> plain;
-    // Most lines are in the store's own form, whose pieces need no parse of their own.
-    if (outlinewalk::plainPieces(text, oldItems)) {
+    // Most lines are in the store's own form, whose pieces need no parse of their own: the snapshot
+    // holds them as its identifiers, and spells out no line for them.
+    if (tree_.isPlain(k)) {
+        outlinewalk::plainItemsOf(tree_, k, oldItems);
         plain.assign(oldItems.size(), true);
     } else {
+        std::string_view text = tree_.itemLine(k);
         ItemLine old{std::string(text)};
         for (const ItemLine::Piece& piece : old.pieces())
             oldItems.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));

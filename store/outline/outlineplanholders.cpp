@@ -77,9 +77,9 @@ void OutlinePlan::itemKeys(std::string_view key, std::vector<std::string_view>& 
         std::size_t k = tree_.lineOf(key);
         if (k == TreeSnapshot::npos)
             return;
+        if (tree_.isPlain(k))
+            return outlinewalk::plainItemsOf(tree_, k, keys);
         std::string_view text = tree_.itemLine(k);
-        if (outlinewalk::plainPieces(text, keys))
-            return;
         ItemLine line{std::string(text)};
         for (const ItemLine::Piece& piece : line.pieces())
             keys.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));

@@ -1,41 +1,90 @@
 #pragma once
 
+#include "format/menucatalogues.h"
+#include "format/treesnapshot.h"
+#include "itemrecords.h"
+
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-class TreeSnapshot;
-
 // The walk of the menu from the root over a tree read whole, as menuwalk walks it (depth first, each
 // item in its folder's order, a folder opened the first time it is met only, a stack of its own), for
-// the outline, which walks a million items: the items are views of the snapshot's lines and a folder
-// opened is a mark by its number, so no item is copied on the way.
+// the outline, which walks a million items: the items are the snapshot's identifier numbers and a
+// folder opened is a mark by that number, so no item is copied on the way, and none is looked up
+// more than once (ItemRecords).
 namespace outlinewalk {
 
 // One item met on the walk.
 struct Step {
-    std::size_t depth;   // 1 for the root's items, one more per level below
-    std::size_t parent;  // the step number of the folder it stands in; npos for the root's items
-    std::string_view id; // a view of the snapshot, which holds while it does
-    bool folder;         // isFolder said so
-    bool again;          // a folder met before, not opened again
+    std::size_t depth;  // 1 for the root's items, one more per level below
+    std::size_t parent; // the step number of the folder it stands in; npos for the root's items
+    std::size_t id;     // the item's identifier number in the snapshot (TreeSnapshot::idText)
+    // The item's record as the outline names it (MenuCatalogues::namedView), none when no catalogue
+    // knows it; its name holds while the catalogues stay loaded.
+    const std::optional<RegistryView>& record;
+    bool folder; // its record is a folder's
+    bool again;  // a folder met before, not opened again
 };
 inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 // Walks tree from the root: its items are the plain identifiers of each folder's item line
-// (MenuOutline::plainItems); isFolder says whether an item is a folder to open, visit sees each step
-// in turn (its step number counts from 0), right after isFolder for the same item. visit returns
-// false to end the walk there.
-void walk(const TreeSnapshot& tree, const std::function<bool(std::string_view)>& isFolder,
-          const std::function<bool(const Step&)>& visit);
+// (MenuOutline::plainItems), a folder the items whose record (records) says so; visit(step) sees
+// each step in turn (its step number counts from 0) and returns false to end the walk there.
+template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& records, Visit&& visit);
 
 // True when text is an item line in the store's own form ("Items = " and canonical identifiers joined
 // by single ";") or that prefix alone: ids then gets its pieces, as ItemLine gives them, views of
 // text. False, with ids empty, for any other line, which ItemLine reads.
-bool plainPieces(std::string_view text, std::vector<std::string_view>& ids);
+inline bool plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
+    return TreeSnapshot::plainPieces(text, ids);
+}
 
 // The plain identifiers on item line k of tree, in line order, as views of it.
 void plainItemsOf(const TreeSnapshot& tree, std::size_t k, std::vector<std::string_view>& ids);
+
+template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& records, Visit&& visit) {
+    struct Level {
+        const std::uint32_t* next = nullptr;
+        const std::uint32_t* end = nullptr;
+        std::size_t step = npos; // the step of the folder whose items these are
+    };
+    // The items of the folder with identifier number id, none when it reads no line.
+    auto itemsOf = [&tree](std::size_t id, std::size_t step) {
+        std::size_t folder = id == TreeSnapshot::npos ? TreeSnapshot::npos : tree.folderOfId(id);
+        std::size_t k = folder == TreeSnapshot::npos ? TreeSnapshot::npos : tree.lineOfNumber(folder);
+        if (k == TreeSnapshot::npos)
+            return Level{nullptr, nullptr, step};
+        return Level{tree.idsBegin(k), tree.idsEnd(k), step};
+    };
+    // Every item is a kept identifier, so a mark per number says which folders are open; the root is
+    // open from the start, whether or not an item names it.
+    std::vector<bool> opened(tree.idCount(), false);
+    const std::size_t root = tree.idNumber(rootFolder);
+    if (root != TreeSnapshot::npos)
+        opened[root] = true;
+    std::vector<Level> stack{itemsOf(root, npos)};
+    std::size_t steps = 0;
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.end) {
+            stack.pop_back();
+            continue;
+        }
+        const std::size_t id = *level.next++;
+        const std::optional<RegistryView> record = records.of(id);
+        const bool folder = record && record->isFolder();
+        const bool open = folder && !opened[id];
+        if (open)
+            opened[id] = true;
+        if (!visit(Step{stack.size(), level.step, id, record, folder, folder && !open}))
+            return;
+        const std::size_t step = steps++;
+        if (open)
+            stack.push_back(itemsOf(id, step)); // level refers into stack: not used past here
+    }
+}
 
 } // namespace outlinewalk

@@ -91,6 +91,34 @@ TEST_F(OutlineForm, StreamedAsTheOutlineHeldWholeWritesIt) {
     }
 }
 
+// Each item named by the first catalogue in listing order that knows it, the root by its own name
+// wherever it stands, a folder that has no header opened once with nothing in it, and a line in
+// another spelling read for its plain identifiers, in both the outline held whole and the one streamed.
+TEST_F(OutlineForm, NamesAndOpensEachItemAsTheListingsDo) {
+    root.write(kInstalledDBPath, section(U, "Alarm", 2));
+    root.write(kSysRegistryPath, section(U, "Clock", 2) + section(V, "Notes", 2) + section(F, "Games", 1) +
+                                     section(G, "Empty", 1));
+    tree_ = menuSection(rootFolder, {U, G, F, rootFolder, G}) + "[" + F + "]\r\nItems = " + V + " ; " +
+            rootFolder + ";" + F + "\r\n[" + F + "]\nItems = " + U + "\n";
+    std::string text = exported();
+    EXPECT_EQ(entries(text), "Alarm                       <" + U + ">\n" +              //
+                                 "Empty/                      <" + G + ">\n" +          //
+                                 "Games/                      <" + F + ">\n" +          //
+                                 "  Notes                     <" + V + ">\n" +          //
+                                 "  Main Menu/ (shown above)  <" + rootFolder + ">\n" + //
+                                 "  Games/ (shown above)      <" + F + ">\n" +          //
+                                 "Main Menu/ (shown above)    <" + rootFolder + ">\n" + //
+                                 "Empty/ (shown above)        <" + G + ">\n");
+    EXPECT_NE(text.find("# made from " + G + " none\n"), std::string::npos) << text;
+    auto store = openStore();
+    std::istringstream in(tree_);
+    TreeSnapshot tree;
+    tree.read(in);
+    std::ostringstream streamed;
+    MenuOutline::writeOf(tree, store->catalogues(), streamed);
+    EXPECT_EQ(streamed.str(), text);
+}
+
 TEST_F(OutlineForm, ReadsBackWhatItWrote) {
     std::string text = exported();
     std::istringstream in(text);

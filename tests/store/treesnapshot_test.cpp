@@ -1,10 +1,13 @@
 // The tree read whole for the outline gives each folder the item line the listings' walk gives it.
+#include "format/identifier.h"
+#include "format/itemline.h"
 #include "format/itemlinewalk.h"
 #include "format/sectionline.h"
 #include "format/treesnapshot.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -20,6 +23,40 @@ std::string id(unsigned n) {
 
 std::string header(unsigned n) {
     return "[" + id(n) + "]\n";
+}
+
+std::uint64_t fnv1a(const std::string& bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (char byte : bytes)
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ull;
+    return hash;
+}
+
+// The line's pieces that are canonical identifiers, as ItemLine splits it.
+std::vector<std::string> plainIdsOf(const std::string& line) {
+    ItemLine read{line};
+    std::vector<std::string> ids;
+    for (std::size_t p = 0; p < read.size(); ++p) {
+        if (isCanonicalUuid(read.item(p)))
+            ids.emplace_back(read.item(p));
+    }
+    return ids;
+}
+
+// A line held by its identifiers' numbers gives back its bytes, its digest and its identifiers as one
+// that keeps its bytes does.
+void expectTheLineItWasRead(const TreeSnapshot& snapshot, std::size_t k, const std::string& line) {
+    EXPECT_EQ(snapshot.itemLine(k), line);
+    EXPECT_EQ(snapshot.itemLine(k), line) << "asked a second time";
+    EXPECT_EQ(snapshot.lineDigest(k), fnv1a(line)) << line;
+    std::vector<std::string> ids;
+    for (const std::uint32_t* id = snapshot.idsBegin(k); id != snapshot.idsEnd(k); ++id) {
+        ids.emplace_back(snapshot.idText(*id));
+        EXPECT_EQ(snapshot.idNumber(ids.back()), *id) << line;
+    }
+    EXPECT_EQ(ids, plainIdsOf(line)) << line;
+    std::vector<std::string_view> pieces;
+    EXPECT_EQ(snapshot.isPlain(k), TreeSnapshot::plainPieces(line, pieces)) << line;
 }
 
 // The snapshot against ItemLineWalk, line by line: the same readers for each item line, in the same
@@ -39,7 +76,7 @@ void expectAsTheWalk(const std::string& tree) {
         if (readers.empty())
             continue;
         ASSERT_LT(k, snapshot.lineCount()) << line;
-        EXPECT_EQ(snapshot.itemLine(k), line);
+        expectTheLineItWasRead(snapshot, k, line);
         std::vector<std::string_view> read = snapshot.readersOf(k);
         EXPECT_EQ(std::vector<std::string>(read.begin(), read.end()), readers) << line;
         for (const std::string& folder : readers)
@@ -51,6 +88,10 @@ void expectAsTheWalk(const std::string& tree) {
     for (const std::string& folder : walk.waiting()) {
         EXPECT_EQ(snapshot.lineOf(folder), TreeSnapshot::npos) << folder;
         EXPECT_NE(snapshot.folderNumber(folder), TreeSnapshot::npos) << folder;
+    }
+    for (std::size_t f = 0; f < snapshot.folderCount(); ++f) {
+        EXPECT_EQ(snapshot.folderNumber(snapshot.folderId(f)), f);
+        EXPECT_EQ(snapshot.folderOfId(snapshot.idNumber(snapshot.folderId(f))), f);
     }
 }
 
@@ -89,6 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Items = " + id(6) + "\n" + header(1) + "Items = " + id(7) + "\n" +
                                      header(2) + header(3)},
                     SnapshotCase{"no_final_line_feed", header(1) + "Items = " + id(7)},
+                    SnapshotCase{"a_header_last", header(1) + "Items = " + id(7) + "\n" + header(2)},
+                    SnapshotCase{"crlf_lines", "[" + id(1) + "]\r\nItems = " + id(7) + ";" + id(8) + "\r\n[" +
+                                                   id(2) + "]\r\nItems = \r\n"},
+                    SnapshotCase{"a_line_without_equals", header(1) + "Items " + id(7) + "\n" + header(2) +
+                                                              "Items: " + id(7) + ";" + id(8) + "\n"},
+                    SnapshotCase{"spelled_lines", header(1) + "Items =" + id(7) + " ; {" + id(8) + "};;" +
+                                                      id(9) + "\n" + header(2) + "Items = " + id(7) + ";\n" +
+                                                      header(3) + "Items = " + id(7) + ";;" + id(8) + "\n" +
+                                                      header(4) + "Items = short;" + id(9) + "\n"},
+                    SnapshotCase{"capitals_repeats_and_folders_as_items",
+                                 header(1) + "Items = " + id(2) + ";AAAAAAAA-0000-4000-8000-00000000000a;" +
+                                     id(2) + ";" + id(1) + "\n" + header(2) + "Items = " + id(1) + "\n"},
+                    SnapshotCase{"odd_header_bytes", "[" + std::string(36, '\x01') + "]\nItems = " + id(3) +
+                                                         "\n[" + std::string(36, ';') + "] x\nItems = \n"},
                     SnapshotCase{"many_folders", manyFolders()}),
     [](const auto& trees) { return std::string(trees.param.name); });
 
