@@ -22,43 +22,6 @@ void prefetch(const void* at) {
 #endif
 }
 
-// Whether each of the eight bytes of word is a hexadecimal digit, in either case: a range check of
-// all eight at once, on their low seven bits (no carry crosses a byte), the eighth bit clear besides.
-bool allHex(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    const std::uint64_t low = word & ~kHigh;
-    // Bit 7 of a byte of low + (0x80 - n) is set when the byte is n or more.
-    auto atLeast = [low](std::uint64_t n, std::uint64_t bytes) { return bytes + (0x80 - n) * kOnes; };
-    const std::uint64_t digit = atLeast(0x30, low) & ~atLeast(0x3A, low);
-    // "A" to "F" with the lower case bit set are "a" to "f".
-    const std::uint64_t folded = low | 0x20 * kOnes;
-    const std::uint64_t letter = atLeast(0x61, folded) & ~atLeast(0x67, folded);
-    return (word & kHigh) == 0 && ((digit | letter) & kHigh) == kHigh;
-}
-
-// isCanonicalUuid for the 36 bytes at id, eight bytes at a time: a read checks a million pieces, and a
-// test holds the two to the same answer for every byte at every place.
-bool isPlainId(const char* id) {
-    if (id[8] != '-' || id[13] != '-' || id[18] != '-' || id[23] != '-')
-        return false;
-    // The digits with the dashes put out of the way: 8, 4, 4, 4 and 12 of them, and "0" to make 40.
-    char digits[40];
-    std::memcpy(digits, id, 8);
-    std::memcpy(digits + 8, id + 9, 4);
-    std::memcpy(digits + 12, id + 14, 4);
-    std::memcpy(digits + 16, id + 19, 4);
-    std::memcpy(digits + 20, id + 24, 12);
-    std::memset(digits + 32, '0', 8);
-    bool plain = true;
-    for (std::size_t at = 0; at < sizeof digits; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, digits + at, 8);
-        plain &= allHex(word);
-    }
-    return plain;
-}
-
 // The digest of a line: FNV-1a, 64 bits, over its bytes.
 constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
@@ -79,7 +42,7 @@ bool isOwnForm(std::string_view text) {
     if (body != 0 && (body + 1) % kItemStride != 0)
         return false;
     for (std::size_t at = kItemsPrefix.size(); at < text.size(); at += kItemStride) {
-        if (!isPlainId(text.data() + at) ||
+        if (!isCanonicalUuid(text.substr(at, kIdLength)) ||
             (at + kIdLength < text.size() && text[at + kIdLength] != kSeparator))
             return false;
     }
