@@ -5,6 +5,7 @@
 #include "format/menucatalogues.h"
 #include "format/treesnapshot.h"
 #include "namedecoding.h"
+#include "outlineform.h"
 #include "outlinereader.h"
 #include "outlinewalk.h"
 
@@ -18,12 +19,8 @@
 
 namespace {
 
-constexpr std::size_t kIndent = 2; // blanks per level
-constexpr char kComment = '#';
-constexpr char kIdOpen = '<';
-constexpr char kIdClose = '>';
-constexpr std::string_view kSourcePrefix = "# made from ";
-constexpr std::string_view kNoLine = "none";
+using namespace outlineform;
+
 // Identifiers stand in one column after names up to this wide; a wider name pushes its own along.
 constexpr std::size_t kWidestAligned = 44;
 

@@ -2,6 +2,7 @@
 
 #include "format/identifier.h"
 #include "format/sectionline.h"
+#include "outlineform.h"
 
 #include <cstring>
 #include <istream>
@@ -9,12 +10,8 @@
 
 namespace {
 
-constexpr std::size_t kIndent = 2; // blanks per level
-constexpr char kComment = '#';
-constexpr char kIdOpen = '<';
-constexpr char kIdClose = '>';
-constexpr std::string_view kSourcePrefix = "# made from ";
-constexpr std::string_view kNoLine = "none";
+using namespace outlineform;
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Read a block at a time: a line is looked at where it stands in the block, copied only when it
 // runs over the block's end.
