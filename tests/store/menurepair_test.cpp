@@ -57,6 +57,13 @@ protected:
         if (card)
             root.write(kCardRegistryPath, "");
     }
+    // The phone and the tree of case c, and a store open on them.
+    std::unique_ptr<MenuStore> openOn(const RepairCase& c) {
+        layPhone(c.phone != RepairCase::CardOut,
+                 c.phone == RepairCase::OddRecord ? section(odd, "Odd one", 2) : "");
+        root.write(kMenuTreePath, c.tree);
+        return openStore();
+    }
     // Repairs into the root (or only tries, with dry); the mends as the command line prints them.
     std::string repaired(MenuStore& store, bool& changed, bool dry = false) {
         std::unique_ptr<MenuRepair> planned;
@@ -86,10 +93,7 @@ protected:
 // dots and all, is the repair's.
 TEST_P(StoreRepair, ADryRunLogsWhatTheRepairDoes) {
     const RepairCase& c = GetParam();
-    layPhone(c.phone != RepairCase::CardOut,
-             c.phone == RepairCase::OddRecord ? section(odd, "Odd one", 2) : "");
-    root.write(kMenuTreePath, c.tree);
-    auto store = openStore();
+    auto store = openOn(c);
     bool changed = false;
     std::string tried = repaired(*store, changed, true);
     std::string triedLog = takeLog();
@@ -100,10 +104,7 @@ TEST_P(StoreRepair, ADryRunLogsWhatTheRepairDoes) {
 
 TEST_P(StoreRepair, MendsAndThenFindsNothingToChange) {
     const RepairCase& c = GetParam();
-    layPhone(c.phone != RepairCase::CardOut,
-             c.phone == RepairCase::OddRecord ? section(odd, "Odd one", 2) : "");
-    root.write(kMenuTreePath, c.tree);
-    auto store = openStore();
+    auto store = openOn(c);
     bool changed = false;
     std::string expected = c.mends;
     if (std::size_t at = expected.find("$CARD"); at != std::string::npos)
