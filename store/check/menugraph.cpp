@@ -164,26 +164,24 @@ std::size_t MenuGraph::leadsTo(std::size_t item) const {
 }
 
 MenuGraph::Holdings MenuGraph::holdings() const {
-    Holdings all;
-    all.reserve(sections_.size());
-    for (const Section& section : sections_)
-        all.add(section.node, section.items);
-    return all;
+    return Holdings(sections_);
 }
 
 std::vector<bool> MenuGraph::reachedFrom(std::size_t start, const Holdings& holdings) const {
-    std::vector<std::size_t> holdingOf(nodes_.size(), npos);
+    constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> holdingOf(nodes_.size(), none);
     for (std::size_t k = holdings.size(); k-- > 0;)
-        holdingOf[holdings[k].folder] = k;
+        holdingOf[holdings[k].folder] = static_cast<std::uint32_t>(k);
     // Breadth first over folders; a folder is entered once, so a loop in the file ends.
     std::vector<bool> reached(nodes_.size());
     reached[start] = true;
-    std::vector<std::size_t> queue{start};
+    std::vector<std::uint32_t> queue{static_cast<std::uint32_t>(start)};
     for (std::size_t next = 0; next < queue.size(); ++next) {
-        std::size_t holding = holdingOf[queue[next]];
-        if (holding == npos)
+        std::uint32_t holding = holdingOf[queue[next]];
+        if (holding == none)
             continue;
-        for (std::size_t item : holdings[holding].items) {
+        const NodeList items = holdings[holding].items;
+        for (std::uint32_t item : items) {
             if (!reached[item]) {
                 reached[item] = true;
                 if (nodes_[item].folder)
@@ -204,7 +202,7 @@ std::vector<MenuGraph::Spread> MenuGraph::inSeveralFolders(const Holdings& holdi
     std::vector<std::uint32_t> order;
     auto eachHolder = [&](auto&& take) {
         std::fill(last.begin(), last.end(), none);
-        for (const Holding& holding : holdings) {
+        for (const Holding holding : holdings) {
             for (std::uint32_t item : holding.items) {
                 if (last[item] != holding.folder) {
                     last[item] = static_cast<std::uint32_t>(holding.folder);
@@ -239,7 +237,21 @@ std::string MenuGraph::named(std::size_t node, const FieldText& text) const {
     return line;
 }
 
+bool MenuGraph::isPlainNode(std::size_t node) const {
+    if (plain_.size() < nodes_.size())
+        plain_.resize(nodes_.size(), kUntested);
+    if (plain_[node] == kUntested)
+        plain_[node] = isPlainText(nodes_[node].id) && isPlainText(nodes_[node].name) ? kPlain : kNotPlain;
+    return plain_[node] == kPlain;
+}
+
 void MenuGraph::appendNamed(std::string& line, std::size_t node, const FieldText& text) const {
+    // A check of a large menu names the same folders a thousand times over: each node's bytes are
+    // tested once, and a plain one, as nearly all are, is copied whole.
+    if (isPlainNode(node)) {
+        line.append(nodes_[node].id).append(1, '\t').append(nodes_[node].name);
+        return;
+    }
     appendFindingField(line, nodes_[node].id, text);
     line += '\t';
     appendFindingField(line, nodes_[node].name, text);
