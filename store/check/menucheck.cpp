@@ -23,7 +23,9 @@ std::vector<CheckFinding> MenuCheck::findings() {
     std::uint64_t step = 0;
     auto stepDone = [&step] { readprogress::report(readprogress::kChecking, ++step, kSteps); };
     findings_.clear();
-    reached_ = graph_.reachedFrom(graph_.root(), graph_.holdings());
+    // What each folder holds serves the walk from the root and the items in several folders: made once.
+    const MenuGraph::Holdings holdings = graph_.holdings();
+    reached_ = graph_.reachedFrom(graph_.root(), holdings);
     stepDone();
     for (const CatalogueProblem& problem : unreadable_) {
         CheckFinding finding;
@@ -37,7 +39,7 @@ std::vector<CheckFinding> MenuCheck::findings() {
     findInEachFolder();
     for (int kinds = 0; kinds < 3; ++kinds)
         stepDone();
-    findInSeveralFolders();
+    findInSeveralFolders(holdings);
     stepDone();
     findUnreadableLines();
     stepDone();
@@ -87,8 +89,8 @@ void MenuCheck::findInEachFolder() {
     }
 }
 
-void MenuCheck::findInSeveralFolders() {
-    for (auto& [item, folders] : graph_.inSeveralFolders(graph_.holdings()))
+void MenuCheck::findInSeveralFolders(const MenuGraph::Holdings& holdings) {
+    for (auto& [item, folders] : graph_.inSeveralFolders(holdings))
         report(findingkind::kInSeveralFolders, npos, item, {}, std::move(folders));
 }
 

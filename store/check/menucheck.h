@@ -36,7 +36,7 @@ private:
     static constexpr std::size_t npos = MenuGraph::npos;
 
     void findUnlisted();
-    void findInSeveralFolders();
+    void findInSeveralFolders(const MenuGraph::Holdings& holdings);
     // Items twice in a folder, and items no catalogue knows: unknown when they are identifiers,
     // not-an-identifier when not.
     void findInEachFolder();
