@@ -117,7 +117,14 @@ void MenuCheck::findContainsItself() {
     // Only folders with a section hold anything, so they make the graph; an item leads to a section
     // when it resolves to a folder, as entering it from a listing would.
     auto leadsTo = [this](std::size_t item) { return graph_.leadsTo(item); };
+    // Counted first, so the edges' room is made once: a large tree has one a folder.
+    std::size_t leading = 0;
+    for (const MenuGraph::Section& section : graph_.sections()) {
+        for (std::size_t item : section.items)
+            leading += leadsTo(item) != npos;
+    }
     FolderEdges edges;
+    edges.to.reserve(leading);
     edges.start.reserve(graph_.sections().size() + 1);
     edges.start.push_back(0);
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {

@@ -195,38 +195,38 @@ std::vector<bool> MenuGraph::reachedFrom(std::size_t start, const Holdings& hold
 std::vector<MenuGraph::Spread> MenuGraph::inSeveralFolders(const Holdings& holdings) const {
     // For each item, the folders holding it, in the order they first do; a folder counts once, and
     // folders follow each other in holdings, so comparing with the last one met is enough. Counted
-    // first, so that only the items held more than once get a list.
+    // first, so that only the items held more than once get a list, each made to its size. The second
+    // pass meets the items in the order the first did, so each gets its place in spread as it is first
+    // met again, kept in its count's place with a mark.
     constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    constexpr std::uint32_t placed = 0x80000000; // above any count: one a holding at most
     std::vector<std::uint32_t> count(nodes_.size(), 0);
     std::vector<std::uint32_t> last(nodes_.size(), none);
-    std::vector<std::uint32_t> order;
     auto eachHolder = [&](auto&& take) {
         std::fill(last.begin(), last.end(), none);
         for (const Holding holding : holdings) {
             for (std::uint32_t item : holding.items) {
                 if (last[item] != holding.folder) {
                     last[item] = static_cast<std::uint32_t>(holding.folder);
-                    take(item, holding.folder);
+                    take(item, static_cast<std::uint32_t>(holding.folder));
                 }
             }
         }
     };
-    eachHolder([&](std::uint32_t item, std::size_t) {
-        if (count[item]++ == 0)
-            order.push_back(item);
-    });
+    std::size_t several = 0;
+    eachHolder([&](std::uint32_t item, std::uint32_t) { several += ++count[item] == 2; });
     std::vector<Spread> spread;
-    std::vector<std::uint32_t> slot(nodes_.size(), none); // where in spread an item's folders go
-    for (std::uint32_t item : order) {
-        if (count[item] > 1) {
-            slot[item] = static_cast<std::uint32_t>(spread.size());
+    spread.reserve(several);
+    eachHolder([&](std::uint32_t item, std::uint32_t folder) {
+        std::uint32_t& mark = count[item];
+        if (mark < 2)
+            return;
+        if ((mark & placed) == 0) {
             spread.emplace_back(item, std::vector<std::uint32_t>());
-            spread.back().second.reserve(count[item]);
+            spread.back().second.reserve(mark);
+            mark = static_cast<std::uint32_t>(spread.size() - 1) | placed;
         }
-    }
-    eachHolder([&](std::uint32_t item, std::size_t folder) {
-        if (slot[item] != none)
-            spread[slot[item]].second.push_back(static_cast<std::uint32_t>(folder));
+        spread[mark & ~placed].second.push_back(folder);
     });
     return spread;
 }
