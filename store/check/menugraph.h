@@ -42,12 +42,18 @@ public:
         bool folder = false;
         bool autoRun = false; // the phone starts it itself
     };
+    // 32 bytes, as a large tree has a section a folder: the node and the line in 32 bits each, as the
+    // graph's nodes and lists are; made from full-width values as before.
     struct Section {
-        std::size_t node;
+        Section(std::size_t folder, NodeList folderItems, std::size_t line, bool readsItems)
+            : node(static_cast<std::uint32_t>(folder)), items(folderItems),
+              itemLine(static_cast<std::uint32_t>(line)), takesItems(readsItems) {}
+
+        std::uint32_t node;
         NodeList items;
         // Which item line of the tree the folder reads (1 for the first), 0 when none follows its
         // header; folders that read the same line share it.
-        std::size_t itemLine = 0;
+        std::uint32_t itemLine = 0;
         bool takesItems = true; // false for an item line the phone reads no item from
     };
     // What each folder holds, folder by folder: the tree's sections, or a repair's plan of them. A
