@@ -33,14 +33,41 @@ public:
 
     // The identifier and name are views: of the catalogues' records, of the graph's own copy of an
     // identifier no catalogue holds, or of noDataName.
+    // An index in sections() kept in 32 bits, read and set as the full-width index it stands for,
+    // npos included.
+    class SectionIndex {
+    public:
+        SectionIndex& operator=(std::size_t k) {
+            value_ = k == npos ? kNone : static_cast<std::uint32_t>(k);
+            return *this;
+        }
+        operator std::size_t() const { return value_ == kNone ? npos : value_; }
+
+    private:
+        static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+        std::uint32_t value_ = kNone;
+    };
+    // A record's type (a digit on the phone) kept in 16 bits, read and set as an int.
+    class RecordType {
+    public:
+        RecordType(int type = 0) : value_(static_cast<std::int16_t>(type)) {}
+        operator int() const { return value_; }
+
+    private:
+        std::int16_t value_;
+    };
+    // 40 bytes on a 64-bit machine, as a graph of a large menu has a million: the section and type
+    // narrowed, the marks one bit each.
     struct Node {
+        Node() : known(false), folder(false), autoRun(false) {}
+
         std::string_view id;
         std::string_view name;
-        std::size_t section = npos; // index in sections(), npos when the tree has no header for it
-        int type = 0;               // its record's type, 0 when no catalogue knows it
-        bool known = false;
-        bool folder = false;
-        bool autoRun = false; // the phone starts it itself
+        SectionIndex section; // index in sections(), npos when the tree has no header for it
+        RecordType type;      // its record's type, 0 when no catalogue knows it
+        bool known : 1;
+        bool folder : 1;
+        bool autoRun : 1; // the phone starts it itself
     };
     // 32 bytes, as a large tree has a section a folder: the node and the line in 32 bits each, as the
     // graph's nodes and lists are; made from full-width values as before.
