@@ -3,6 +3,7 @@
 #include "commandunits.h"
 #include "jsonlist.h"
 #include "menufindings.h"
+#include "outputblocks.h"
 
 #include <ostream>
 #include <string>
@@ -19,17 +20,19 @@ int command::check(CliContext& context) {
     // never held as one document.
     JsonList list(context.out);
     const FieldText shown = context.fieldText();
-    std::string line; // one line's room for every finding's: some name a thousand folders
+    // The lines go out in large blocks, made in one buffer: some name a thousand folders.
+    std::string lines;
     for (const CheckFinding& finding : check.findings()) {
         if (context.args.json) {
             list.add(clijson::finding(check.graph(), finding));
             continue;
         }
-        line.assign(finding.kind).push_back('\t');
-        check.appendFields(line, finding, shown);
-        line.push_back('\n');
-        context.out << line;
+        lines.append(finding.kind).push_back('\t');
+        check.appendFields(lines, finding, shown);
+        lines.push_back('\n');
+        writeBlockWhenFull(context.out, lines);
     }
+    context.out << lines;
     if (context.args.json)
         list.finish();
     return check.hasFault() ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "jsonlist.h"
 #include "menufindings.h"
 #include "menustore.h"
+#include "outputblocks.h"
 
 #include <ostream>
 #include <string>
@@ -23,7 +24,7 @@ int command::repair(CliContext& context) {
     const MenuRepair& repair = *planned;
     JsonList list(context.out);
     const FieldText shown = context.fieldText();
-    std::string text; // one line's room for every mend's
+    std::string text; // the lines, made in one buffer and written in large blocks
     for (const RepairMend& mend : mends) {
         if (args.json) {
             nlohmann::json line = clijson::finding(repair.graph(), mend);
@@ -34,12 +35,13 @@ int command::repair(CliContext& context) {
                 line["reason"] = mend.reason;
             list.add(line);
         } else {
-            text.assign(mend.action).append(1, '\t').append(mend.kind).push_back('\t');
+            text.append(mend.action).append(1, '\t').append(mend.kind).push_back('\t');
             appendMendFields(text, repair, mend, shown);
             text.push_back('\n');
-            context.out << text;
+            writeBlockWhenFull(context.out, text);
         }
     }
+    context.out << text;
     if (args.json)
         list.finish();
     return 0;

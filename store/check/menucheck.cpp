@@ -18,12 +18,15 @@ void MenuCheck::addUnreadable(const CatalogueProblem& problem) {
 
 std::vector<CheckFinding> MenuCheck::findings() {
     // The analysis reads nothing for a while on a large menu, so it tells how far it has come itself:
-    // once a step, each a pass over the whole graph.
+    // once a step, each a pass over the whole graph. The kinds are put in order at the end, each
+    // keeping the order it was found in, so a pass finds every kind it can.
     constexpr std::uint64_t kSteps = 10;
     std::uint64_t step = 0;
     auto stepDone = [&step] { readprogress::report(readprogress::kChecking, ++step, kSteps); };
     findings_.clear();
-    reached_ = graph_.reachedFrom(graph_.root(), graph_.holdings());
+    // What each folder holds serves the walk from the root and the items in several folders: made once.
+    const MenuGraph::Holdings holdings = graph_.holdings();
+    reached_ = graph_.reachedFrom(graph_.root(), holdings);
     stepDone();
     for (const CatalogueProblem& problem : unreadable_) {
         CheckFinding finding;
@@ -31,17 +34,17 @@ std::vector<CheckFinding> MenuCheck::findings() {
         finding.catalogue = std::make_shared<const CatalogueProblem>(problem);
         findings_.push_back(std::move(finding));
     }
-    findUnlisted();
-    stepDone();
     // One grouping of each folder's items finds three kinds, so it counts for three steps.
     findInEachFolder();
     for (int kinds = 0; kinds < 3; ++kinds)
         stepDone();
-    findInSeveralFolders();
+    findInSeveralFolders(holdings);
     stepDone();
-    findUnreadableLines();
+    findInEachSection();
     stepDone();
-    findUnreachable();
+    // After the sections' pass: its unreachable folders come before the catalogues' ones.
+    findInEachCatalogued();
+    stepDone(); // a step for each of its two kinds, as a grouping's three
     stepDone();
     findContainsItself();
     stepDone();
@@ -57,15 +60,6 @@ std::vector<CheckFinding> MenuCheck::findings() {
 void MenuCheck::report(std::string_view kind, std::size_t folder, std::size_t item,
                        std::vector<std::size_t> positions, std::vector<std::uint32_t> folders) {
     findings_.push_back(makeFinding(graph_, kind, folder, item, std::move(positions), std::move(folders)));
-}
-
-void MenuCheck::findUnlisted() {
-    // An application is a record of any catalogue that needs a folder; one that several catalogues
-    // hold is one application.
-    for (std::size_t node = 0; node < graph_.catalogued(); ++node) {
-        if (graph_.needsFolder(node) && !reached_[node])
-            report(findingkind::kUnlisted, npos, node);
-    }
 }
 
 void MenuCheck::findInEachFolder() {
@@ -87,26 +81,30 @@ void MenuCheck::findInEachFolder() {
     }
 }
 
-void MenuCheck::findInSeveralFolders() {
-    for (auto& [item, folders] : graph_.inSeveralFolders(graph_.holdings()))
+void MenuCheck::findInSeveralFolders(const MenuGraph::Holdings& holdings) {
+    for (auto& [item, folders] : graph_.inSeveralFolders(holdings))
         report(findingkind::kInSeveralFolders, npos, item, {}, std::move(folders));
 }
 
-void MenuCheck::findUnreadableLines() {
+void MenuCheck::findInEachSection() {
     for (const MenuGraph::Section& section : graph_.sections()) {
         if (!section.takesItems)
             report(findingkind::kUnreadableLine, section.node, npos);
-    }
-}
-
-void MenuCheck::findUnreachable() {
-    // Sections first, in the order of the file, then the catalogues' folders that have none.
-    for (const MenuGraph::Section& section : graph_.sections()) {
         if (!reached_[section.node])
             report(findingkind::kUnreachable, section.node, npos);
     }
+}
+
+void MenuCheck::findInEachCatalogued() {
+    // An application is a record of any catalogue that needs a folder; one that several catalogues
+    // hold is one application. A folder the catalogues know that has no section is unreachable too.
+    const auto& nodes = graph_.nodes();
     for (std::size_t node = 0; node < graph_.catalogued(); ++node) {
-        if (graph_.nodes()[node].folder && graph_.nodes()[node].section == npos && !reached_[node])
+        if (reached_[node])
+            continue;
+        if (graph_.needsFolder(node))
+            report(findingkind::kUnlisted, npos, node);
+        if (nodes[node].folder && nodes[node].section == npos)
             report(findingkind::kUnreachable, node, npos);
     }
 }
@@ -115,7 +113,14 @@ void MenuCheck::findContainsItself() {
     // Only folders with a section hold anything, so they make the graph; an item leads to a section
     // when it resolves to a folder, as entering it from a listing would.
     auto leadsTo = [this](std::size_t item) { return graph_.leadsTo(item); };
+    // Counted first, so the edges' room is made once: a large tree has one a folder.
+    std::size_t leading = 0;
+    for (const MenuGraph::Section& section : graph_.sections()) {
+        for (std::size_t item : section.items)
+            leading += leadsTo(item) != npos;
+    }
     FolderEdges edges;
+    edges.to.reserve(leading);
     edges.start.reserve(graph_.sections().size() + 1);
     edges.start.push_back(0);
     for (std::size_t k = 0; k < graph_.sections().size(); ++k) {

@@ -35,13 +35,14 @@ public:
 private:
     static constexpr std::size_t npos = MenuGraph::npos;
 
-    void findUnlisted();
-    void findInSeveralFolders();
+    void findInSeveralFolders(const MenuGraph::Holdings& holdings);
     // Items twice in a folder, and items no catalogue knows: unknown when they are identifiers,
     // not-an-identifier when not.
     void findInEachFolder();
-    void findUnreadableLines();
-    void findUnreachable();
+    // Unreadable item lines and unreachable sections, in the order of the file.
+    void findInEachSection();
+    // Unlisted applications, and the catalogues' folders that have no section and are unreachable.
+    void findInEachCatalogued();
     void findContainsItself();
     void findNoSection();
 

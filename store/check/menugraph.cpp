@@ -164,26 +164,24 @@ std::size_t MenuGraph::leadsTo(std::size_t item) const {
 }
 
 MenuGraph::Holdings MenuGraph::holdings() const {
-    Holdings all;
-    all.reserve(sections_.size());
-    for (const Section& section : sections_)
-        all.add(section.node, section.items);
-    return all;
+    return Holdings(sections_);
 }
 
 std::vector<bool> MenuGraph::reachedFrom(std::size_t start, const Holdings& holdings) const {
-    std::vector<std::size_t> holdingOf(nodes_.size(), npos);
+    constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> holdingOf(nodes_.size(), none);
     for (std::size_t k = holdings.size(); k-- > 0;)
-        holdingOf[holdings[k].folder] = k;
+        holdingOf[holdings[k].folder] = static_cast<std::uint32_t>(k);
     // Breadth first over folders; a folder is entered once, so a loop in the file ends.
     std::vector<bool> reached(nodes_.size());
     reached[start] = true;
-    std::vector<std::size_t> queue{start};
+    std::vector<std::uint32_t> queue{static_cast<std::uint32_t>(start)};
     for (std::size_t next = 0; next < queue.size(); ++next) {
-        std::size_t holding = holdingOf[queue[next]];
-        if (holding == npos)
+        std::uint32_t holding = holdingOf[queue[next]];
+        if (holding == none)
             continue;
-        for (std::size_t item : holdings[holding].items) {
+        const NodeList items = holdings[holding].items;
+        for (std::uint32_t item : items) {
             if (!reached[item]) {
                 reached[item] = true;
                 if (nodes_[item].folder)
@@ -197,38 +195,38 @@ std::vector<bool> MenuGraph::reachedFrom(std::size_t start, const Holdings& hold
 std::vector<MenuGraph::Spread> MenuGraph::inSeveralFolders(const Holdings& holdings) const {
     // For each item, the folders holding it, in the order they first do; a folder counts once, and
     // folders follow each other in holdings, so comparing with the last one met is enough. Counted
-    // first, so that only the items held more than once get a list.
+    // first, so that only the items held more than once get a list, each made to its size. The second
+    // pass meets the items in the order the first did, so each gets its place in spread as it is first
+    // met again, kept in its count's place with a mark.
     constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    constexpr std::uint32_t placed = 0x80000000; // above any count: one a holding at most
     std::vector<std::uint32_t> count(nodes_.size(), 0);
     std::vector<std::uint32_t> last(nodes_.size(), none);
-    std::vector<std::uint32_t> order;
     auto eachHolder = [&](auto&& take) {
         std::fill(last.begin(), last.end(), none);
-        for (const Holding& holding : holdings) {
+        for (const Holding holding : holdings) {
             for (std::uint32_t item : holding.items) {
                 if (last[item] != holding.folder) {
                     last[item] = static_cast<std::uint32_t>(holding.folder);
-                    take(item, holding.folder);
+                    take(item, static_cast<std::uint32_t>(holding.folder));
                 }
             }
         }
     };
-    eachHolder([&](std::uint32_t item, std::size_t) {
-        if (count[item]++ == 0)
-            order.push_back(item);
-    });
+    std::size_t several = 0;
+    eachHolder([&](std::uint32_t item, std::uint32_t) { several += ++count[item] == 2; });
     std::vector<Spread> spread;
-    std::vector<std::uint32_t> slot(nodes_.size(), none); // where in spread an item's folders go
-    for (std::uint32_t item : order) {
-        if (count[item] > 1) {
-            slot[item] = static_cast<std::uint32_t>(spread.size());
+    spread.reserve(several);
+    eachHolder([&](std::uint32_t item, std::uint32_t folder) {
+        std::uint32_t& mark = count[item];
+        if (mark < 2)
+            return;
+        if ((mark & placed) == 0) {
             spread.emplace_back(item, std::vector<std::uint32_t>());
-            spread.back().second.reserve(count[item]);
+            spread.back().second.reserve(mark);
+            mark = static_cast<std::uint32_t>(spread.size() - 1) | placed;
         }
-    }
-    eachHolder([&](std::uint32_t item, std::size_t folder) {
-        if (slot[item] != none)
-            spread[slot[item]].second.push_back(static_cast<std::uint32_t>(folder));
+        spread[mark & ~placed].second.push_back(folder);
     });
     return spread;
 }
@@ -239,7 +237,21 @@ std::string MenuGraph::named(std::size_t node, const FieldText& text) const {
     return line;
 }
 
+bool MenuGraph::isPlainNode(std::size_t node) const {
+    if (plain_.size() < nodes_.size())
+        plain_.resize(nodes_.size(), kUntested);
+    if (plain_[node] == kUntested)
+        plain_[node] = isPlainText(nodes_[node].id) && isPlainText(nodes_[node].name) ? kPlain : kNotPlain;
+    return plain_[node] == kPlain;
+}
+
 void MenuGraph::appendNamed(std::string& line, std::size_t node, const FieldText& text) const {
+    // A check of a large menu names the same folders a thousand times over: each node's bytes are
+    // tested once, and a plain one, as nearly all are, is copied whole.
+    if (isPlainNode(node)) {
+        line.append(nodes_[node].id).append(1, '\t').append(nodes_[node].name);
+        return;
+    }
     appendFindingField(line, nodes_[node].id, text);
     line += '\t';
     appendFindingField(line, nodes_[node].name, text);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,21 +33,54 @@ public:
 
     // The identifier and name are views: of the catalogues' records, of the graph's own copy of an
     // identifier no catalogue holds, or of noDataName.
+    // An index in sections() kept in 32 bits, read and set as the full-width index it stands for,
+    // npos included.
+    class SectionIndex {
+    public:
+        SectionIndex& operator=(std::size_t k) {
+            value_ = k == npos ? kNone : static_cast<std::uint32_t>(k);
+            return *this;
+        }
+        operator std::size_t() const { return value_ == kNone ? npos : value_; }
+
+    private:
+        static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+        std::uint32_t value_ = kNone;
+    };
+    // A record's type (a digit on the phone) kept in 16 bits, read and set as an int.
+    class RecordType {
+    public:
+        RecordType(int type = 0) : value_(static_cast<std::int16_t>(type)) {}
+        operator int() const { return value_; }
+
+    private:
+        std::int16_t value_;
+    };
+    // 40 bytes on a 64-bit machine, as a graph of a large menu has a million: the section and type
+    // narrowed, the marks one bit each.
     struct Node {
+        Node() : known(false), folder(false), autoRun(false) {}
+
         std::string_view id;
         std::string_view name;
-        std::size_t section = npos; // index in sections(), npos when the tree has no header for it
-        int type = 0;               // its record's type, 0 when no catalogue knows it
-        bool known = false;
-        bool folder = false;
-        bool autoRun = false; // the phone starts it itself
+        SectionIndex section; // index in sections(), npos when the tree has no header for it
+        RecordType type;      // its record's type, 0 when no catalogue knows it
+        bool known : 1;
+        bool folder : 1;
+        bool autoRun : 1; // the phone starts it itself
     };
+    // 32 bytes, as a large tree has a section a folder: the node and the line in 32 bits each, as the
+    // graph's nodes and lists are; made from full-width values as before.
     struct Section {
-        std::size_t node;
+        Section(std::size_t folder, NodeList folderItems, std::size_t line, bool readsItems)
+            : node(static_cast<std::uint32_t>(folder)), items(folderItems),
+              itemLine(static_cast<std::uint32_t>(line)), takesItems(readsItems) {}
+
+        std::uint32_t node;
         NodeList items;
         // Which item line of the tree the folder reads (1 for the first), 0 when none follows its
         // header; folders that read the same line share it.
-        std::size_t itemLine = 0;
+        std::uint32_t itemLine = 0;
         bool takesItems = true; // false for an item line the phone reads no item from
     };
     // What each folder holds, folder by folder: the tree's sections, or a repair's plan of them. A
@@ -55,21 +89,62 @@ public:
         std::size_t folder;
         NodeList items;
     };
+    // Seen in place, these cost nothing a folder: the tree's sections are a view of the graph's, and
+    // a plan holds only the folders it changes or adds.
     class Holdings {
     public:
-        // folder holds items, seen in place: what holds them must outlive the holdings.
+        class Iterator {
+        public:
+            Iterator(const Holdings& of, std::size_t k) : of_(&of), k_(k) {}
+            Holding operator*() const { return (*of_)[k_]; }
+            Iterator& operator++() {
+                ++k_;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return k_ != other.k_; }
+
+        private:
+            const Holdings* of_;
+            std::size_t k_;
+        };
+
+        // None at all.
+        Holdings() = default;
+        // What each of sections holds, in their order, seen in place: sections must outlive this.
+        explicit Holdings(const std::vector<Section>& sections) : sections_(&sections) {}
+
+        // Section k (of those given) holds a copy of items instead of its own.
+        template <typename Nodes> void replaceCopy(std::size_t k, const Nodes& items) {
+            replaced_[k] = copies_.keep(items);
+        }
+        // folder holds items, seen in place, after the sections: what holds them must outlive this.
         void add(std::size_t folder, NodeList items) { list_.push_back({folder, items}); }
-        // folder holds a copy of items.
+        // folder holds a copy of items, after the sections.
         template <typename Nodes> void addCopy(std::size_t folder, const Nodes& items) {
             list_.push_back({folder, copies_.keep(items)});
         }
         void reserve(std::size_t count) { list_.reserve(count); }
-        std::size_t size() const { return list_.size(); }
-        const Holding& operator[](std::size_t k) const { return list_[k]; }
-        std::vector<Holding>::const_iterator begin() const { return list_.begin(); }
-        std::vector<Holding>::const_iterator end() const { return list_.end(); }
+        std::size_t size() const { return sectionCount() + list_.size(); }
+        // Holding k, k below size(): the sections' first, then the ones added.
+        Holding operator[](std::size_t k) const {
+            if (k >= sectionCount())
+                return list_[k - sectionCount()];
+            const Section& section = (*sections_)[k];
+            if (!replaced_.empty()) {
+                auto replacement = replaced_.find(k);
+                if (replacement != replaced_.end())
+                    return {section.node, replacement->second};
+            }
+            return {section.node, section.items};
+        }
+        Iterator begin() const { return {*this, 0}; }
+        Iterator end() const { return {*this, size()}; }
 
     private:
+        std::size_t sectionCount() const { return sections_ ? sections_->size() : 0; }
+
+        const std::vector<Section>* sections_ = nullptr;
+        std::unordered_map<std::size_t, NodeList> replaced_; // by section, the few a plan changes
         std::vector<Holding> list_;
         NodeLists copies_;
     };
@@ -122,6 +197,9 @@ private:
     // Makes the node of the identifier numbered number, the next node; named as intern says.
     void addNode(std::uint32_t number, std::optional<RegistryView> record = std::nullopt);
     void addSections(const NumberedSections& sections);
+    // Whether a node's identifier and name are both printable ASCII, shown as they are; tested once a
+    // node, when first named.
+    bool isPlainNode(std::size_t node) const;
 
     MenuCatalogues catalogues_;
     IdNumbers ids_; // numbered as the nodes are
@@ -133,6 +211,9 @@ private:
     std::vector<Section> sections_;
     std::size_t root_;
     std::size_t catalogued_ = 0;
+    // Per node, whether isPlainNode has tested it and what it found; grown when first asked.
+    enum PlainMark : std::uint8_t { kUntested, kPlain, kNotPlain };
+    mutable std::vector<PlainMark> plain_;
 };
 
 // One thing the check finds, or the repair mends: a short, stable kind word (findingkinds.h) and what it

@@ -98,18 +98,15 @@ bool MenuRepair::keepsItsItems(std::size_t k) const {
 }
 
 MenuGraph::Holdings MenuRepair::planned() const {
-    MenuGraph::Holdings holdings;
-    holdings.reserve(planned_.size() + 1);
+    // Most sections keep their items as the tree has them: those are seen in the graph's list.
+    MenuGraph::Holdings holdings = graph_.holdings();
     std::vector<std::size_t> items; // one list's room for every section's
     for (std::size_t k = 0; k < planned_.size(); ++k) {
-        // Most sections keep their items as the tree has them: those are seen in the graph's list.
         const MenuGraph::Section& section = graph_.sections()[k];
-        if (section.node != intoNode_ && keepsItsItems(k)) {
-            holdings.add(section.node, section.items);
+        if (section.node != intoNode_ && keepsItsItems(k))
             continue;
-        }
         plannedItems(k, items);
-        holdings.addCopy(section.node, items);
+        holdings.replaceCopy(k, items);
     }
     if (intoNode_ != npos && graph_.nodes()[intoNode_].section == npos)
         holdings.addCopy(intoNode_, appended_);
@@ -260,7 +257,7 @@ std::vector<bool> MenuRepair::leadingInto(std::size_t folder) const {
     const auto& nodes = graph_.nodes();
     // Every item's holders in one piece, the plan's items seen in place: counted, then each put in front
     // of the ones after it, so those of item end up at holders[start[item] .. start[item + 1]).
-    std::vector<std::size_t> start(nodes.size() + 1, 0);
+    std::vector<std::uint32_t> start(nodes.size() + 1, 0);
     eachPlannedItem([&start](std::size_t, std::size_t item) { ++start[item]; });
     for (std::size_t node = 0; node < nodes.size(); ++node)
         start[node + 1] += start[node];
@@ -417,13 +414,16 @@ TreeEdits MenuRepair::edits() const {
         edits.sections.push_back({std::string(nodes[folder].id), {}});
     // The folders that read each item line, in the order of their first headers; the last one's header
     // is the nearest to the line, so a line written after any other one's header is that one's alone.
-    std::vector<std::pair<std::size_t, std::size_t>> byLine; // (item line, section), in that order
+    // 32 bits each, as the graph's nodes are, and room made once: a large tree has a line a folder.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byLine; // (item line, section), in that order
+    byLine.reserve(sections.size());
     std::vector<std::size_t> unanswered;
     for (std::size_t k = 0; k < sections.size(); ++k) {
         if (sections[k].itemLine == 0)
             unanswered.push_back(k);
         else
-            byLine.emplace_back(sections[k].itemLine, k);
+            byLine.emplace_back(static_cast<std::uint32_t>(sections[k].itemLine),
+                                static_cast<std::uint32_t>(k));
     }
     // The tree hands folders out in the order of their item lines nearly always, so this seldom sorts.
     if (!std::is_sorted(byLine.begin(), byLine.end()))

@@ -53,7 +53,7 @@ public:
         ends_.reserve(sections.size());
         for (const auto& section : sections) {
             nodes_.insert(nodes_.end(), section.items.begin(), section.items.end());
-            ends_.push_back(nodes_.size());
+            ends_.push_back(static_cast<std::uint32_t>(nodes_.size()));
         }
     }
     std::size_t size() const { return ends_.size(); }
@@ -72,5 +72,5 @@ private:
     std::size_t sizeOf(std::size_t k) const { return ends_[k] - startOf(k); }
 
     std::vector<std::uint32_t> nodes_;
-    std::vector<std::size_t> ends_; // where each row ends in nodes_
+    std::vector<std::uint32_t> ends_; // where each row ends in nodes_, which holds fewer than 2^32
 };

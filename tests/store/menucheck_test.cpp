@@ -3,6 +3,8 @@
 #include "format/treesections.h"
 #include "storetest.h"
 
+#include <cctype>
+
 namespace {
 
 // The check works on the sections it is given and the store's catalogues: it reads no file itself.
@@ -40,6 +42,37 @@ TEST_F(MenuCheckTest, FindsEachKindFromTheSectionsGiven) {
                                         "contains-itself\t" + G + "\tExtras\t" + F + "\tGames\t0"}));
     EXPECT_EQ(findingsOf({{R, {U, V, F}, true}}),
               (std::vector<std::string>{"unreachable\t" + G + "\tExtras", "no-section\t" + F + "\tGames"}));
+}
+
+// A name with a control byte is escaped in every finding that names it, shown through the text given
+// first, however often it is named; the plain names beside it are copied as they are.
+TEST_F(MenuCheckTest, ANameWithAControlByteIsEscapedEachTimeItIsNamed) {
+    root.write(kUserRegistryPath, section(G, "Ex\x01tras", 1) + section(V, "Notes", 2));
+    store = openStore();
+    const std::string R = rootFolder;
+    MenuCheck check(store->catalogues());
+    for (const TreeSection& s :
+         std::vector<TreeSection>{{R, {U, V, F, G}, true}, {F, {U}, true}, {G, {U, U}, true}})
+        check.addSection(viewOf(s));
+    const FieldText upper = [](std::string_view bytes) {
+        std::string shown(bytes);
+        for (char& c : shown)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return shown;
+    };
+    std::vector<std::string> lines, shownLines;
+    for (const CheckFinding& finding : check.findings()) {
+        lines.push_back(std::string(finding.kind) + "\t" + fieldsOf(check.graph(), finding));
+        shownLines.push_back(std::string(finding.kind) + "\t" + fieldsOf(check.graph(), finding, upper));
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"twice-in-folder\t" + G + "\tEx\\x01tras\t" + U + "\tClock\t0 1",
+                                        "in-several-folders\t" + U + "\tClock\t" + R + "\tMain Menu\t" + F +
+                                            "\tGames\t" + G + "\tEx\\x01tras"}));
+    EXPECT_EQ(shownLines,
+              (std::vector<std::string>{"twice-in-folder\t" + G + "\tEX\\x01TRAS\t" + U + "\tClock\t0 1",
+                                        "in-several-folders\t" + U + "\tClock\t" + R + "\tMain Menu\t" + F +
+                                            "\tGames\t" + G + "\tEX\\x01TRAS"}));
 }
 
 // What a phone keeps out of its menu on purpose, and the pieces and lines it reads no item from.
