@@ -12,6 +12,21 @@ nlohmann::json text(std::string_view bytes) {
     return namedecoding::toUtf8(bytes);
 }
 
+void appendText(std::string& json, std::string_view bytes) {
+    // Bytes from 0x20 to 0x7E are UTF-8 as they stand, and of them the library escapes only the quote
+    // and the backslash.
+    bool plain = true;
+    for (char byte : bytes)
+        plain &= byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+    if (!plain) {
+        json += text(bytes).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    json += '"';
+    json += bytes;
+    json += '"';
+}
+
 nlohmann::json entry(const RegistryEntry& record) {
     return {{"id", text(record.uuid)}, {"name", text(record.name)}, {"type", record.type}};
 }
