@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+class BlockOutput;
 class MenuGraph;
 struct MenuFinding;
 struct RegistryEntry;
@@ -20,7 +21,7 @@ namespace clijson {
 nlohmann::json text(std::string_view bytes);
 // Appends bytes as text(bytes) is dumped: printable ASCII with nothing to escape, as nearly every name
 // and identifier is, between quotes as it stands; anything else through the library.
-void appendText(std::string& json, std::string_view bytes);
+void appendText(BlockOutput& json, std::string_view bytes);
 // A record: {"id", "name", "type"}.
 nlohmann::json entry(const RegistryEntry& record);
 // A node of the graph: {"id", "name"}.

@@ -1,43 +1,56 @@
+#include "blockoutput.h"
 #include "clicontext.h"
 #include "clijson.h"
 #include "commandunits.h"
 #include "menutreelines.h"
 
 #include <charconv>
-#include <ostream>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
-void appendNumber(std::string& text, long long number) {
+void appendNumber(BlockOutput& out, long long number) {
     char digits[24];
     auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
     (void)error; // 24 digits hold any long long
-    text.append(digits, end);
+    out.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 // The line as plain output prints it: the name indented two blanks a level, a folder's with a slash.
-void appendPlainLine(const CliContext& context, std::string& text, const MenuTreeLine& line) {
-    text.append(2 * line.depth, ' ');
-    context.appendShown(text, line.name);
-    if (line.isFolder())
-        text += line.shownAbove ? "/ (shown above)" : "/";
-    text += '\n';
+// Made in place, as a line on a large tree costs little more than its bytes.
+void appendPlainLine(const CliContext& context, BlockOutput& out, const MenuTreeLine& line) {
+    std::string decoded;
+    std::string_view name = line.name;
+    if (!context.shownAsTheyAre(name)) {
+        decoded = context.shown(name);
+        name = decoded;
+    }
+    const std::string_view mark = !line.isFolder() ? "" : line.shownAbove ? "/ (shown above)" : "/";
+    const std::size_t indent = 2 * line.depth;
+    char* at = out.room(indent + name.size() + mark.size() + 1);
+    std::memset(at, ' ', indent);
+    at += indent;
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    std::memcpy(at, mark.data(), mark.size());
+    at[mark.size()] = '\n';
 }
 
 // The line as an element of the JSON list, laid out as the library dumps the list indented by two:
 // an object's members in the order of their names, each on its own line, "shownAbove" only when true.
-void appendJsonLine(std::string& text, const MenuTreeLine& line, bool first) {
-    text += first ? "[\n  {\n    \"depth\": " : ",\n  {\n    \"depth\": ";
-    appendNumber(text, static_cast<long long>(line.depth));
-    text += ",\n    \"id\": ";
-    clijson::appendText(text, line.id);
-    text += ",\n    \"name\": ";
-    clijson::appendText(text, line.name);
+void appendJsonLine(BlockOutput& out, const MenuTreeLine& line, bool first) {
+    out.append(first ? "[\n  {\n    \"depth\": " : ",\n  {\n    \"depth\": ");
+    appendNumber(out, static_cast<long long>(line.depth));
+    out.append(",\n    \"id\": ");
+    clijson::appendText(out, line.id);
+    out.append(",\n    \"name\": ");
+    clijson::appendText(out, line.name);
     if (line.shownAbove)
-        text += ",\n    \"shownAbove\": true";
-    text += ",\n    \"type\": ";
-    appendNumber(text, line.type);
-    text += "\n  }";
+        out.append(",\n    \"shownAbove\": true");
+    out.append(",\n    \"type\": ");
+    appendNumber(out, line.type);
+    out.append("\n  }");
 }
 
 } // namespace
@@ -45,31 +58,25 @@ void appendJsonLine(std::string& text, const MenuTreeLine& line, bool first) {
 int command::tree(CliContext& context) {
     const bool json = context.args.json;
     // As lines with their depth, in JSON too: a nested document as deep as a broken tree can be would
-    // be more than a JSON reader's stack takes. The lines gather in one buffer written out in large
-    // pieces: a write per line would cost more than making the line, and a document of a million
-    // elements more than the lines themselves.
-    constexpr std::size_t kFlushAt = 1 << 20;
-    std::string text;
+    // be more than a JSON reader's stack takes, and a document of a million elements costs more than
+    // the lines themselves.
+    BlockOutput out(context.out);
     bool any = false;
     std::string why;
     bool walked = walkMenuTree(
         *context.store,
         [&](const MenuTreeLine& line) {
             if (json)
-                appendJsonLine(text, line, !any);
+                appendJsonLine(out, line, !any);
             else
-                appendPlainLine(context, text, line);
+                appendPlainLine(context, out, line);
             any = true;
-            if (text.size() >= kFlushAt) {
-                context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
-                text.clear();
-            }
         },
         why);
     if (!walked)
         return context.failed(why);
     if (json)
-        text += any ? "\n]\n" : "[]\n";
-    context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.append(any ? "\n]\n" : "[]\n");
+    out.flush();
     return 0;
 }

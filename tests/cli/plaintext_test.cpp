@@ -160,4 +160,22 @@ TEST_F(PlainText, TreeAsJsonIsTheLibrarysDocument) {
     EXPECT_EQ(run.err, "");
 }
 
+// tree gathers its answer in pieces of a megabyte: a line longer than that comes out whole, between
+// the lines before and after it, in plain lines and in JSON.
+TEST_F(PlainText, TreeWritesALineLongerThanItsPieceWhole) {
+    const std::string longName(3 << 20, 'n');
+    root.write(kSysRegistryPath, registryRecord(U, "Clock", 2) + registryRecord(F, longName, 1));
+    root.write(kMenuTreePath, menuSection(R, {U, F, U}) + menuSection(F, {U}));
+    CliRun run = runCli({"--quiet", "tree"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == "Main Menu/\n  Clock\n  " + longName + "/\n    Clock\n  Clock\n")
+        << run.out.size();
+    run = runCli({"--quiet", "--json", "tree"});
+    nlohmann::json document = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(document.is_discarded());
+    EXPECT_EQ(document.size(), 5u);
+    EXPECT_EQ(document[2]["name"], longName);
+    EXPECT_EQ(document[4]["name"], "Clock");
+}
+
 } // namespace
