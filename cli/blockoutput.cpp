@@ -3,20 +3,22 @@
 #include <ostream>
 
 BlockOutput::BlockOutput(std::ostream& out, std::size_t pieceSize)
-    : out_(out), buffer_(pieceSize), used_(buffer_.data()), end_(buffer_.data() + buffer_.size()) {}
+    : out_(out), size_(pieceSize), buffer_(new char[size_]), used_(buffer_.get()), end_(used_ + size_) {}
 
 void BlockOutput::flush() {
-    const char* begin = buffer_.data();
+    const char* begin = buffer_.get();
     if (used_ != begin)
         out_.write(begin, static_cast<std::streamsize>(used_ - begin));
-    used_ = buffer_.data();
+    used_ = buffer_.get();
 }
 
 void BlockOutput::makeRoom(std::size_t count) {
     flush();
     // A line longer than a piece has the buffer to itself.
-    if (count > buffer_.size())
-        buffer_.resize(count);
-    used_ = buffer_.data();
-    end_ = buffer_.data() + buffer_.size();
+    if (count > size_) {
+        size_ = count;
+        buffer_.reset(new char[size_]);
+    }
+    used_ = buffer_.get();
+    end_ = used_ + size_;
 }

@@ -3,15 +3,15 @@
 #include <cstddef>
 #include <cstring>
 #include <iosfwd>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 // An answer of many short lines gathered in one buffer and written to its stream in large pieces: a
 // write per line would cost more than making the line, and appending to a string more than filling
 // the bytes in place. Nothing reaches the stream before a piece is full or flush is called.
 class BlockOutput {
 public:
-    explicit BlockOutput(std::ostream& out, std::size_t pieceSize = std::size_t(1) << 20);
+    explicit BlockOutput(std::ostream& out, std::size_t pieceSize = std::size_t(256) << 10);
 
     // The place of count more bytes at the end of the answer, for the caller to fill at once: valid
     // until the next call. Writes out what was gathered first when it has no room for them.
@@ -34,7 +34,9 @@ private:
     void makeRoom(std::size_t count);
 
     std::ostream& out_;
-    std::vector<char> buffer_;
+    std::size_t size_;
+    // Left uninitialised: a short answer touches only its first pages.
+    std::unique_ptr<char[]> buffer_;
     char* used_;
     char* end_;
 };

@@ -160,7 +160,7 @@ TEST_F(PlainText, TreeAsJsonIsTheLibrarysDocument) {
     EXPECT_EQ(run.err, "");
 }
 
-// tree gathers its answer in pieces of a megabyte: a line longer than that comes out whole, between
+// tree gathers its answer in pieces of 256 KiB: a line longer than that comes out whole, between
 // the lines before and after it, in plain lines and in JSON.
 TEST_F(PlainText, TreeWritesALineLongerThanItsPieceWhole) {
     const std::string longName(3 << 20, 'n');
