@@ -37,15 +37,12 @@ std::string CliContext::shown(std::string_view bytes) const {
     return args.raw ? std::string(bytes) : namedecoding::toUtf8(bytes);
 }
 
-void CliContext::appendShown(std::string& text, std::string_view bytes) const {
+bool CliContext::shownAsTheyAre(std::string_view bytes) const {
     // ASCII is UTF-8 as it stands, so shown would give it back unchanged.
     bool ascii = true;
     for (char byte : bytes)
         ascii &= static_cast<unsigned char>(byte) < 0x80;
-    if (ascii || args.raw)
-        text += bytes;
-    else
-        text += namedecoding::toUtf8(bytes);
+    return ascii || args.raw;
 }
 
 std::function<std::string(std::string_view)> CliContext::fieldText() const {

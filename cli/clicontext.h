@@ -29,8 +29,8 @@ struct CliContext {
     // Bytes of a name or identifier from the phone's files as plain output prints them: as text, the
     // way the window shows them, or with --raw as they are.
     std::string shown(std::string_view bytes) const;
-    // The same, appended to text: bytes that are ASCII, as nearly all are, without a copy between.
-    void appendShown(std::string& text, std::string_view bytes) const;
+    // True when shown(bytes) is bytes as they stand: with --raw, or for ASCII, as nearly all are.
+    bool shownAsTheyAre(std::string_view bytes) const;
     // shown, for the store's composers of lines.
     std::function<std::string(std::string_view)> fieldText() const;
     // Writes "velmora-cli: " and line, a line of its own, to err.

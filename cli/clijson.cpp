@@ -1,15 +1,50 @@
 #include "clijson.h"
 
+#include "blockoutput.h"
 #include "menuentry.h"
 #include "menufindings.h"
 #include "namedecoding.h"
 
+#include <array>
+#include <cstring>
 #include <ostream>
 
 namespace clijson {
 
 nlohmann::json text(std::string_view bytes) {
     return namedecoding::toUtf8(bytes);
+}
+
+namespace {
+
+// Bytes from 0x20 to 0x7E are UTF-8 as they stand, and of them the library escapes only the quote
+// and the backslash: a string of those alone it writes between quotes as it stands.
+constexpr std::array<bool, 256> kWrittenAsTheyAre = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x7F; ++byte)
+        plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
+    return plain;
+}();
+
+bool writtenAsItIs(std::string_view bytes) {
+    for (char byte : bytes) {
+        if (!kWrittenAsTheyAre[static_cast<unsigned char>(byte)])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void appendText(BlockOutput& json, std::string_view bytes) {
+    if (!writtenAsItIs(bytes)) {
+        json.append(text(bytes).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return;
+    }
+    char* at = json.room(bytes.size() + 2);
+    at[0] = '"';
+    std::memcpy(at + 1, bytes.data(), bytes.size());
+    at[bytes.size() + 1] = '"';
 }
 
 nlohmann::json entry(const RegistryEntry& record) {

@@ -2,6 +2,8 @@
 // from the bytes that follow; odd, "Items" and the bytes up to the first line feed, as they stand. The
 // bytes after that choose up to four edits, made one after the other; each must keep the property
 // (tests/support/itemlineedits.h): the intended items, every other byte kept, refusals change nothing.
+// Before the edits the line is split in place, by the shortcut for the store's own form and without it,
+// and both must agree with the line's own split.
 #include "format/itemline.h"
 #include "itemlineedits.h"
 #include "scratchroot.h"
@@ -45,9 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         choices.skip(tail.size() + 1);
         line = "Items" + tail;
     }
-    std::vector<std::string_view> seen;
-    ItemLine::itemsOf(line, seen);
-    if (std::vector<std::string>(seen.begin(), seen.end()) != ItemLine(line).items())
+    std::vector<std::string_view> seen, split;
+    const bool takes = ItemLine::itemsOf(line, seen);
+    if (takes != ItemLine::itemsOfAnyForm(line, split) || seen != split)
+        scratchroot::fail("the shortcut for the store's own form splits otherwise than any form");
+    if (std::vector<std::string>(seen.begin(), seen.end()) != ItemLine(line).items() ||
+        takes != ItemLine(line).takesItems())
         scratchroot::fail("the items split in place differ from the line's own");
     for (unsigned edits = 1 + data[0] / 2 % 4; edits > 0; --edits) {
         itemlineedits::Edit edit = itemlineedits::randomEdit(ItemLine(line).size(), pick);

@@ -1,47 +1,82 @@
+#include "blockoutput.h"
 #include "clicontext.h"
 #include "clijson.h"
 #include "commandunits.h"
 #include "menutreelines.h"
 
-#include <ostream>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+void appendNumber(BlockOutput& out, long long number) {
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+    (void)error; // 24 digits hold any long long
+    out.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// The line as plain output prints it: the name indented two blanks a level, a folder's with a slash.
+// Made in place, as a line on a large tree costs little more than its bytes.
+void appendPlainLine(const CliContext& context, BlockOutput& out, const MenuTreeLine& line) {
+    std::string decoded;
+    std::string_view name = line.name;
+    if (!context.shownAsTheyAre(name)) {
+        decoded = context.shown(name);
+        name = decoded;
+    }
+    const std::string_view mark = !line.isFolder() ? "" : line.shownAbove ? "/ (shown above)" : "/";
+    const std::size_t indent = 2 * line.depth;
+    char* at = out.room(indent + name.size() + mark.size() + 1);
+    std::memset(at, ' ', indent);
+    at += indent;
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    std::memcpy(at, mark.data(), mark.size());
+    at[mark.size()] = '\n';
+}
+
+// The line as an element of the JSON list, laid out as the library dumps the list indented by two:
+// an object's members in the order of their names, each on its own line, "shownAbove" only when true.
+void appendJsonLine(BlockOutput& out, const MenuTreeLine& line, bool first) {
+    out.append(first ? "[\n  {\n    \"depth\": " : ",\n  {\n    \"depth\": ");
+    appendNumber(out, static_cast<long long>(line.depth));
+    out.append(",\n    \"id\": ");
+    clijson::appendText(out, line.id);
+    out.append(",\n    \"name\": ");
+    clijson::appendText(out, line.name);
+    if (line.shownAbove)
+        out.append(",\n    \"shownAbove\": true");
+    out.append(",\n    \"type\": ");
+    appendNumber(out, line.type);
+    out.append("\n  }");
+}
+
+} // namespace
 
 int command::tree(CliContext& context) {
     const bool json = context.args.json;
     // As lines with their depth, in JSON too: a nested document as deep as a broken tree can be would
-    // be more than a JSON reader's stack takes.
-    nlohmann::json list = nlohmann::json::array();
+    // be more than a JSON reader's stack takes, and a document of a million elements costs more than
+    // the lines themselves.
+    BlockOutput out(context.out);
+    bool any = false;
     std::string why;
-    // The lines gather in one buffer written out in large pieces: a write per line would cost more
-    // than making the line.
-    constexpr std::size_t kFlushAt = 1 << 20;
-    std::string text;
     bool walked = walkMenuTree(
         *context.store,
         [&](const MenuTreeLine& line) {
-            if (json) {
-                nlohmann::json item =
-                    clijson::entry({std::string(line.id), std::string(line.name), line.type});
-                item["depth"] = line.depth;
-                if (line.shownAbove)
-                    item["shownAbove"] = true;
-                list.push_back(item);
-                return;
-            }
-            text.append(2 * line.depth, ' ');
-            context.appendShown(text, line.name);
-            if (line.isFolder())
-                text += line.shownAbove ? "/ (shown above)" : "/";
-            text += '\n';
-            if (text.size() >= kFlushAt) {
-                context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
-                text.clear();
-            }
+            if (json)
+                appendJsonLine(out, line, !any);
+            else
+                appendPlainLine(context, out, line);
+            any = true;
         },
         why);
     if (!walked)
         return context.failed(why);
-    context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (json)
-        clijson::print(context.out, list);
+        out.append(any ? "\n]\n" : "[]\n");
+    out.flush();
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "itemline.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -65,6 +67,57 @@ ItemLine::Form scanLine(std::string_view line, std::string_view key, std::size_t
     return ItemLine::Form::Spelled;
 }
 
+constexpr std::uint64_t kLow = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+// Whether any of the eight bytes of word is below 0x21 (every blank is) or the separator.
+bool anyBlankOrSeparator(std::uint64_t word) {
+    const std::uint64_t below = (word - 0x21 * kLow) & ~word;
+    const std::uint64_t separators = word ^ (static_cast<std::uint64_t>(kSeparator) * kLow);
+    return ((below | ((separators - kLow) & ~separators)) & kHigh) != 0;
+}
+
+std::uint64_t wordAt(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Whether the 36 bytes at id hold neither a blank nor a separator, eight at a time (the last word
+// overlaps the one before it).
+bool holdsOnlyItemBytes(std::string_view id) {
+    const char* at = id.data();
+    return !(anyBlankOrSeparator(wordAt(at)) || anyBlankOrSeparator(wordAt(at + 8)) ||
+             anyBlankOrSeparator(wordAt(at + 16)) || anyBlankOrSeparator(wordAt(at + 24)) ||
+             anyBlankOrSeparator(wordAt(at + 28)));
+}
+
+// The items of a line in the form the store writes: key, " = ", then identifiers joined by single ";"
+// up to the line's end, each of 36 bytes with no blank and no ";" in it (canonical or not, case
+// whatever), so each is a piece the split finds as it stands. False for any other line, items left
+// empty, for the split to read: this only recognises the common form; the split alone decides what
+// any other line holds.
+bool storesOwnItems(std::string_view line, std::string_view key, std::vector<std::string_view>& items) {
+    constexpr std::string_view kEquals = " = ";
+    constexpr std::size_t kStride = sectionline::kIdLength + 1; // an identifier and its separator
+    if (line.compare(0, key.size(), key) != 0 || line.compare(key.size(), kEquals.size(), kEquals) != 0)
+        return false;
+    const std::string_view value = line.substr(key.size() + kEquals.size());
+    if (value.empty() || (value.size() + 1) % kStride != 0)
+        return false;
+    for (std::size_t at = 0; at < value.size(); at += kStride) {
+        const std::string_view id = value.substr(at, sectionline::kIdLength);
+        const bool separated =
+            at + sectionline::kIdLength == value.size() || value[at + sectionline::kIdLength] == kSeparator;
+        if (!separated || !holdsOnlyItemBytes(id)) {
+            items.clear();
+            return false;
+        }
+        items.push_back(id);
+    }
+    return true;
+}
+
 } // namespace
 
 ItemLine::ItemLine(std::string line, std::string_view key) : line_(std::move(line)), key_(key) {
@@ -72,6 +125,13 @@ ItemLine::ItemLine(std::string line, std::string_view key) : line_(std::move(lin
 }
 
 bool ItemLine::itemsOf(std::string_view line, std::vector<std::string_view>& items, std::string_view key) {
+    items.clear();
+    // Nearly every line a reader meets is one the store wrote.
+    return storesOwnItems(line, key, items) || itemsOfAnyForm(line, items, key);
+}
+
+bool ItemLine::itemsOfAnyForm(std::string_view line, std::vector<std::string_view>& items,
+                              std::string_view key) {
     items.clear();
     std::size_t valueBegin = 0;
     std::size_t valueEnd = 0;

@@ -56,6 +56,10 @@ public:
     // readers that only look.
     static bool itemsOf(std::string_view line, std::vector<std::string_view>& items,
                         std::string_view key = sectionline::kItemsKey);
+    // The same by the split of any form alone, without the shortcut itemsOf takes for a line in the
+    // store's own form: what itemsOf gives, so that tests can hold the two together.
+    static bool itemsOfAnyForm(std::string_view line, std::vector<std::string_view>& items,
+                               std::string_view key = sectionline::kItemsKey);
 
     // The line's bytes as they stand after the edits so far.
     const std::string& text() const { return line_; }

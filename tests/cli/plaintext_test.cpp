@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -127,6 +128,54 @@ TEST_F(PlainText, HistoryShowsTheChangesFolderNames) {
         ASSERT_GE(out.size(), change.size()) << out;
         EXPECT_EQ(out.substr(out.size() - change.size()), change) << (raw ? "--raw" : "as text");
     }
+}
+
+// tree's JSON lays out its long list itself: it must be byte for byte the document the library writes,
+// with every name that needs escaping or decoding, a folder shown above and an item no catalogue knows.
+TEST_F(PlainText, TreeAsJsonIsTheLibrarysDocument) {
+    const std::string quoted = "Say \"hi\" \\ back", tabbed = "A\tB\x7F", unknown = "Odd\"Item";
+    root.write(kSysRegistryPath, registryRecord(U, quoted, 2) + registryRecord(F, asBytes.games, 1));
+    root.write(kInstalledDBPath, registryRecord(V, asBytes.calc, 2) + registryRecord(X, tabbed, 2));
+    root.write(kMenuTreePath, menuSection(R, {U, F, G, H}) + menuSection(F, {V, X, unknown, G}) +
+                                  menuSection(G, {F}) + menuSection(H, {}));
+    auto line = [](int depth, const std::string& id, const std::string& name, int type, bool above = false) {
+        nlohmann::json element = {{"depth", depth}, {"id", id}, {"name", name}, {"type", type}};
+        if (above)
+            element["shownAbove"] = true;
+        return element;
+    };
+    nlohmann::json document = {line(0, R, "Main Menu", 1),
+                               line(1, U, quoted, 2),
+                               line(1, F, asText.games, 1),
+                               line(2, V, asText.calc, 2),
+                               line(2, X, tabbed, 2),
+                               line(2, unknown, "<<< No data >>>", 0),
+                               line(2, G, asText.chinese, 1),
+                               line(3, F, asText.games, 1, true),
+                               line(1, G, asText.chinese, 1, true),
+                               line(1, H, asText.extras, 1)};
+    CliRun run = runCli({"--quiet", "--json", "tree"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// tree gathers its answer in pieces of 256 KiB: a line longer than that comes out whole, between
+// the lines before and after it, in plain lines and in JSON.
+TEST_F(PlainText, TreeWritesALineLongerThanItsPieceWhole) {
+    const std::string longName(3 << 20, 'n');
+    root.write(kSysRegistryPath, registryRecord(U, "Clock", 2) + registryRecord(F, longName, 1));
+    root.write(kMenuTreePath, menuSection(R, {U, F, U}) + menuSection(F, {U}));
+    CliRun run = runCli({"--quiet", "tree"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == "Main Menu/\n  Clock\n  " + longName + "/\n    Clock\n  Clock\n")
+        << run.out.size();
+    run = runCli({"--quiet", "--json", "tree"});
+    nlohmann::json document = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(document.is_discarded());
+    EXPECT_EQ(document.size(), 5u);
+    EXPECT_EQ(document[2]["name"], longName);
+    EXPECT_EQ(document[4]["name"], "Clock");
 }
 
 } // namespace

@@ -104,6 +104,68 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"no equals sign", "Items: " + U + ";" + V, Form::NoValue, {}, {}},
         ParseCase{"a longer key", "ItemsList = " + U, Form::NoValue, {}, {}}));
 
+// itemsOf reads a line in the store's own form by a shortcut: on every line, the store's own and
+// those that only nearly are, it must give what the split of any form gives.
+TEST(ItemLine, TheShortcutForTheStoresOwnFormSplitsAsAnyForm) {
+    const std::string upper = "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA";
+    const std::string notHex = "zzzzzzzz-zzzz-4zzz-8zzz-zzzzzzzzzzzz";
+    const std::string blankInside = U.substr(0, 10) + " " + U.substr(11);
+    const std::string semicolonInside = U.substr(0, 10) + ";" + U.substr(11);
+    struct {
+        const char* what;
+        std::string line;
+        std::string key;
+    } cases[] = {
+        {"one item", "Items = " + U, "Items"},
+        {"three items", "Items = " + U + ";" + V + ";" + W, "Items"},
+        {"the same item twice", "Items = " + U + ";" + U, "Items"},
+        {"upper case", "Items = " + upper + ";" + V, "Items"},
+        {"a carriage return", "Items = " + U + ";" + V + "\r", "Items"},
+        {"a blank at the end", "Items = " + U + " ", "Items"},
+        {"a blank for the separator", "Items = " + U + " " + V, "Items"},
+        {"a comma for the separator", "Items = " + U + "," + V, "Items"},
+        {"a final separator", "Items = " + U + ";" + V + ";", "Items"},
+        {"a leading separator", "Items = ;" + U, "Items"},
+        {"an empty piece between", "Items = " + U + ";;" + V, "Items"},
+        {"a blank piece between", "Items = " + U + "; ;" + V, "Items"},
+        {"blanks around a piece", "Items = " + U + "; " + V, "Items"},
+        {"a braced item", "Items = " + U + ";" + braced, "Items"},
+        {"a short item", "Items = " + U + ";" + V.substr(1), "Items"},
+        {"a long item", "Items = " + U + V.substr(0, 1) + ";" + V, "Items"},
+        {"an item of 36 bytes that is no identifier", "Items = " + notHex, "Items"},
+        {"a blank inside 36 bytes", "Items = " + blankInside, "Items"},
+        {"a separator inside 36 bytes", "Items = " + semicolonInside + ";" + V, "Items"},
+        {"nothing after the prefix", "Items = ", "Items"},
+        {"no blanks around the equals sign", "Items=" + U, "Items"},
+        {"two blanks before the equals sign", "Items  = " + U, "Items"},
+        {"two blanks after it", "Items =  " + U, "Items"},
+        {"no equals sign", "Items: " + U, "Items"},
+        {"the key alone", "Items", "Items"},
+        {"a longer key", "ItemsX = " + U, "Items"},
+        {"a shorter line than the key", "Item", "Items"},
+        {"another key's line", "Apps = " + U + ";" + V, "Apps"},
+        {"another key's line read as Items", "Apps = " + U, "Items"},
+    };
+    auto expectTheSame = [](const std::string& line, const std::string& key, const std::string& what) {
+        std::vector<std::string_view> shortcut{"left over"}, anyForm{"left over"};
+        const bool takes = ItemLine::itemsOf(line, shortcut, key);
+        EXPECT_EQ(takes, ItemLine::itemsOfAnyForm(line, anyForm, key)) << what;
+        EXPECT_EQ(shortcut, anyForm) << what;
+    };
+    for (const auto& c : cases)
+        expectTheSame(c.line, c.key, c.what);
+    // The shortcut tells an item's bytes from blanks and separators by its own means: every byte, at
+    // each place of the eight it reads at a time, among identifiers of the store's own form.
+    for (std::size_t place : {0u, 7u, 10u, 29u, 35u}) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string odd = V;
+            odd[place] = static_cast<char>(byte);
+            expectTheSame("Items = " + U + ";" + odd + ";" + W, "Items",
+                          "byte " + std::to_string(byte) + " at " + std::to_string(place));
+        }
+    }
+}
+
 TEST(ItemLine, SplitsAnotherKeysLineTheSameWay) {
     ItemLine apps("Apps=" + U + "; " + V + "\r", "Apps");
     EXPECT_EQ(apps.items(), (std::vector<std::string>{U, V}));
