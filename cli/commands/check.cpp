@@ -1,9 +1,9 @@
+#include "blockoutput.h"
 #include "clicontext.h"
 #include "clijson.h"
 #include "commandunits.h"
 #include "jsonlist.h"
 #include "menufindings.h"
-#include "outputblocks.h"
 
 #include <ostream>
 #include <string>
@@ -20,19 +20,20 @@ int command::check(CliContext& context) {
     // never held as one document.
     JsonList list(context.out);
     const FieldText shown = context.fieldText();
-    // The lines go out in large blocks, made in one buffer: some name a thousand folders.
-    std::string lines;
+    // The lines go out in large blocks, each made in one reused buffer: some name a thousand folders.
+    BlockOutput out(context.out);
+    std::string line;
     for (const CheckFinding& finding : check.findings()) {
         if (context.args.json) {
             list.add(clijson::finding(check.graph(), finding));
             continue;
         }
-        lines.append(finding.kind).push_back('\t');
-        check.appendFields(lines, finding, shown);
-        lines.push_back('\n');
-        writeBlockWhenFull(context.out, lines);
+        line.assign(finding.kind).push_back('\t');
+        check.appendFields(line, finding, shown);
+        line.push_back('\n');
+        out.append(line);
     }
-    context.out << lines;
+    out.flush();
     if (context.args.json)
         list.finish();
     return check.hasFault() ? 1 : 0;

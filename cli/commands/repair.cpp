@@ -1,10 +1,10 @@
+#include "blockoutput.h"
 #include "clicontext.h"
 #include "clijson.h"
 #include "commandunits.h"
 #include "jsonlist.h"
 #include "menufindings.h"
 #include "menustore.h"
-#include "outputblocks.h"
 
 #include <ostream>
 #include <string>
@@ -24,7 +24,8 @@ int command::repair(CliContext& context) {
     const MenuRepair& repair = *planned;
     JsonList list(context.out);
     const FieldText shown = context.fieldText();
-    std::string text; // the lines, made in one buffer and written in large blocks
+    BlockOutput out(context.out); // the lines, written in large blocks
+    std::string text;             // each line, made in one reused buffer
     for (const RepairMend& mend : mends) {
         if (args.json) {
             nlohmann::json line = clijson::finding(repair.graph(), mend);
@@ -35,13 +36,13 @@ int command::repair(CliContext& context) {
                 line["reason"] = mend.reason;
             list.add(line);
         } else {
-            text.append(mend.action).append(1, '\t').append(mend.kind).push_back('\t');
+            text.assign(mend.action).append(1, '\t').append(mend.kind).push_back('\t');
             appendMendFields(text, repair, mend, shown);
             text.push_back('\n');
-            writeBlockWhenFull(context.out, text);
+            out.append(text);
         }
     }
-    context.out << text;
+    out.flush();
     if (args.json)
         list.finish();
     return 0;
