@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/cataloguenumbers.h"
 #include "format/catalogueproblem.h"
 #include "format/idnumbers.h"
 #include "format/menucatalogues.h"
@@ -124,7 +125,7 @@ private:
     void addSections(const NumberedSections& sections);
 
     MenuCatalogues catalogues_;
-    IdNumbers ids_; // numbered as the nodes are
+    CatalogueNumbers ids_; // numbered as the nodes are
     std::vector<Node> nodes_;
     NodeLists lists_;                         // the sections' items
     std::vector<std::uint32_t> scratch_;      // a section's items while it is taken in
