@@ -1,7 +1,6 @@
 #include "menugraph.h"
 
 #include "findingkinds.h"
-#include "format/cataloguenumbers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -63,13 +62,11 @@ std::string findingField(std::string_view bytes, const FieldText& shown) {
     return field;
 }
 
-MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues) {
-    const std::size_t records = catalogueRecordCount(catalogues_) + 1;
-    ids_.reserve(records);
-    nodes_.reserve(IdNumbers::withRoomToSpare(records));
-    // Met in listing order, the first record of an identifier is the one a lookup of it finds, so it
-    // names the node itself; only the root is named by its own record instead.
-    numberCatalogueRecords(catalogues_, ids_, [this](std::uint32_t number, RegistryRecordView entry) {
+MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues), ids_(catalogues) {
+    nodes_.reserve(IdNumbers::withRoomToSpare(ids_.catalogued() + 1));
+    // A catalogued number's record is the first of its identifier in listing order, the one a lookup
+    // of it finds, so it names the node itself; only the root is named by its own record instead.
+    ids_.eachCatalogued([this](std::uint32_t number, RegistryRecordView entry) {
         if (entry.uuid == rootFolder)
             addNode(number);
         else
@@ -131,7 +128,7 @@ void MenuGraph::addSections(const NumberedSections& sections) {
 
 std::size_t MenuGraph::find(std::string_view id) const {
     std::uint32_t node = ids_.find(id);
-    return node == IdNumbers::npos ? npos : node;
+    return node == CatalogueNumbers::npos ? npos : node;
 }
 
 std::size_t MenuGraph::intern(std::string_view id, bool lasting, std::optional<RegistryView> record) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/cataloguenumbers.h"
 #include "format/catalogueproblem.h"
 #include "format/idnumbers.h"
 #include "format/menucatalogues.h"
@@ -202,7 +203,7 @@ private:
     bool isPlainNode(std::size_t node) const;
 
     MenuCatalogues catalogues_;
-    IdNumbers ids_; // numbered as the nodes are
+    CatalogueNumbers ids_; // numbered as the nodes are
     std::vector<Node> nodes_;
     NodeLists lists_;                         // the sections' items
     std::vector<std::uint32_t> scratch_;      // a section's items while it is taken in

@@ -1,47 +1,90 @@
 #pragma once
 
+#include "identifierhash.h"
 #include "idnumbers.h"
 #include "menucatalogues.h"
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-// How many records the four catalogues hold together.
-inline std::size_t catalogueRecordCount(const MenuCatalogues& catalogues) {
-    std::size_t records = 0;
-    for (const AppRegistry* registry : catalogues.inListingOrder())
-        records += registry->entries.size();
-    return records;
-}
+// Identifiers of the whole menu numbered 0, 1, 2 ..., for the readers of all of it: numbers
+// 0 .. catalogued() - 1 are the catalogues' records that are the first of their identifier in listing
+// order (the one a listing finds), in listing order; every other identifier follows in the order it is
+// first met. A catalogued identifier is found through the catalogues' own index and numbered by where
+// its record stands, so the hundreds of thousands of records are never hashed into a table again;
+// only the identifiers no catalogue holds go into a table of their own. The catalogues must stay as
+// they are while the numbers live.
+class CatalogueNumbers {
+public:
+    static constexpr std::uint32_t npos = IdNumbers::npos;
+    using Hash = std::uint64_t;
 
-// Numbers every record's identifier in ids, in listing order, as views of the catalogues' own text
-// (which must outlive ids), a few hundred together so that their misses in the table overlap. fresh
-// (number, record) hears each record that gave its identifier its number: the first record of each, the
-// one a listing's lookup finds, so a reader can name the number from it and never look it up again.
-template <typename Fresh>
-void numberCatalogueRecords(const MenuCatalogues& catalogues, IdNumbers& ids, Fresh&& fresh) {
-    constexpr std::size_t kTogether = 256;
-    std::vector<std::string_view> batch;
-    std::vector<std::uint32_t> numbers;
-    for (const AppRegistry* registry : catalogues.inListingOrder()) {
-        const RegistryRecords& held = registry->entries;
-        for (std::size_t first = 0; first < held.size(); first += kTogether) {
-            const std::size_t end = std::min(held.size(), first + kTogether);
-            batch.clear();
-            for (std::size_t k = first; k < end; ++k)
-                batch.push_back(held[k].uuid);
-            numbers.resize(batch.size());
-            std::size_t next = ids.size(); // the number the next new identifier gets
-            ids.insertAll(batch.data(), batch.size(), true, numbers.data());
-            for (std::size_t k = 0; k < numbers.size(); ++k) {
-                if (numbers[k] != next)
-                    continue;
-                ++next;
-                fresh(numbers[k], held[first + k]);
-            }
+    // Numbers nothing but what is inserted.
+    CatalogueNumbers() = default;
+    // Numbers the records of catalogues first.
+    explicit CatalogueNumbers(const MenuCatalogues& catalogues);
+
+    // How many numbers the catalogues' records take.
+    std::size_t catalogued() const { return catalogued_; }
+    // Calls each(number, record) for every number below catalogued(), in turn, with the record it is.
+    template <typename Each> void eachCatalogued(Each&& each) const;
+
+    static Hash hashOf(std::string_view id) { return identifierHash(id); }
+    // The number of id, npos when it was never met.
+    std::uint32_t find(std::string_view id) const { return find(id, hashOf(id)); }
+    std::uint32_t find(std::string_view id, Hash hash) const;
+    // The number of id and whether it is new; a new id is kept as a view when lasting (its bytes stay
+    // where they are while the numbers live), else copied.
+    std::pair<std::uint32_t, bool> insert(std::string_view id, bool lasting) {
+        return insert(id, hashOf(id), lasting);
+    }
+    std::pair<std::uint32_t, bool> insert(std::string_view id, Hash hash, bool lasting);
+    // Inserts ids[0 .. count) in turn, as insert does, setting numbers[k] to the number of ids[k].
+    void insertAll(const std::string_view* ids, std::size_t count, bool lasting, std::uint32_t* numbers);
+    // As IdNumbers': room for count more identifiers no catalogue holds, and a hint that lookups of
+    // these hashes follow.
+    void roomFor(std::size_t count) { others_.roomFor(count); }
+    void prefetch(const Hash* hashes, std::size_t count) const;
+
+    // The identifier numbered number, valid while the numbers and the catalogues live.
+    std::string_view operator[](std::uint32_t number) const;
+    std::size_t size() const { return catalogued_ + others_.size(); }
+
+private:
+    // Where one catalogue's numbers start, and, when some of its records are not the first of their
+    // identifier, which record each of its numbers is and the other way round.
+    struct Numbered {
+        const RegistryRecords* records = nullptr;
+        std::uint32_t first = 0;
+        std::vector<std::uint32_t>
+            recordOf; // by number less first; empty when every record counts, as numberOf
+        std::vector<std::uint32_t> numberOf; // by record, npos for one that does not count
+    };
+    // The records of catalogue at that an earlier record, there or in an earlier catalogue, shadows.
+    std::vector<bool> shadowedIn(std::size_t at) const;
+    static std::uint32_t fromIndex(const Numbered& catalogue, std::size_t record);
+
+    std::array<Numbered, 4> catalogues_;
+    std::size_t count_ = 0; // of catalogues_ in use
+    std::size_t catalogued_ = 0;
+    IdNumbers others_; // the identifiers no catalogue holds, numbered from catalogued_
+};
+
+template <typename Each> void CatalogueNumbers::eachCatalogued(Each&& each) const {
+    for (std::size_t at = 0; at < count_; ++at) {
+        const Numbered& catalogue = catalogues_[at];
+        if (catalogue.numberOf.empty()) {
+            for (std::size_t k = 0; k < catalogue.records->size(); ++k)
+                each(static_cast<std::uint32_t>(catalogue.first + k), (*catalogue.records)[k]);
+            continue;
         }
+        for (std::size_t k = 0; k < catalogue.recordOf.size(); ++k)
+            each(static_cast<std::uint32_t>(catalogue.first + k),
+                 (*catalogue.records)[catalogue.recordOf[k]]);
     }
 }

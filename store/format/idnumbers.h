@@ -17,6 +17,7 @@
 class IdNumbers {
 public:
     static constexpr std::uint32_t npos = static_cast<std::uint32_t>(-1);
+    using Hash = std::uint32_t; // hashOf's
 
     // Makes room for count identifiers without growing.
     void reserve(std::size_t count);

@@ -5,12 +5,11 @@
 
 #include <algorithm>
 
-MenuTree::MenuTree(const MenuCatalogues& catalogues) {
-    const std::size_t records = catalogueRecordCount(catalogues);
-    ids_.reserve(records);
+MenuTree::MenuTree(const MenuCatalogues& catalogues) : ids_(catalogues) {
+    const std::size_t records = ids_.catalogued();
     named_.reserve(IdNumbers::withRoomToSpare(records));
     stretchOf_.reserve(IdNumbers::withRoomToSpare(records));
-    numberCatalogueRecords(catalogues, ids_, [this](std::uint32_t, RegistryRecordView record) {
+    ids_.eachCatalogued([this](std::uint32_t, RegistryRecordView record) {
         named_.push_back({record.name, record.type, true});
     });
 }
@@ -47,7 +46,7 @@ MenuTree::Items MenuTree::itemsOf(std::uint32_t folder) const {
 void MenuTree::walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each) {
     each({0, rootFolder, rootFolderName, RegistryEntry::kFolderType, false});
     std::uint32_t root = ids_.find(rootFolder);
-    if (root == IdNumbers::npos)
+    if (root == CatalogueNumbers::npos)
         return;
     std::vector<bool> opened(ids_.size());
     // An item that stands in many folders is looked up once, not each time it is met.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "idnumbers.h"
+#include "cataloguenumbers.h"
 #include "menucatalogues.h"
 #include "numberedtreereader.h"
 
@@ -68,7 +68,7 @@ private:
         bool looked = false;
     };
 
-    IdNumbers ids_;
+    CatalogueNumbers ids_;
     std::vector<Named> named_;       // by number, the catalogues' records numbered first
     std::vector<Stretch> stretchOf_; // by number; empty for an identifier with no section
     std::vector<std::uint32_t> items_;

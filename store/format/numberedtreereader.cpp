@@ -16,9 +16,9 @@ constexpr std::size_t kNumberedTogether = 512;
 // The walk of ItemLineWalk over numbers. The lines of a block are gathered as views first, then
 // numbered together in the order they came: a header is looked up in ids and marked seen by a bit of
 // its number, an item line numbers its items and answers the folders waiting.
-class SectionNumberer {
+template <typename Numbers> class SectionNumberer {
 public:
-    SectionNumberer(IdNumbers& ids, const std::function<void(const NumberedSections&)>& each)
+    SectionNumberer(Numbers& ids, const std::function<void(const NumberedSections&)>& each)
         : ids_(ids), each_(each) {}
 
     void read(BlockLineReader& lines) {
@@ -78,7 +78,7 @@ private:
             return;
         hashes_.resize(gathered_.size());
         for (std::size_t k = 0; k < gathered_.size(); ++k)
-            hashes_[k] = IdNumbers::hashOf(gathered_[k]);
+            hashes_[k] = Numbers::hashOf(gathered_[k]);
         ids_.roomFor(gathered_.size());
         ids_.prefetch(hashes_.data(), hashes_.size());
         for (const Gathered& mark : marks_) {
@@ -162,10 +162,10 @@ private:
         seen_[number] = true;
     }
 
-    IdNumbers& ids_;
+    Numbers& ids_;
     const std::function<void(const NumberedSections&)>& each_;
-    std::vector<std::string_view> gathered_; // the identifiers of the lines gathered, in line order
-    std::vector<std::uint32_t> hashes_;      // and their hashes
+    std::vector<std::string_view> gathered_;     // the identifiers of the lines gathered, in line order
+    std::vector<typename Numbers::Hash> hashes_; // and their hashes
     std::vector<Gathered> marks_;
     std::vector<std::string_view> split_; // one item line's items
     bool headerSinceItems_ = false;
@@ -180,10 +180,21 @@ private:
 
 void readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
                           const std::function<void(const NumberedSections&)>& each) {
-    SectionNumberer(ids, each).read(lines);
+    SectionNumberer<IdNumbers>(ids, each).read(lines);
+}
+
+void readNumberedSections(BlockLineReader& lines, CatalogueNumbers& ids,
+                          const std::function<void(const NumberedSections&)>& each) {
+    SectionNumberer<CatalogueNumbers>(ids, each).read(lines);
 }
 
 void readNumberedSections(std::istream& in, IdNumbers& ids,
+                          const std::function<void(const NumberedSections&)>& each) {
+    BlockLineReader lines(*in.rdbuf());
+    readNumberedSections(lines, ids, each);
+}
+
+void readNumberedSections(std::istream& in, CatalogueNumbers& ids,
                           const std::function<void(const NumberedSections&)>& each) {
     BlockLineReader lines(*in.rdbuf());
     readNumberedSections(lines, ids, each);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguenumbers.h"
 #include "idnumbers.h"
 
 #include <cstddef>
@@ -44,8 +45,15 @@ struct NumberedSections {
 void readNumberedSections(std::istream& in, IdNumbers& ids,
                           const std::function<void(const NumberedSections&)>& each);
 
+// The same with the numbers of the whole menu: an identifier a catalogue holds is looked up in the
+// catalogues' index, and only the others are numbered anew.
+void readNumberedSections(std::istream& in, CatalogueNumbers& ids,
+                          const std::function<void(const NumberedSections&)>& each);
+
 class BlockLineReader;
 
 // The same over lines, read to their end.
 void readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
+                          const std::function<void(const NumberedSections&)>& each);
+void readNumberedSections(BlockLineReader& lines, CatalogueNumbers& ids,
                           const std::function<void(const NumberedSections&)>& each);

@@ -29,10 +29,6 @@ RegistryRecordView RegistryRecords::operator[](std::size_t i) const {
     return {uuidOf(record), std::string_view(text_.data() + nameAt, end - nameAt), record.type};
 }
 
-std::string_view RegistryRecords::uuidOf(const Record& record) const {
-    return std::string_view(text_.data() + record.at, record.uuidSize);
-}
-
 void RegistryRecords::index() {
     // At most half full, so a probe ends after one or two slots.
     std::size_t capacity = 16;
@@ -79,17 +75,33 @@ std::size_t RegistryRecords::firstOf(std::string_view uuid) const {
     return firstOf(uuid, identifierHash(uuid));
 }
 
-std::size_t RegistryRecords::firstOf(std::string_view uuid, std::uint64_t hash) const {
-    if (slots_.empty())
+std::size_t RegistryRecords::distinct() const {
+    // One pass over the slots, in order: far cheaper than looking every record up again.
+    return static_cast<std::size_t>(
+        std::count_if(slots_.begin(), slots_.end(), [](std::uint64_t held) { return held != 0; }));
+}
+
+std::size_t RegistryRecords::heldAtFirstSlot(std::uint64_t hash) const {
+    std::uint64_t held = slots_[hash & (slots_.size() - 1)];
+    if (held == 0 || (held & kTagBits) != (hash & kTagBits))
         return npos;
-    std::uint64_t tag = hash & kTagBits;
+    return (held & ~kTagBits) - 1;
+}
+
+void RegistryRecords::prefetch(const std::uint64_t* hashes, std::size_t count) const {
+    if (slots_.empty())
+        return;
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        std::uint64_t held = slots_[slot];
-        if (held == 0)
-            return npos;
-        std::size_t record = (held & ~kTagBits) - 1;
-        if ((held & kTagBits) == tag && uuidOf(records_[record]) == uuid)
-            return record;
+    for (std::size_t k = 0; k < count; ++k)
+        __builtin_prefetch(&slots_[hashes[k] & mask]);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t record = heldAtFirstSlot(hashes[k]);
+        if (record != npos)
+            __builtin_prefetch(&records_[record]);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t record = heldAtFirstSlot(hashes[k]);
+        if (record != npos)
+            __builtin_prefetch(text_.data() + records_[record].at);
     }
 }

@@ -72,7 +72,27 @@ public:
     // The number of the first record with this identifier; npos when none has it (or before index()).
     std::size_t firstOf(std::string_view uuid) const;
     // The same, hash being identifierHash(uuid): a lookup that tries several catalogues hashes once.
-    std::size_t firstOf(std::string_view uuid, std::uint64_t hash) const;
+    // Inline, as a reader of the whole menu asks it a few times for every identifier of the tree.
+    std::size_t firstOf(std::string_view uuid, std::uint64_t hash) const {
+        if (slots_.empty())
+            return npos;
+        const std::uint64_t tag = hash & kTagBits;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const std::uint64_t held = slots_[slot];
+            if (held == 0)
+                return npos;
+            const std::size_t record = (held & ~kTagBits) - 1;
+            if ((held & kTagBits) == tag && uuidOf(records_[record]) == uuid)
+                return record;
+        }
+    }
+    // How many identifiers the index holds: size() when no identifier repeats (0 before index()).
+    std::size_t distinct() const;
+    // Fetches from memory what firstOf(uuid, hashes[k]) looks at for every k, a stage at a time so
+    // that the misses of one stage overlap: the slots, the records they hold, those identifiers. Only a
+    // hint: firstOf gives the same answer after it, sooner.
+    void prefetch(const std::uint64_t* hashes, std::size_t count) const;
 
 private:
     // The name runs from the end of the identifier to the next record's start (the arena's end for
@@ -88,7 +108,11 @@ private:
     // Puts record, whose identifier hashes to hash, in the index unless an earlier record has its
     // identifier; mask is the table's size less one.
     void insert(std::size_t record, std::uint64_t hash, std::size_t mask);
-    std::string_view uuidOf(const Record& record) const;
+    std::string_view uuidOf(const Record& record) const {
+        return std::string_view(text_.data() + record.at, record.uuidSize);
+    }
+    // The record the first slot of hash holds when its tag matches, else npos.
+    std::size_t heldAtFirstSlot(std::uint64_t hash) const;
 
     std::string text_;
     std::vector<Record> records_;

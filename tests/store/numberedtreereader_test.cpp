@@ -178,3 +178,73 @@ TEST_F(NumberedGraph, IsTheGraphOfTheSectionsOneByOne) {
 }
 
 } // namespace
+
+namespace {
+
+class CatalogueNumbering : public StoreTest {};
+
+// The numbers the readers gave when every record of the four catalogues went into one table in listing
+// order, the root next, then the tree's identifiers in turn; each catalogued number with the record a
+// listing finds for it.
+TEST_F(CatalogueNumbering, NumbersAsOneTableOfEveryRecordInListingOrder) {
+    const std::string R = rootFolder;
+    const std::string Y = "cccccccc-cccc-4ccc-8ccc-cccccccccccc"; // held by no catalogue
+    auto records = [](std::initializer_list<std::string> ids) {
+        std::string text;
+        for (const std::string& id : ids)
+            text += registryRecord(id, "name of " + id.substr(0, 2) + std::to_string(text.size()), 2);
+        return text;
+    };
+    struct {
+        const char* what;
+        std::string installed, card, sys, user;
+    } cases[] = {
+        {"every identifier once", records({U, V}), "", records({F}), records({G, W})},
+        {"repeats within a catalogue", records({U, V, U, U}), "", records({F, F}), records({G, W, G})},
+        {"repeats across catalogues", records({U}), records({V, U}), records({U, F, V}), records({F, G, U})},
+        {"a later catalogue wholly shadowed", records({U, V, F}), "", records({V, U}), records({F})},
+        {"the earlier catalogue the larger", records({U, V, W, F, G}), "", "", records({G, X, U})},
+        {"the root in a catalogue", records({U}), "", records({R, F, R}), records({G})},
+        {"the root in a catalogue after a repeat", records({U, R}), records({R}), "", records({R, G})},
+        {"empty catalogues", "", "", "", ""},
+    };
+    const std::vector<std::string> tree = {R, U, X, Y, F, Y, G, W, V, R};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        root.write(kInstalledDBPath, c.installed);
+        root.write(kCardRegistryPath, c.card);
+        root.write(kSysRegistryPath, c.sys);
+        root.write(kUserRegistryPath, c.user);
+        auto store = openStore();
+        const MenuCatalogues& catalogues = store->catalogues();
+        IdNumbers oneTable;
+        for (const AppRegistry* registry : catalogues.inListingOrder()) {
+            for (RegistryRecordView record : registry->entries)
+                oneTable.insert(record.uuid, true);
+        }
+        const std::size_t catalogued = oneTable.size();
+        CatalogueNumbers numbers(catalogues);
+        ASSERT_EQ(numbers.catalogued(), catalogued);
+        std::vector<std::uint32_t> seen;
+        numbers.eachCatalogued([&](std::uint32_t number, RegistryRecordView record) {
+            seen.push_back(number);
+            ASSERT_LT(number, catalogued);
+            EXPECT_EQ(record.uuid, oneTable[number]);
+            std::optional<RegistryView> listed = catalogues.listingView(record.uuid);
+            ASSERT_TRUE(listed);
+            EXPECT_EQ(record.name, listed->name) << record.uuid;
+        });
+        ASSERT_EQ(seen.size(), catalogued);
+        for (std::uint32_t k = 0; k < seen.size(); ++k)
+            EXPECT_EQ(seen[k], k);
+        for (const std::string& id : tree) {
+            EXPECT_EQ(numbers.find(id), oneTable.find(id)) << id;
+            EXPECT_EQ(numbers.insert(id, false), oneTable.insert(id, false)) << id;
+        }
+        ASSERT_EQ(numbers.size(), oneTable.size());
+        for (std::uint32_t k = 0; k < numbers.size(); ++k)
+            EXPECT_EQ(numbers[k], oneTable[k]) << k;
+    }
+}
+
+} // namespace
