@@ -1,10 +1,10 @@
 #pragma once
 
+#include "identifierhash.h"
 #include "kepttext.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -39,38 +39,7 @@ public:
     // prefetch(those hashes), then find or insert each with its hash. Between roomFor and the last of
     // them the table grows by at most count identifiers without moving.
     static std::uint32_t hashOf(std::string_view id) {
-        // Not the catalogues' identifierHash, which no table here shares: two lanes of eight bytes, and
-        // the last bytes as one word that overlaps the one before, so that a 36-byte identifier costs
-        // three short chains of multiplies side by side and no byte-by-byte load. Every byte still
-        // reaches the whole hash.
-        constexpr std::uint64_t kFirst = 0x9e3779b97f4a7c15ULL;
-        constexpr std::uint64_t kSecond = 0xc2b2ae3d27d4eb4fULL;
-        const char* at = id.data();
-        const std::size_t size = id.size();
-        std::uint64_t first = size * kFirst;
-        std::uint64_t second = kSecond;
-        auto mix = [](std::uint64_t lane, std::uint64_t word, std::uint64_t multiplier) {
-            lane = (lane ^ word) * multiplier;
-            return lane ^ (lane >> 29);
-        };
-        if (size >= 8) {
-            std::size_t k = 0;
-            for (; k + 16 <= size; k += 16) {
-                first = mix(first, wordAt(at + k), kFirst);
-                second = mix(second, wordAt(at + k + 8), kSecond);
-            }
-            if (k + 8 <= size)
-                first = mix(first, wordAt(at + k), kFirst);
-            if (size % 8 != 0)
-                second = mix(second, wordAt(at + size - 8), kSecond);
-        } else {
-            std::uint64_t word = 0;
-            std::memcpy(&word, at, size);
-            first = mix(first, word, kFirst);
-        }
-        std::uint64_t hash = first ^ (second >> 32 | second << 32);
-        hash = (hash ^ (hash >> 32)) * kFirst;
-        return static_cast<std::uint32_t>(hash ^ (hash >> 29));
+        return static_cast<std::uint32_t>(identifierHash(id));
     }
     // Makes room for count more identifiers without growing.
     void roomFor(std::size_t count);
@@ -88,11 +57,6 @@ public:
     std::size_t size() const { return ids_.size(); }
 
 private:
-    static std::uint64_t wordAt(const char* at) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        return word;
-    }
     struct Slot {
         std::uint32_t hash = 0;
         std::uint32_t number = npos;
