@@ -253,6 +253,8 @@ public:
     OutlineText& operator+=(std::string_view bytes) {
         if (bytes.size() > kRoom - size_)
             return spill(bytes);
+        if (bytes.empty())
+            return *this; // an empty name's view may point nowhere, which memcpy must not be given
         std::memcpy(room_.get() + size_, bytes.data(), bytes.size());
         size_ += bytes.size();
         return *this;
