@@ -43,7 +43,8 @@ void appendText(BlockOutput& json, std::string_view bytes) {
     }
     char* at = json.room(bytes.size() + 2);
     at[0] = '"';
-    std::memcpy(at + 1, bytes.data(), bytes.size());
+    if (!bytes.empty()) // an empty view may point nowhere
+        std::memcpy(at + 1, bytes.data(), bytes.size());
     at[bytes.size() + 1] = '"';
 }
 

@@ -31,7 +31,8 @@ void appendPlainLine(const CliContext& context, BlockOutput& out, const MenuTree
     char* at = out.room(indent + name.size() + mark.size() + 1);
     std::memset(at, ' ', indent);
     at += indent;
-    std::memcpy(at, name.data(), name.size());
+    if (!name.empty()) // an empty view may point nowhere
+        std::memcpy(at, name.data(), name.size());
     at += name.size();
     std::memcpy(at, mark.data(), mark.size());
     at[mark.size()] = '\n';

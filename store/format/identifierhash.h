@@ -38,7 +38,8 @@ inline std::uint64_t identifierHash(std::string_view bytes) {
             second = mix(second, wordAt(at + size - 8), kSecond);
     } else {
         std::uint64_t word = 0;
-        std::memcpy(&word, at, size);
+        if (size > 0) // an empty view may point nowhere
+            std::memcpy(&word, at, size);
         first = mix(first, word, kFirst);
     }
     std::uint64_t hash = first ^ (second >> 32 | second << 32);
