@@ -35,13 +35,6 @@ inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 // each step in turn (its step number counts from 0) and returns false to end the walk there.
 template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& records, Visit&& visit);
 
-// True when text is an item line in the store's own form ("Items = " and canonical identifiers joined
-// by single ";") or that prefix alone: ids then gets its pieces, as ItemLine gives them, views of
-// text. False, with ids empty, for any other line, which ItemLine reads.
-inline bool plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
-    return TreeSnapshot::plainPieces(text, ids);
-}
-
 // The plain identifiers on item line k of tree, in line order, as views of it.
 void plainItemsOf(const TreeSnapshot& tree, std::size_t k, std::vector<std::string_view>& ids);
 

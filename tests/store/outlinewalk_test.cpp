@@ -37,7 +37,7 @@ class PlainPieces : public testing::TestWithParam<SplitCase> {};
 TEST_P(PlainPieces, GivesWhatItemLineReadsOrLeavesItToIt) {
     const std::string& line = GetParam().line;
     std::vector<std::string_view> ids{"left over"};
-    if (outlinewalk::plainPieces(line, ids))
+    if (TreeSnapshot::plainPieces(line, ids))
         EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.end()), piecesOf(line)) << line;
     else
         EXPECT_TRUE(ids.empty()) << line;
@@ -64,7 +64,7 @@ TEST(PlainPieces, TakesAPieceAsPlainExactlyWhenItIsCanonical) {
             std::string piece = U;
             piece[at] = static_cast<char>(byte);
             std::string line = "Items = " + V + ";" + piece;
-            EXPECT_EQ(outlinewalk::plainPieces(line, ids), isCanonicalUuid(piece)) << at << " " << byte;
+            EXPECT_EQ(TreeSnapshot::plainPieces(line, ids), isCanonicalUuid(piece)) << at << " " << byte;
         }
     }
 }
