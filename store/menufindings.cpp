@@ -35,10 +35,6 @@ void MenuFindings::appendFields(std::string& line, const MenuFinding& finding, c
     appendFieldsOf(line, check_->graph(), finding, text);
 }
 
-std::string mendFields(const MenuRepair& repair, const RepairMend& mend, const FieldText& text) {
-    return mendDetails(repair.graph(), mend, text);
-}
-
 void appendMendFields(std::string& line, const MenuRepair& repair, const RepairMend& mend,
                       const FieldText& text) {
     appendMendDetails(line, repair.graph(), mend, text);

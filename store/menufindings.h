@@ -39,8 +39,7 @@ private:
     std::vector<CheckFinding> findings_;
 };
 
-// The fields of a mend's line after its action and kind (mendDetails), names shown through text.
-std::string mendFields(const MenuRepair& repair, const RepairMend& mend, const FieldText& text);
-// The same, appended to line.
+// The fields of a mend's line after its action and kind (mendDetails), names shown through text,
+// appended to line.
 void appendMendFields(std::string& line, const MenuRepair& repair, const RepairMend& mend,
                       const FieldText& text);

@@ -56,12 +56,6 @@ void appendFindingField(std::string& field, std::string_view bytes, const FieldT
         appendEscaped(field, shown(bytes));
 }
 
-std::string findingField(std::string_view bytes, const FieldText& shown) {
-    std::string field;
-    appendFindingField(field, bytes, shown);
-    return field;
-}
-
 MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues), ids_(catalogues) {
     nodes_.reserve(IdNumbers::withRoomToSpare(ids_.catalogued() + 1));
     // A catalogued number's record is the first of its identifier in listing order, the one a lookup

@@ -246,6 +246,5 @@ void appendFieldsOf(std::string& line, const MenuGraph& graph, const MenuFinding
 // One field of a finding or mend line: the bytes of names and identifiers come from the phone's files
 // as they are, so control bytes (a carriage return of a CRLF file, a tab) are shown escaped; text,
 // when given, shows the bytes first (printable ASCII, which it must give unchanged, is not passed to it).
-std::string findingField(std::string_view bytes, const FieldText& text = {});
-// The same, appended to field.
+// Appended to field.
 void appendFindingField(std::string& field, std::string_view bytes, const FieldText& text = {});
