@@ -1,6 +1,7 @@
 #include "menugraph.h"
 
 #include "findingkinds.h"
+#include "format/printableascii.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,29 +9,6 @@
 #include <cstring>
 
 namespace {
-
-// Whether every byte is printable ASCII, which shown text leaves as it is and which needs no escape.
-// Eight bytes a step: nearly every field is an identifier or a plain name, and a check of a large
-// menu names a million of them.
-bool isPlainText(std::string_view bytes) {
-    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-    std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + at, 8);
-        // A high bit where a byte is below 0x20, or above 0x7e (0x80 and up have theirs already).
-        std::uint64_t below = (word - 0x20 * ones) & ~word & highs;
-        std::uint64_t above = ((word + ones) | word) & highs;
-        if ((below | above) != 0)
-            return false;
-    }
-    for (; at < bytes.size(); ++at) {
-        auto c = static_cast<unsigned char>(bytes[at]);
-        if (c < 0x20 || c >= 0x7f)
-            return false;
-    }
-    return true;
-}
 
 void appendEscaped(std::string& field, std::string_view bytes) {
     for (char byte : bytes) {
@@ -48,7 +26,7 @@ void appendEscaped(std::string& field, std::string_view bytes) {
 } // namespace
 
 void appendFindingField(std::string& field, std::string_view bytes, const FieldText& shown) {
-    if (isPlainText(bytes))
+    if (isPrintableAscii(bytes))
         field += bytes; // as shown text gives them, with nothing to escape
     else if (!shown)
         appendEscaped(field, bytes);
@@ -232,7 +210,8 @@ bool MenuGraph::isPlainNode(std::size_t node) const {
     if (plain_.size() < nodes_.size())
         plain_.resize(nodes_.size(), kUntested);
     if (plain_[node] == kUntested)
-        plain_[node] = isPlainText(nodes_[node].id) && isPlainText(nodes_[node].name) ? kPlain : kNotPlain;
+        plain_[node] =
+            isPrintableAscii(nodes_[node].id) && isPrintableAscii(nodes_[node].name) ? kPlain : kNotPlain;
     return plain_[node] == kPlain;
 }
 

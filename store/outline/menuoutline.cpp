@@ -3,6 +3,7 @@
 #include "format/identifier.h"
 #include "format/itemline.h"
 #include "format/menucatalogues.h"
+#include "format/printableascii.h"
 #include "format/treesnapshot.h"
 #include "namedecoding.h"
 #include "outlineform.h"
@@ -108,11 +109,7 @@ MenuOutline::Shown MenuOutline::shown(const std::optional<RegistryView>& record)
 bool MenuOutline::shownAsItIs(std::string_view bytes) {
     if (bytes.empty() || bytes.front() == ' ' || bytes.front() == kComment || bytes.back() == ' ')
         return false;
-    // Every byte looked at, without a branch a byte: a million names are asked about.
-    bool printable = true;
-    for (char byte : bytes)
-        printable &= static_cast<unsigned char>(byte - 0x20) < 0x5f;
-    return printable;
+    return isPrintableAscii(bytes);
 }
 
 std::string MenuOutline::shownName(std::string_view bytes) {
