@@ -53,6 +53,8 @@ public:
 
     // The identifier numbered number, valid while the numbers and the catalogues live.
     std::string_view operator[](std::uint32_t number) const;
+    // The record numbered number, a number below catalogued(), seen in place while the catalogues stay.
+    RegistryRecordView record(std::uint32_t number) const;
     std::size_t size() const { return catalogued_ + others_.size(); }
 
 private:

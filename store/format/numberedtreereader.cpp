@@ -2,6 +2,7 @@
 
 #include "blocklinereader.h"
 #include "itemline.h"
+#include "numberafter.h"
 #include "sectionline.h"
 
 #include <istream>
@@ -76,11 +77,18 @@ private:
     void numberGathered() {
         if (marks_.empty())
             return;
+        numberInTurn();
+        // Only the identifiers not found in turn are hashed, and their lookups fetched together.
         hashes_.resize(gathered_.size());
-        for (std::size_t k = 0; k < gathered_.size(); ++k)
+        fetched_.clear();
+        for (std::size_t k = 0; k < gathered_.size(); ++k) {
+            if (numbers_[k] != Numbers::npos)
+                continue;
             hashes_[k] = Numbers::hashOf(gathered_[k]);
-        ids_.roomFor(gathered_.size());
-        ids_.prefetch(hashes_.data(), hashes_.size());
+            fetched_.push_back(hashes_[k]);
+        }
+        ids_.roomFor(fetched_.size());
+        ids_.prefetch(fetched_.data(), fetched_.size());
         for (const Gathered& mark : marks_) {
             if (mark.itemLine == 0)
                 header(mark.first);
@@ -92,12 +100,29 @@ private:
         handOut();
     }
 
+    // Sets numbers_[k] for each identifier gathered that ids numbers right after the one before of its
+    // kind (header or item), npos for the rest. Only identifiers numbered before this gathering are
+    // found so: the table does not change meanwhile.
+    void numberInTurn() {
+        numbers_.assign(gathered_.size(), Numbers::npos);
+        for (const Gathered& mark : marks_) {
+            std::uint32_t& last = mark.itemLine == 0 ? lastHeader_ : lastItem_;
+            for (std::uint32_t k = mark.first; k < mark.first + mark.count; ++k) {
+                const std::uint32_t number = numberAfterIfSame(ids_, last, gathered_[k]);
+                if (number != Numbers::npos)
+                    last = numbers_[k] = number;
+            }
+        }
+    }
+
     // A folder's first header starts it waiting; a later one does nothing. A folder new to ids takes
     // its number now only when none waits before it: nothing is numbered before its section is handed
     // out then, so it gets the number it would get there.
     void header(std::uint32_t k) {
         const std::string_view id = gathered_[k];
-        std::uint32_t number = ids_.find(id, hashes_[k]);
+        std::uint32_t number = numbers_[k] != Numbers::npos ? numbers_[k] : ids_.find(id, hashes_[k]);
+        if (number != Numbers::npos)
+            lastHeader_ = number;
         if (number == IdNumbers::npos && !waiting_.empty()) {
             auto [place, fresh] = pending_.insert(id, false);
             if (fresh)
@@ -105,7 +130,7 @@ private:
             return;
         }
         if (number == IdNumbers::npos)
-            number = ids_.insert(id, hashes_[k], false).first;
+            lastHeader_ = number = ids_.insert(id, hashes_[k], false).first;
         else if (wasSeen(number))
             return;
         markSeen(number);
@@ -117,8 +142,11 @@ private:
             return;
         // The first folder waiting is numbered already, as it waited behind none.
         const auto begin = static_cast<std::uint32_t>(out_.items.size());
-        for (std::uint32_t k = mark.first; k < mark.first + mark.count; ++k)
-            out_.items.push_back(ids_.insert(gathered_[k], hashes_[k], false).first);
+        for (std::uint32_t k = mark.first; k < mark.first + mark.count; ++k) {
+            lastItem_ = numbers_[k] != Numbers::npos ? numbers_[k]
+                                                     : ids_.insert(gathered_[k], hashes_[k], false).first;
+            out_.items.push_back(lastItem_);
+        }
         const auto end = static_cast<std::uint32_t>(out_.items.size());
         for (const Waiting& folder : waiting_)
             out_.sections.push_back({numberOf(folder), begin, end, mark.itemLine, mark.takesItems});
@@ -164,8 +192,13 @@ private:
 
     Numbers& ids_;
     const std::function<void(const NumberedSections&)>& each_;
-    std::vector<std::string_view> gathered_;     // the identifiers of the lines gathered, in line order
-    std::vector<typename Numbers::Hash> hashes_; // and their hashes
+    std::vector<std::string_view> gathered_;      // the identifiers of the lines gathered, in line order
+    std::vector<std::uint32_t> numbers_;          // and their numbers when found in turn, else npos
+    std::vector<typename Numbers::Hash> hashes_;  // the hashes of the others
+    std::vector<typename Numbers::Hash> fetched_; // the same, one after the other
+    // The numbers of the last header and the last item numbered, after which the next are looked for.
+    std::uint32_t lastHeader_ = Numbers::npos;
+    std::uint32_t lastItem_ = Numbers::npos;
     std::vector<Gathered> marks_;
     std::vector<std::string_view> split_; // one item line's items
     bool headerSinceItems_ = false;
