@@ -11,6 +11,6 @@ bool walkMenuTree(const MenuStore& store, const std::function<void(const MenuTre
     if (!readMenuTree(
             store, [&menu](std::istream& in) { menu.readTree(in); }, why))
         return false;
-    menu.walk(store.catalogues(), each);
+    menu.walk(each);
     return true;
 }

@@ -6,12 +6,7 @@
 #include <algorithm>
 
 MenuTree::MenuTree(const MenuCatalogues& catalogues) : ids_(catalogues) {
-    const std::size_t records = ids_.catalogued();
-    named_.reserve(IdNumbers::withRoomToSpare(records));
-    stretchOf_.reserve(IdNumbers::withRoomToSpare(records));
-    ids_.eachCatalogued([this](std::uint32_t, RegistryRecordView record) {
-        named_.push_back({record.name, record.type, true});
-    });
+    stretchOf_.reserve(IdNumbers::withRoomToSpare(ids_.catalogued()));
 }
 
 void MenuTree::readTree(std::istream& in) {
@@ -43,26 +38,25 @@ MenuTree::Items MenuTree::itemsOf(std::uint32_t folder) const {
     return {items_.data() + stretch.begin, stretch.size()};
 }
 
-void MenuTree::walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each) {
+MenuTree::Line MenuTree::lineOf(std::uint32_t id) const {
+    // Numbers past the catalogues' records are identifiers no catalogue holds.
+    if (id >= ids_.catalogued())
+        return {0, ids_[id], noDataName, 0, false};
+    RegistryRecordView record = ids_.record(id);
+    return {0, record.uuid, record.name, record.type, false};
+}
+
+void MenuTree::walk(const std::function<void(const Line&)>& each) const {
     each({0, rootFolder, rootFolderName, RegistryEntry::kFolderType, false});
     std::uint32_t root = ids_.find(rootFolder);
     if (root == CatalogueNumbers::npos)
         return;
     std::vector<bool> opened(ids_.size());
-    // An item that stands in many folders is looked up once, not each time it is met.
-    named_.resize(ids_.size());
     Line line; // of the item the walk is at: isFolder names it, visit hands it on
     menuwalk::walkFrom(
         root, [this](std::uint32_t folder) { return itemsOf(folder); },
         [&](std::uint32_t id) {
-            line.id = ids_[id];
-            Named& known = named_[id];
-            if (!known.looked) {
-                std::optional<RegistryView> entry = catalogues.listingView(line.id);
-                known = {entry ? entry->name : std::string_view(noDataName), entry ? entry->type : 0, true};
-            }
-            line.name = known.name;
-            line.type = known.type;
+            line = lineOf(id);
             return line.isFolder();
         },
         [&opened](std::uint32_t folder) {

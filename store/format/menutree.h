@@ -30,20 +30,17 @@ public:
         bool isFolder() const { return type == RegistryEntry::kFolderType; }
     };
 
-    // A tree that names its items when the walk meets them.
-    MenuTree() = default;
     // A tree that numbers every record of catalogues first, in listing order, each named by its first
-    // record, the one a listing finds: the walk then looks up only identifiers no catalogue holds, and
-    // the tree keeps no copy of those that one does. The catalogues' records must outlive the tree and
-    // be those walk is given.
+    // record, the one a listing finds: an item's number then leads straight to its record, and the tree
+    // keeps no copy of an identifier a catalogue holds. The catalogues' records must outlive the tree.
     explicit MenuTree(const MenuCatalogues& catalogues);
 
     // Reads the whole menu tree from in (readNumberedSections).
     void readTree(std::istream& in);
 
-    // Walks the menu from the root (menuwalk), naming each item from catalogues, and calls each with
-    // every line in turn, the root's first.
-    void walk(const MenuCatalogues& catalogues, const std::function<void(const Line&)>& each);
+    // Walks the menu from the root (menuwalk), naming each item from the catalogues, and calls each
+    // with every line in turn, the root's first.
+    void walk(const std::function<void(const Line&)>& each) const;
 
 private:
     // A folder's items: a stretch of items_.
@@ -61,15 +58,10 @@ private:
     };
     Items itemsOf(std::uint32_t folder) const;
     void addSections(const NumberedSections& sections);
-    // How the catalogues name an identifier, looked up the first time the walk meets it.
-    struct Named {
-        std::string_view name;
-        int type = 0;
-        bool looked = false;
-    };
+    // The line of the item numbered id, at no depth yet.
+    Line lineOf(std::uint32_t id) const;
 
     CatalogueNumbers ids_;
-    std::vector<Named> named_;       // by number, the catalogues' records numbered first
     std::vector<Stretch> stretchOf_; // by number; empty for an identifier with no section
     std::vector<std::uint32_t> items_;
 };
