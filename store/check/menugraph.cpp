@@ -42,7 +42,7 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
         if (entry.uuid == rootFolder)
             addNode(number);
         else
-            addNode(number, RegistryView{entry.name, entry.type});
+            addCatalogued(entry);
     });
     catalogued_ = nodes_.size();
     root_ = intern(rootFolder, true);
@@ -103,17 +103,17 @@ std::size_t MenuGraph::find(std::string_view id) const {
     return node == CatalogueNumbers::npos ? npos : node;
 }
 
-std::size_t MenuGraph::intern(std::string_view id, bool lasting, std::optional<RegistryView> record) {
+std::size_t MenuGraph::intern(std::string_view id, bool lasting) {
     auto [number, fresh] = ids_.insert(id, lasting);
     if (fresh)
-        addNode(number, record);
+        addNode(number);
     return number;
 }
 
-void MenuGraph::addNode(std::uint32_t number, std::optional<RegistryView> record) {
+void MenuGraph::addNode(std::uint32_t number) {
     Node node;
     node.id = ids_[number];
-    if (std::optional<RegistryView> entry = record ? record : catalogues_.namedView(node.id)) {
+    if (std::optional<RegistryView> entry = catalogues_.namedView(node.id)) {
         node.name = entry->name;
         node.type = entry->type;
         node.known = true;
@@ -124,12 +124,18 @@ void MenuGraph::addNode(std::uint32_t number, std::optional<RegistryView> record
     nodes_.push_back(node);
 }
 
-bool MenuGraph::needsFolder(std::size_t node) const {
-    return nodes_[node].type == 2 && !nodes_[node].autoRun;
+void MenuGraph::addCatalogued(const RegistryRecordView& record) {
+    Node node;
+    node.id = record.uuid; // the bytes ids_ numbers it by
+    node.name = record.name;
+    node.type = record.type;
+    node.known = true;
+    node.folder = record.isFolder();
+    nodes_.push_back(node);
 }
 
-std::size_t MenuGraph::leadsTo(std::size_t item) const {
-    return nodes_[item].folder ? nodes_[item].section : npos;
+bool MenuGraph::needsFolder(std::size_t node) const {
+    return nodes_[node].type == 2 && !nodes_[node].autoRun;
 }
 
 MenuGraph::Holdings MenuGraph::holdings() const {
@@ -227,6 +233,30 @@ void MenuGraph::appendNamed(std::string& line, std::size_t node, const FieldText
     appendFindingField(line, nodes_[node].name, text);
 }
 
+void MenuGraph::appendEachNamed(std::string& line, const std::vector<std::uint32_t>& nodes,
+                                const FieldText& text) const {
+    // An in-several-folders finding of a large menu names a thousand folders spread over the whole
+    // graph, each a miss for its node and for its bytes: the nodes are fetched some way ahead, and
+    // the bytes of a node once it is there, so that the misses overlap instead of coming one by one.
+    constexpr std::size_t kNodesAhead = 16, kBytesAhead = 8;
+    const std::size_t count = nodes.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kNodesAhead < count) {
+            __builtin_prefetch(&nodes_[nodes[k + kNodesAhead]]);
+            if (nodes[k + kNodesAhead] < plain_.size())
+                __builtin_prefetch(&plain_[nodes[k + kNodesAhead]]);
+        }
+        if (k + kBytesAhead < count) {
+            const Node& ahead = nodes_[nodes[k + kBytesAhead]];
+            __builtin_prefetch(ahead.id.data());
+            __builtin_prefetch(ahead.name.data());
+        }
+        if (k > 0)
+            line += '\t';
+        appendNamed(line, nodes[k], text);
+    }
+}
+
 void appendFieldsOf(std::string& line, const MenuGraph& graph, const MenuFinding& finding,
                     const FieldText& text) {
     // A field comes after a tab when the fields before it hold anything.
@@ -254,9 +284,9 @@ void appendFieldsOf(std::string& line, const MenuGraph& graph, const MenuFinding
         else
             graph.appendNamed(line, finding.item, text);
     }
-    for (std::size_t folder : finding.folders) {
+    if (!finding.folders.empty()) {
         next();
-        graph.appendNamed(line, folder, text);
+        graph.appendEachNamed(line, finding.folders, text);
     }
     if (!finding.positions.empty()) {
         next();

@@ -175,7 +175,7 @@ public:
     // the like need no folder.
     bool needsFolder(std::size_t node) const;
     // The section an item leads into when entered from a listing: its own, when it is a folder.
-    std::size_t leadsTo(std::size_t item) const;
+    std::size_t leadsTo(std::size_t item) const { return nodes_[item].folder ? nodes_[item].section : npos; }
 
     // What each section holds as the tree has it.
     Holdings holdings() const;
@@ -190,13 +190,18 @@ public:
     std::string named(std::size_t node, const FieldText& text = {}) const;
     // The same, appended to line.
     void appendNamed(std::string& line, std::size_t node, const FieldText& text = {}) const;
+    // The same for each of nodes in turn, a tab between two.
+    void appendEachNamed(std::string& line, const std::vector<std::uint32_t>& nodes,
+                         const FieldText& text = {}) const;
 
 private:
     // The node of id. lasting: id lives as long as the graph (a catalogue's record), so it is not copied.
-    // A new node is named by record when given (the one namedView would find), else looked up.
-    std::size_t intern(std::string_view id, bool lasting, std::optional<RegistryView> record = std::nullopt);
-    // Makes the node of the identifier numbered number, the next node; named as intern says.
-    void addNode(std::uint32_t number, std::optional<RegistryView> record = std::nullopt);
+    std::size_t intern(std::string_view id, bool lasting);
+    // Makes the node of the identifier numbered number, the next node, named by the record namedView
+    // finds for it.
+    void addNode(std::uint32_t number);
+    // Makes the node of a catalogue's record that is the first of its identifier, the next node.
+    void addCatalogued(const RegistryRecordView& record);
     void addSections(const NumberedSections& sections);
     // Whether a node's identifier and name are both printable ASCII, shown as they are; tested once a
     // node, when first named.
