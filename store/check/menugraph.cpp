@@ -121,7 +121,7 @@ void MenuGraph::addNode(std::uint32_t number) {
     } else {
         node.name = noDataName;
     }
-    nodes_.push_back(node);
+    push(node);
 }
 
 void MenuGraph::addCatalogued(const RegistryRecordView& record) {
@@ -131,6 +131,13 @@ void MenuGraph::addCatalogued(const RegistryRecordView& record) {
     node.type = record.type;
     node.known = true;
     node.folder = record.isFolder();
+    push(node);
+}
+
+void MenuGraph::push(Node node) {
+    // Tested once a node, as it is made, in the order of the catalogues' bytes: a check of a large
+    // menu names the same folders a thousand times over, spread over the whole graph.
+    node.plain = isPrintableAscii(node.id) && isPrintableAscii(node.name);
     nodes_.push_back(node);
 }
 
@@ -212,19 +219,9 @@ std::string MenuGraph::named(std::size_t node, const FieldText& text) const {
     return line;
 }
 
-bool MenuGraph::isPlainNode(std::size_t node) const {
-    if (plain_.size() < nodes_.size())
-        plain_.resize(nodes_.size(), kUntested);
-    if (plain_[node] == kUntested)
-        plain_[node] =
-            isPrintableAscii(nodes_[node].id) && isPrintableAscii(nodes_[node].name) ? kPlain : kNotPlain;
-    return plain_[node] == kPlain;
-}
-
 void MenuGraph::appendNamed(std::string& line, std::size_t node, const FieldText& text) const {
-    // A check of a large menu names the same folders a thousand times over: each node's bytes are
-    // tested once, and a plain one, as nearly all are, is copied whole.
-    if (isPlainNode(node)) {
+    // A plain node, as nearly all are, is copied whole.
+    if (nodes_[node].plain) {
         line.append(nodes_[node].id).append(1, '\t').append(nodes_[node].name);
         return;
     }
@@ -241,11 +238,8 @@ void MenuGraph::appendEachNamed(std::string& line, const std::vector<std::uint32
     constexpr std::size_t kNodesAhead = 16, kBytesAhead = 8;
     const std::size_t count = nodes.size();
     for (std::size_t k = 0; k < count; ++k) {
-        if (k + kNodesAhead < count) {
+        if (k + kNodesAhead < count)
             __builtin_prefetch(&nodes_[nodes[k + kNodesAhead]]);
-            if (nodes[k + kNodesAhead] < plain_.size())
-                __builtin_prefetch(&plain_[nodes[k + kNodesAhead]]);
-        }
         if (k + kBytesAhead < count) {
             const Node& ahead = nodes_[nodes[k + kBytesAhead]];
             __builtin_prefetch(ahead.id.data());

@@ -60,7 +60,7 @@ public:
     // 40 bytes on a 64-bit machine, as a graph of a large menu has a million: the section and type
     // narrowed, the marks one bit each.
     struct Node {
-        Node() : known(false), folder(false), autoRun(false) {}
+        Node() : known(false), folder(false), autoRun(false), plain(false) {}
 
         std::string_view id;
         std::string_view name;
@@ -69,6 +69,7 @@ public:
         bool known : 1;
         bool folder : 1;
         bool autoRun : 1; // the phone starts it itself
+        bool plain : 1;   // its identifier and name are printable ASCII, shown as they are
     };
     // 32 bytes, as a large tree has a section a folder: the node and the line in 32 bits each, as the
     // graph's nodes and lists are; made from full-width values as before.
@@ -203,9 +204,8 @@ private:
     // Makes the node of a catalogue's record that is the first of its identifier, the next node.
     void addCatalogued(const RegistryRecordView& record);
     void addSections(const NumberedSections& sections);
-    // Whether a node's identifier and name are both printable ASCII, shown as they are; tested once a
-    // node, when first named.
-    bool isPlainNode(std::size_t node) const;
+    // Adds node, its plain mark set from its bytes.
+    void push(Node node);
 
     MenuCatalogues catalogues_;
     CatalogueNumbers ids_; // numbered as the nodes are
@@ -217,9 +217,6 @@ private:
     std::vector<Section> sections_;
     std::size_t root_;
     std::size_t catalogued_ = 0;
-    // Per node, whether isPlainNode has tested it and what it found; grown when first asked.
-    enum PlainMark : std::uint8_t { kUntested, kPlain, kNotPlain };
-    mutable std::vector<PlainMark> plain_;
 };
 
 // One thing the check finds, or the repair mends: a short, stable kind word (findingkinds.h) and what it
