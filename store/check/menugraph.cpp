@@ -177,39 +177,46 @@ std::vector<bool> MenuGraph::reachedFrom(std::size_t start, const Holdings& hold
 std::vector<MenuGraph::Spread> MenuGraph::inSeveralFolders(const Holdings& holdings) const {
     // For each item, the folders holding it, in the order they first do; a folder counts once, and
     // folders follow each other in holdings, so comparing with the last one met is enough. Counted
-    // first, so that only the items held more than once get a list, each made to its size. The second
-    // pass meets the items in the order the first did, so each gets its place in spread as it is first
-    // met again, kept in its count's place with a mark.
+    // first, so that only the items held more than once get a list, each made to its size: the last
+    // folder and the count of an item side by side, one miss an item. The second pass meets the items
+    // in the order the first did, so each gets its place in spread as it is first met again, kept in
+    // its count's place with a mark; the last folder it met is then the last on its list.
     constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
     constexpr std::uint32_t placed = 0x80000000; // above any count: one a holding at most
-    std::vector<std::uint32_t> count(nodes_.size(), 0);
-    std::vector<std::uint32_t> last(nodes_.size(), none);
-    auto eachHolder = [&](auto&& take) {
-        std::fill(last.begin(), last.end(), none);
-        for (const Holding holding : holdings) {
-            for (std::uint32_t item : holding.items) {
-                if (last[item] != holding.folder) {
-                    last[item] = static_cast<std::uint32_t>(holding.folder);
-                    take(item, static_cast<std::uint32_t>(holding.folder));
-                }
+    struct Seen {
+        std::uint32_t last = none;
+        std::uint32_t count = 0;
+    };
+    std::vector<Seen> seen(nodes_.size());
+    std::size_t several = 0;
+    for (const Holding holding : holdings) {
+        const auto folder = static_cast<std::uint32_t>(holding.folder);
+        for (std::uint32_t item : holding.items) {
+            Seen& mark = seen[item];
+            if (mark.last != folder) {
+                mark.last = folder;
+                several += ++mark.count == 2;
             }
         }
-    };
-    std::size_t several = 0;
-    eachHolder([&](std::uint32_t item, std::uint32_t) { several += ++count[item] == 2; });
+    }
     std::vector<Spread> spread;
     spread.reserve(several);
-    eachHolder([&](std::uint32_t item, std::uint32_t folder) {
-        std::uint32_t& mark = count[item];
-        if (mark < 2)
-            return;
-        if ((mark & placed) == 0) {
-            spread.emplace_back(item, std::vector<std::uint32_t>());
-            spread.back().second.reserve(mark);
-            mark = static_cast<std::uint32_t>(spread.size() - 1) | placed;
+    for (const Holding holding : holdings) {
+        const auto folder = static_cast<std::uint32_t>(holding.folder);
+        for (std::uint32_t item : holding.items) {
+            std::uint32_t& mark = seen[item].count;
+            if (mark < 2)
+                continue;
+            if ((mark & placed) == 0) {
+                spread.emplace_back(item, std::vector<std::uint32_t>());
+                spread.back().second.reserve(mark);
+                mark = static_cast<std::uint32_t>(spread.size() - 1) | placed;
+            }
+            std::vector<std::uint32_t>& folders = spread[mark & ~placed].second;
+            if (folders.empty() || folders.back() != folder)
+                folders.push_back(folder);
         }
-        spread[mark & ~placed].second.push_back(folder);
-    });
+    }
     return spread;
 }
 

@@ -8,6 +8,7 @@
 #include "format/treesections.h"
 #include "nodelists.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,7 +117,11 @@ public:
 
         // Section k (of those given) holds a copy of items instead of its own.
         template <typename Nodes> void replaceCopy(std::size_t k, const Nodes& items) {
-            replaced_[k] = copies_.keep(items);
+            auto at = std::lower_bound(replaced_.begin(), replaced_.end(), k, before);
+            if (at != replaced_.end() && at->first == k)
+                at->second = copies_.keep(items);
+            else
+                replaced_.insert(at, {k, copies_.keep(items)});
         }
         // folder holds items, seen in place, after the sections: what holds them must outlive this.
         void add(std::size_t folder, NodeList items) { list_.push_back({folder, items}); }
@@ -133,8 +137,8 @@ public:
                 return list_[k - sectionCount()];
             const Section& section = (*sections_)[k];
             if (!replaced_.empty()) {
-                auto replacement = replaced_.find(k);
-                if (replacement != replaced_.end())
+                auto replacement = std::lower_bound(replaced_.begin(), replaced_.end(), k, before);
+                if (replacement != replaced_.end() && replacement->first == k)
                     return {section.node, replacement->second};
             }
             return {section.node, section.items};
@@ -145,8 +149,12 @@ public:
     private:
         std::size_t sectionCount() const { return sections_ ? sections_->size() : 0; }
 
+        // By section, the few a plan changes, in the order of the sections: a walk over every holding
+        // asks it once a section, which a search of a short list answers faster than a hash.
+        using Replaced = std::pair<std::size_t, NodeList>;
+        static bool before(const Replaced& replaced, std::size_t k) { return replaced.first < k; }
         const std::vector<Section>* sections_ = nullptr;
-        std::unordered_map<std::size_t, NodeList> replaced_; // by section, the few a plan changes
+        std::vector<Replaced> replaced_;
         std::vector<Holding> list_;
         NodeLists copies_;
     };
