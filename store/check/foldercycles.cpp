@@ -43,6 +43,16 @@ private:
         std::uint32_t next = 0;
     };
 
+    // A node that leads nowhere is a component of its own, closed as soon as it is met: most folders
+    // of a menu hold no folder, and they skip the stacks.
+    bool closeAlone(std::uint32_t v) {
+        if (edges_.count(v) != 0)
+            return false;
+        index_[v] = counter_++;
+        low_[v] = components_++;
+        return true;
+    }
+
     void enter(std::uint32_t v) {
         index_[v] = low_[v] = counter_++;
         stack_.push_back(v);
@@ -51,13 +61,15 @@ private:
     }
 
     void visitFrom(std::uint32_t start) {
+        if (closeAlone(start))
+            return;
         enter(start);
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
             std::uint32_t v = frame.node;
             if (frame.next < edges_.count(v)) {
                 auto w = static_cast<std::uint32_t>(edges_.at(v, frame.next++));
-                if (index_[w] == unvisited)
+                if (index_[w] == unvisited && !closeAlone(w))
                     enter(w); // invalidates frame
                 else if (onStack_[w])
                     low_[v] = std::min(low_[v], index_[w]);

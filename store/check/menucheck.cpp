@@ -6,6 +6,8 @@
 #include "format/identifier.h"
 #include "itemgroups.h"
 
+#include <algorithm>
+
 MenuCheck::MenuCheck(const MenuCatalogues& catalogues) : graph_(catalogues) {}
 
 void MenuCheck::addSection(const TreeSectionView& section) {
@@ -112,31 +114,36 @@ void MenuCheck::findInEachCatalogued() {
 void MenuCheck::findContainsItself() {
     // Only folders with a section hold anything, so they make the graph; an item leads to a section
     // when it resolves to a folder, as entering it from a listing would.
-    auto leadsTo = [this](std::size_t item) { return graph_.leadsTo(item); };
-    // Counted first, so the edges' room is made once: a large tree has one a folder.
-    std::size_t leading = 0;
-    for (const MenuGraph::Section& section : graph_.sections()) {
-        for (std::size_t item : section.items)
-            leading += leadsTo(item) != npos;
-    }
+    const std::vector<MenuGraph::Section>& sections = graph_.sections();
+    // Room for an edge an item, made once: the items are an upper bound of the edges, and the room no
+    // edge takes is never touched.
+    std::size_t itemCount = 0;
+    for (const MenuGraph::Section& section : sections)
+        itemCount += section.items.size();
     FolderEdges edges;
-    edges.to.reserve(leading);
-    edges.start.reserve(graph_.sections().size() + 1);
+    edges.to.reserve(itemCount);
+    edges.start.reserve(sections.size() + 1);
     edges.start.push_back(0);
-    for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        for (std::size_t item : graph_.sections()[k].items) {
-            if (leadsTo(item) != npos)
-                edges.to.push_back(static_cast<std::uint32_t>(leadsTo(item)));
+    for (const MenuGraph::Section& section : sections) {
+        for (std::size_t item : section.items) {
+            std::size_t next = graph_.leadsTo(item);
+            if (next != npos)
+                edges.to.push_back(static_cast<std::uint32_t>(next));
         }
         edges.start.push_back(static_cast<std::uint32_t>(edges.to.size()));
     }
-    std::vector<std::uint32_t> component = cycleComponents(edges);
-    for (std::size_t k = 0; k < graph_.sections().size(); ++k) {
-        const NodeList& items = graph_.sections()[k].items;
+    const std::vector<std::uint32_t> component = cycleComponents(edges);
+    // A section's edges say whether it lies on a loop; only then are its items looked at again, for
+    // the first that closes one.
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        auto inLoop = [&](std::uint32_t next) { return component[next] == component[k]; };
+        if (std::none_of(edges.to.begin() + edges.start[k], edges.to.begin() + edges.start[k + 1], inLoop))
+            continue;
+        const NodeList& items = sections[k].items;
         for (std::size_t position = 0; position < items.size(); ++position) {
-            std::size_t next = leadsTo(items[position]);
-            if (next != npos && component[next] == component[k]) {
-                report(findingkind::kContainsItself, graph_.sections()[k].node, items[position], {position});
+            std::size_t next = graph_.leadsTo(items[position]);
+            if (next != npos && inLoop(static_cast<std::uint32_t>(next))) {
+                report(findingkind::kContainsItself, sections[k].node, items[position], {position});
                 break;
             }
         }

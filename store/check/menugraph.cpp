@@ -42,7 +42,7 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
         if (entry.uuid == rootFolder)
             addNode(number);
         else
-            addNode(number, RegistryView{entry.name, entry.type});
+            addCatalogued(entry);
     });
     catalogued_ = nodes_.size();
     root_ = intern(rootFolder, true);
@@ -103,17 +103,17 @@ std::size_t MenuGraph::find(std::string_view id) const {
     return node == CatalogueNumbers::npos ? npos : node;
 }
 
-std::size_t MenuGraph::intern(std::string_view id, bool lasting, std::optional<RegistryView> record) {
+std::size_t MenuGraph::intern(std::string_view id, bool lasting) {
     auto [number, fresh] = ids_.insert(id, lasting);
     if (fresh)
-        addNode(number, record);
+        addNode(number);
     return number;
 }
 
-void MenuGraph::addNode(std::uint32_t number, std::optional<RegistryView> record) {
+void MenuGraph::addNode(std::uint32_t number) {
     Node node;
     node.id = ids_[number];
-    if (std::optional<RegistryView> entry = record ? record : catalogues_.namedView(node.id)) {
+    if (std::optional<RegistryView> entry = catalogues_.namedView(node.id)) {
         node.name = entry->name;
         node.type = entry->type;
         node.known = true;
@@ -121,15 +121,28 @@ void MenuGraph::addNode(std::uint32_t number, std::optional<RegistryView> record
     } else {
         node.name = noDataName;
     }
+    push(node);
+}
+
+void MenuGraph::addCatalogued(const RegistryRecordView& record) {
+    Node node;
+    node.id = record.uuid; // the bytes ids_ numbers it by
+    node.name = record.name;
+    node.type = record.type;
+    node.known = true;
+    node.folder = record.isFolder();
+    push(node);
+}
+
+void MenuGraph::push(Node node) {
+    // Tested once a node, as it is made, in the order of the catalogues' bytes: a check of a large
+    // menu names the same folders a thousand times over, spread over the whole graph.
+    node.plain = isPrintableAscii(node.id) && isPrintableAscii(node.name);
     nodes_.push_back(node);
 }
 
 bool MenuGraph::needsFolder(std::size_t node) const {
     return nodes_[node].type == 2 && !nodes_[node].autoRun;
-}
-
-std::size_t MenuGraph::leadsTo(std::size_t item) const {
-    return nodes_[item].folder ? nodes_[item].section : npos;
 }
 
 MenuGraph::Holdings MenuGraph::holdings() const {
@@ -164,39 +177,46 @@ std::vector<bool> MenuGraph::reachedFrom(std::size_t start, const Holdings& hold
 std::vector<MenuGraph::Spread> MenuGraph::inSeveralFolders(const Holdings& holdings) const {
     // For each item, the folders holding it, in the order they first do; a folder counts once, and
     // folders follow each other in holdings, so comparing with the last one met is enough. Counted
-    // first, so that only the items held more than once get a list, each made to its size. The second
-    // pass meets the items in the order the first did, so each gets its place in spread as it is first
-    // met again, kept in its count's place with a mark.
+    // first, so that only the items held more than once get a list, each made to its size: the last
+    // folder and the count of an item side by side, one miss an item. The second pass meets the items
+    // in the order the first did, so each gets its place in spread as it is first met again, kept in
+    // its count's place with a mark; the last folder it met is then the last on its list.
     constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
     constexpr std::uint32_t placed = 0x80000000; // above any count: one a holding at most
-    std::vector<std::uint32_t> count(nodes_.size(), 0);
-    std::vector<std::uint32_t> last(nodes_.size(), none);
-    auto eachHolder = [&](auto&& take) {
-        std::fill(last.begin(), last.end(), none);
-        for (const Holding holding : holdings) {
-            for (std::uint32_t item : holding.items) {
-                if (last[item] != holding.folder) {
-                    last[item] = static_cast<std::uint32_t>(holding.folder);
-                    take(item, static_cast<std::uint32_t>(holding.folder));
-                }
+    struct Seen {
+        std::uint32_t last = none;
+        std::uint32_t count = 0;
+    };
+    std::vector<Seen> seen(nodes_.size());
+    std::size_t several = 0;
+    for (const Holding holding : holdings) {
+        const auto folder = static_cast<std::uint32_t>(holding.folder);
+        for (std::uint32_t item : holding.items) {
+            Seen& mark = seen[item];
+            if (mark.last != folder) {
+                mark.last = folder;
+                several += ++mark.count == 2;
             }
         }
-    };
-    std::size_t several = 0;
-    eachHolder([&](std::uint32_t item, std::uint32_t) { several += ++count[item] == 2; });
+    }
     std::vector<Spread> spread;
     spread.reserve(several);
-    eachHolder([&](std::uint32_t item, std::uint32_t folder) {
-        std::uint32_t& mark = count[item];
-        if (mark < 2)
-            return;
-        if ((mark & placed) == 0) {
-            spread.emplace_back(item, std::vector<std::uint32_t>());
-            spread.back().second.reserve(mark);
-            mark = static_cast<std::uint32_t>(spread.size() - 1) | placed;
+    for (const Holding holding : holdings) {
+        const auto folder = static_cast<std::uint32_t>(holding.folder);
+        for (std::uint32_t item : holding.items) {
+            std::uint32_t& mark = seen[item].count;
+            if (mark < 2)
+                continue;
+            if ((mark & placed) == 0) {
+                spread.emplace_back(item, std::vector<std::uint32_t>());
+                spread.back().second.reserve(mark);
+                mark = static_cast<std::uint32_t>(spread.size() - 1) | placed;
+            }
+            std::vector<std::uint32_t>& folders = spread[mark & ~placed].second;
+            if (folders.empty() || folders.back() != folder)
+                folders.push_back(folder);
         }
-        spread[mark & ~placed].second.push_back(folder);
-    });
+    }
     return spread;
 }
 
@@ -206,25 +226,36 @@ std::string MenuGraph::named(std::size_t node, const FieldText& text) const {
     return line;
 }
 
-bool MenuGraph::isPlainNode(std::size_t node) const {
-    if (plain_.size() < nodes_.size())
-        plain_.resize(nodes_.size(), kUntested);
-    if (plain_[node] == kUntested)
-        plain_[node] =
-            isPrintableAscii(nodes_[node].id) && isPrintableAscii(nodes_[node].name) ? kPlain : kNotPlain;
-    return plain_[node] == kPlain;
-}
-
 void MenuGraph::appendNamed(std::string& line, std::size_t node, const FieldText& text) const {
-    // A check of a large menu names the same folders a thousand times over: each node's bytes are
-    // tested once, and a plain one, as nearly all are, is copied whole.
-    if (isPlainNode(node)) {
+    // A plain node, as nearly all are, is copied whole.
+    if (nodes_[node].plain) {
         line.append(nodes_[node].id).append(1, '\t').append(nodes_[node].name);
         return;
     }
     appendFindingField(line, nodes_[node].id, text);
     line += '\t';
     appendFindingField(line, nodes_[node].name, text);
+}
+
+void MenuGraph::appendEachNamed(std::string& line, const std::vector<std::uint32_t>& nodes,
+                                const FieldText& text) const {
+    // An in-several-folders finding of a large menu names a thousand folders spread over the whole
+    // graph, each a miss for its node and for its bytes: the nodes are fetched some way ahead, and
+    // the bytes of a node once it is there, so that the misses overlap instead of coming one by one.
+    constexpr std::size_t kNodesAhead = 16, kBytesAhead = 8;
+    const std::size_t count = nodes.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kNodesAhead < count)
+            __builtin_prefetch(&nodes_[nodes[k + kNodesAhead]]);
+        if (k + kBytesAhead < count) {
+            const Node& ahead = nodes_[nodes[k + kBytesAhead]];
+            __builtin_prefetch(ahead.id.data());
+            __builtin_prefetch(ahead.name.data());
+        }
+        if (k > 0)
+            line += '\t';
+        appendNamed(line, nodes[k], text);
+    }
 }
 
 void appendFieldsOf(std::string& line, const MenuGraph& graph, const MenuFinding& finding,
@@ -254,9 +285,9 @@ void appendFieldsOf(std::string& line, const MenuGraph& graph, const MenuFinding
         else
             graph.appendNamed(line, finding.item, text);
     }
-    for (std::size_t folder : finding.folders) {
+    if (!finding.folders.empty()) {
         next();
-        graph.appendNamed(line, folder, text);
+        graph.appendEachNamed(line, finding.folders, text);
     }
     if (!finding.positions.empty()) {
         next();

@@ -8,6 +8,7 @@
 #include "format/treesections.h"
 #include "nodelists.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,7 +60,7 @@ public:
     // 40 bytes on a 64-bit machine, as a graph of a large menu has a million: the section and type
     // narrowed, the marks one bit each.
     struct Node {
-        Node() : known(false), folder(false), autoRun(false) {}
+        Node() : known(false), folder(false), autoRun(false), plain(false) {}
 
         std::string_view id;
         std::string_view name;
@@ -69,6 +69,7 @@ public:
         bool known : 1;
         bool folder : 1;
         bool autoRun : 1; // the phone starts it itself
+        bool plain : 1;   // its identifier and name are printable ASCII, shown as they are
     };
     // 32 bytes, as a large tree has a section a folder: the node and the line in 32 bits each, as the
     // graph's nodes and lists are; made from full-width values as before.
@@ -116,7 +117,11 @@ public:
 
         // Section k (of those given) holds a copy of items instead of its own.
         template <typename Nodes> void replaceCopy(std::size_t k, const Nodes& items) {
-            replaced_[k] = copies_.keep(items);
+            auto at = std::lower_bound(replaced_.begin(), replaced_.end(), k, before);
+            if (at != replaced_.end() && at->first == k)
+                at->second = copies_.keep(items);
+            else
+                replaced_.insert(at, {k, copies_.keep(items)});
         }
         // folder holds items, seen in place, after the sections: what holds them must outlive this.
         void add(std::size_t folder, NodeList items) { list_.push_back({folder, items}); }
@@ -132,8 +137,8 @@ public:
                 return list_[k - sectionCount()];
             const Section& section = (*sections_)[k];
             if (!replaced_.empty()) {
-                auto replacement = replaced_.find(k);
-                if (replacement != replaced_.end())
+                auto replacement = std::lower_bound(replaced_.begin(), replaced_.end(), k, before);
+                if (replacement != replaced_.end() && replacement->first == k)
                     return {section.node, replacement->second};
             }
             return {section.node, section.items};
@@ -144,8 +149,12 @@ public:
     private:
         std::size_t sectionCount() const { return sections_ ? sections_->size() : 0; }
 
+        // By section, the few a plan changes, in the order of the sections: a walk over every holding
+        // asks it once a section, which a search of a short list answers faster than a hash.
+        using Replaced = std::pair<std::size_t, NodeList>;
+        static bool before(const Replaced& replaced, std::size_t k) { return replaced.first < k; }
         const std::vector<Section>* sections_ = nullptr;
-        std::unordered_map<std::size_t, NodeList> replaced_; // by section, the few a plan changes
+        std::vector<Replaced> replaced_;
         std::vector<Holding> list_;
         NodeLists copies_;
     };
@@ -175,7 +184,7 @@ public:
     // the like need no folder.
     bool needsFolder(std::size_t node) const;
     // The section an item leads into when entered from a listing: its own, when it is a folder.
-    std::size_t leadsTo(std::size_t item) const;
+    std::size_t leadsTo(std::size_t item) const { return nodes_[item].folder ? nodes_[item].section : npos; }
 
     // What each section holds as the tree has it.
     Holdings holdings() const;
@@ -190,17 +199,21 @@ public:
     std::string named(std::size_t node, const FieldText& text = {}) const;
     // The same, appended to line.
     void appendNamed(std::string& line, std::size_t node, const FieldText& text = {}) const;
+    // The same for each of nodes in turn, a tab between two.
+    void appendEachNamed(std::string& line, const std::vector<std::uint32_t>& nodes,
+                         const FieldText& text = {}) const;
 
 private:
     // The node of id. lasting: id lives as long as the graph (a catalogue's record), so it is not copied.
-    // A new node is named by record when given (the one namedView would find), else looked up.
-    std::size_t intern(std::string_view id, bool lasting, std::optional<RegistryView> record = std::nullopt);
-    // Makes the node of the identifier numbered number, the next node; named as intern says.
-    void addNode(std::uint32_t number, std::optional<RegistryView> record = std::nullopt);
+    std::size_t intern(std::string_view id, bool lasting);
+    // Makes the node of the identifier numbered number, the next node, named by the record namedView
+    // finds for it.
+    void addNode(std::uint32_t number);
+    // Makes the node of a catalogue's record that is the first of its identifier, the next node.
+    void addCatalogued(const RegistryRecordView& record);
     void addSections(const NumberedSections& sections);
-    // Whether a node's identifier and name are both printable ASCII, shown as they are; tested once a
-    // node, when first named.
-    bool isPlainNode(std::size_t node) const;
+    // Adds node, its plain mark set from its bytes.
+    void push(Node node);
 
     MenuCatalogues catalogues_;
     CatalogueNumbers ids_; // numbered as the nodes are
@@ -212,9 +225,6 @@ private:
     std::vector<Section> sections_;
     std::size_t root_;
     std::size_t catalogued_ = 0;
-    // Per node, whether isPlainNode has tested it and what it found; grown when first asked.
-    enum PlainMark : std::uint8_t { kUntested, kPlain, kNotPlain };
-    mutable std::vector<PlainMark> plain_;
 };
 
 // One thing the check finds, or the repair mends: a short, stable kind word (findingkinds.h) and what it

@@ -436,16 +436,24 @@ TreeEdits MenuRepair::edits() const {
         folders.clear();
         for (to = from; to < byLine.size() && byLine[to].first == byLine[from].first; ++to)
             folders.push_back(byLine[to].second);
+        // The edits are keyed by the folder's identifier, made only for the few lines that change: a
+        // large tree has half a million that do not.
         std::size_t last = folders.back();
-        std::string id(nodes[sections[last].node].id);
-        for (std::size_t p = 0; p < planned_[last].size(); ++p) {
-            if (planned_[last][p] == npos)
-                edits.removals[id].push_back(static_cast<int>(p));
+        auto idOfLast = [&]() { return std::string(nodes[sections[last].node].id); };
+        const PlannedRows::Row row = planned_[last];
+        std::vector<int>* removals = nullptr;
+        for (std::size_t p = 0; p < row.size(); ++p) {
+            if (row[p] != npos)
+                continue;
+            if (!removals)
+                removals = &edits.removals[idOfLast()];
+            removals->push_back(static_cast<int>(p));
         }
-        auto rewritten = rewrites_.find(last);
+        auto rewritten = rewrites_.empty() ? rewrites_.end() : rewrites_.find(last);
         if (rewritten != rewrites_.end()) {
+            auto& pieces = edits.rewrites[idOfLast()];
             for (const auto& [position, node] : rewritten->second)
-                edits.rewrites[id].push_back({static_cast<int>(position), std::string(nodes[node].id)});
+                pieces.push_back({static_cast<int>(position), std::string(nodes[node].id)});
         }
         if (folders.size() == 1)
             continue;

@@ -200,12 +200,9 @@ std::uint64_t lineFeeds(std::istream& in) {
     std::streambuf& buffer = *in.rdbuf();
     for (std::streamsize got;
          (got = buffer.sgetn(block.data(), static_cast<std::streamsize>(block.size()))) > 0;) {
-        const char* at = block.data();
-        const char* end = at + got;
-        while (const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
-            ++feeds;
-            at = static_cast<const char*>(feed) + 1;
-        }
+        // Counted over the whole block, not found one by one: a tree's lines are short, and a search
+        // a line costs a call each.
+        feeds += static_cast<std::uint64_t>(std::count(block.data(), block.data() + got, '\n'));
     }
     return feeds;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Edges = std::vector<std::vector<std::size_t>>;
@@ -39,6 +41,10 @@ TEST(FolderCycles, ComponentsJoinExactlyTheNodesThatReachEachOther) {
     EXPECT_EQ(joined[0], joined[1]);
     EXPECT_EQ(joined[2], joined[3]);
     EXPECT_NE(joined[0], joined[2]) << "one-way joined loops stay two components";
+    // Nodes that lead nowhere, met first, from a loop and from a chain: each a component of its own.
+    std::vector<std::uint32_t> leaves = cycleComponents({{}, {2, 0}, {1, 3}, {}, {5}, {}});
+    std::sort(leaves.begin(), leaves.end());
+    EXPECT_EQ(std::unique(leaves.begin(), leaves.end()) - leaves.begin(), 5) << "only 1 and 2 share one";
 }
 
 TEST(FolderCycles, ADeepChainDoesNotExhaustTheStack) {
