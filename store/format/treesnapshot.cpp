@@ -63,6 +63,7 @@ bool TreeSnapshot::plainPieces(std::string_view text, std::vector<std::string_vi
 void TreeSnapshot::read(std::istream& in) {
     *this = TreeSnapshot();
     table_.assign(kFirstTableSize, kEmpty);
+    tableBits_ = kFirstTableBits;
     capacity_ = kFirstTableSize / 2;
     BlockLineReader reader(*in.rdbuf());
     std::string_view line;
@@ -186,7 +187,7 @@ bool TreeSnapshot::takePlain(std::string_view line) {
     for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size();
          at += sectionline::kItemStride) {
         hashes_.push_back(identifierHash(line.substr(at, sectionline::kIdLength)));
-        prefetch(&table_[hashes_.back() & (table_.size() - 1)]);
+        prefetch(&table_[homeOf(hashes_.back())]);
     }
     std::size_t at = sectionline::kItemsPrefix.size();
     for (std::uint64_t hash : hashes_) {
@@ -216,13 +217,13 @@ void TreeSnapshot::startFolder(std::string_view folder) {
 std::uint32_t TreeSnapshot::numberOf(std::string_view text, std::uint64_t hash) {
     std::uint64_t fingerprint = fingerprintOf(hash);
     std::size_t mask = table_.size() - 1;
-    for (std::size_t slot = hash & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
+    for (std::size_t slot = homeOf(hash); table_[slot] != kEmpty; slot = (slot + 1) & mask) {
         std::uint64_t entry = table_[slot];
         if ((entry & ~kNumberMask) == fingerprint &&
             std::memcmp(idText(entry & kNumberMask).data(), text.data(), kIdWidth) == 0)
             return static_cast<std::uint32_t>(entry & kNumberMask);
     }
-    if (idCount() == capacity_)
+    if (idCount() == capacity_ && tableBits_ < kMostTableBits)
         grow();
     auto id = static_cast<std::uint32_t>(idCount());
     if (id % kIdsPerChunk == 0)
@@ -230,25 +231,30 @@ std::uint32_t TreeSnapshot::numberOf(std::string_view text, std::uint64_t hash) 
         idChunks_.emplace_back(new char[kIdsPerChunk * kIdWidth]);
     std::copy(text.begin(), text.end(), idChunks_.back().get() + (id % kIdsPerChunk) * kIdWidth);
     idFolders_.push_back(kNone);
-    place(table_, hash, id);
+    place(fingerprintOf(hash) | id);
     return id;
 }
 
-void TreeSnapshot::place(std::vector<std::uint64_t>& table, std::uint64_t hash, std::uint32_t id) {
-    std::size_t mask = table.size() - 1;
-    std::size_t slot = hash & mask;
-    while (table[slot] != kEmpty)
+void TreeSnapshot::place(std::uint64_t entry) {
+    std::size_t mask = table_.size() - 1;
+    std::size_t slot = homeOf(entry);
+    while (table_[slot] != kEmpty)
         slot = (slot + 1) & mask;
-    table[slot] = fingerprintOf(hash) | id;
+    table_[slot] = entry;
 }
 
 void TreeSnapshot::grow() {
-    // In the identifiers' order, which reads their text in place and not at random.
-    std::vector<std::uint64_t>().swap(table_);
+    // A slot's home is the top bits of the hash, which its entry keeps: each entry moves from where
+    // it stands to about twice as far on, so the old table is read and the new one written in order,
+    // and no identifier's text is hashed again.
+    std::vector<std::uint64_t> old(2 * table_.size(), kEmpty);
+    old.swap(table_);
     capacity_ *= 2;
-    table_.assign(2 * capacity_, kEmpty);
-    for (std::size_t id = 0; id < idCount(); ++id)
-        place(table_, identifierHash(idText(id)), static_cast<std::uint32_t>(id));
+    ++tableBits_;
+    for (std::uint64_t entry : old) {
+        if (entry != kEmpty)
+            place(entry);
+    }
 }
 
 std::size_t TreeSnapshot::idNumber(std::string_view text) const {
@@ -257,7 +263,7 @@ std::size_t TreeSnapshot::idNumber(std::string_view text) const {
     std::uint64_t hash = identifierHash(text);
     std::uint64_t fingerprint = fingerprintOf(hash);
     std::size_t mask = table_.size() - 1;
-    for (std::size_t slot = hash & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
+    for (std::size_t slot = homeOf(hash); table_[slot] != kEmpty; slot = (slot + 1) & mask) {
         std::uint64_t entry = table_[slot];
         if ((entry & ~kNumberMask) == fingerprint && idText(entry & kNumberMask) == text)
             return entry & kNumberMask;
