@@ -181,17 +181,22 @@ void TreeSnapshot::digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_
 bool TreeSnapshot::takePlain(std::string_view line) {
     if (!isOwnForm(line))
         return false;
-    // All hashed first, and the slots they start at asked for, so that the table's cache misses over a
-    // long line come together rather than one after another.
+    // All hashed first; each slot a probe starts at is asked for a few identifiers before its probe,
+    // so that the table's cache misses over a long line overlap rather than come one after another,
+    // and no more are asked for at once than the processor keeps in flight.
+    constexpr std::size_t kAhead = 8;
     hashes_.clear();
     for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size();
          at += sectionline::kItemStride) {
         hashes_.push_back(identifierHash(line.substr(at, sectionline::kIdLength)));
-        prefetch(&table_[homeOf(hashes_.back())]);
+        if (hashes_.size() <= kAhead)
+            prefetch(&table_[homeOf(hashes_.back())]);
     }
     std::size_t at = sectionline::kItemsPrefix.size();
-    for (std::uint64_t hash : hashes_) {
-        ids_.push_back(numberOf(line.substr(at, sectionline::kIdLength), hash));
+    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+        if (i + kAhead < hashes_.size())
+            prefetch(&table_[homeOf(hashes_[i + kAhead])]);
+        ids_.push_back(numberOf(line.substr(at, sectionline::kIdLength), hashes_[i]));
         at += sectionline::kItemStride;
     }
     return true;

@@ -338,7 +338,7 @@ void appendEntry(OutlineText& text, std::size_t indent, std::string_view name, s
         return;
     }
     // The blanks are copied a whole run at a time, the next piece writing over what is too many.
-    char* at = text.room(size);
+    char* at = text.room();
     std::memcpy(at, kBlanks, sizeof kBlanks);
     at += indent;
     if (!name.empty()) // an empty name's view may point nowhere, which memcpy must not be given
@@ -379,7 +379,7 @@ void appendSource(OutlineText& text, std::string_view folder, std::size_t k, con
     char digits[16];
     std::string_view digest = k == TreeSnapshot::npos ? kNoLine : digestText(tree.lineDigest(k), digits);
     const std::size_t size = kSourcePrefix.size() + folder.size() + 1 + digest.size() + 1;
-    char* at = text.room(size);
+    char* at = text.room();
     std::memcpy(at, kSourcePrefix.data(), kSourcePrefix.size());
     at += kSourcePrefix.size();
     std::memcpy(at, folder.data(), folder.size());

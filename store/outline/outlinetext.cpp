@@ -14,7 +14,7 @@ OutlineText& OutlineText::operator+=(std::string_view bytes) {
     }
     if (bytes.empty())
         return *this; // an empty name's view may point nowhere, which memcpy must not be given
-    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    std::memcpy(room(), bytes.data(), bytes.size());
     wrote(bytes.size());
     return *this;
 }
@@ -22,7 +22,7 @@ OutlineText& OutlineText::operator+=(std::string_view bytes) {
 void OutlineText::blanks(std::size_t count) {
     for (std::size_t n; count > 0; count -= n) {
         n = std::min(count, kMostRoom);
-        std::memset(room(n), ' ', n);
+        std::memset(room(), ' ', n);
         wrote(n);
     }
 }

@@ -9,7 +9,7 @@
 // are put together in place, each without a string's checks for every piece of it.
 class OutlineText {
 public:
-    // The most room() gives at once; a longer piece goes through +=.
+    // The room room() gives; a longer piece goes through +=.
     static constexpr std::size_t kMostRoom = 4096;
     // The bytes past the room asked for that a writer may scribble on (a fixed run of blanks copied
     // whole and then counted short), which the next piece writes over.
@@ -22,10 +22,10 @@ public:
     OutlineText& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
     void blanks(std::size_t count);
 
-    // Where the next size bytes (at most kMostRoom) go, with kSlack bytes more behind them; what is
-    // held is written out first when there is no such room. wrote(size) then adds those size bytes.
-    char* room(std::size_t size) {
-        if (kBuffer - size_ < size + kSlack)
+    // Where the next bytes go: kMostRoom of them, with kSlack more behind them (what is held is
+    // written out first once it is a block). wrote(size) then adds the size bytes written there.
+    char* room() {
+        if (size_ >= kBlock)
             finish();
         return buffer_.get() + size_;
     }
@@ -35,8 +35,10 @@ public:
     void finish();
 
 private:
-    // A block's worth and room for the longest piece room() gives beyond it.
-    static constexpr std::size_t kBuffer = 128 * 1024 + kMostRoom + kSlack;
+    // What is written out at once: as much as a file's writer buffers (FdWriteBuf), which then
+    // writes it straight to the file rather than copying it into its buffer first.
+    static constexpr std::size_t kBlock = 1024 * 1024;
+    static constexpr std::size_t kBuffer = kBlock + kMostRoom + kSlack;
 
     std::ostream& out_;
     std::unique_ptr<char[]> buffer_;
