@@ -65,6 +65,8 @@ void TreeSnapshot::read(std::istream& in) {
     table_.assign(kFirstTableSize, kEmpty);
     tableBits_ = kFirstTableBits;
     capacity_ = kFirstTableSize / 2;
+    if (std::streamsize left = in.rdbuf()->in_avail(); left > 0)
+        reserveFor(static_cast<std::size_t>(left));
     BlockLineReader reader(*in.rdbuf());
     std::string_view line;
     while (reader.next(line)) {
@@ -87,6 +89,20 @@ void TreeSnapshot::read(std::istream& in) {
         takeLine(line);
     }
     digestPlainLines();
+}
+
+void TreeSnapshot::reserveFor(std::size_t bytes) {
+    // A folder takes a header line (and its line feed) at least, and an item line read needs a folder
+    // of its own before it; a plain identifier takes its bytes and what ends it.
+    const std::size_t folders = bytes / (sectionline::kHeaderLength + 1) + 1;
+    const std::size_t ids = bytes / sectionline::kItemStride + 1;
+    folderIds_.reserve(folders);
+    folderLines_.reserve(folders);
+    readersStart_.reserve(folders);
+    lineStarts_.reserve(folders + 1);
+    digests_.reserve(folders);
+    ids_.reserve(ids);
+    idFolders_.reserve(folders + ids);
 }
 
 void TreeSnapshot::takeLine(std::string_view line) {

@@ -74,6 +74,9 @@ public:
     std::size_t folderOfId(std::size_t id) const { return idFolders_[id] == kNone ? npos : idFolders_[id]; }
 
 private:
+    // Takes room at once for all that a tree of this many bytes can hold, so that no array is copied
+    // as it grows; room never written to costs no memory, its pages never touched.
+    void reserveFor(std::size_t bytes);
     void startFolder(std::string_view folder);
     void takeLine(std::string_view line);
     // Numbers the identifiers of line if it is in the store's own form; false, with none added, if not.
