@@ -34,6 +34,12 @@ std::size_t FdReadBuf::readSome(char* dest, std::size_t size) {
     }
 }
 
+std::streamsize FdReadBuf::showmanyc() {
+    if (failed_ || size_ <= read_)
+        return 0;
+    return static_cast<std::streamsize>(size_ - read_);
+}
+
 FdReadBuf::int_type FdReadBuf::underflow() {
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());

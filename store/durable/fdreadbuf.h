@@ -23,6 +23,9 @@ public:
     int error() const { return error_; }
 
 protected:
+    // The bytes of a regular file not read yet, as its size was when it was opened (a file that
+    // changes meanwhile gives more or fewer); 0, for "cannot tell", for anything else.
+    std::streamsize showmanyc() override;
     int_type underflow() override;
     std::streamsize xsgetn(char* s, std::streamsize n) override;
     // Skips forward from where reading stands (std::ios_base::cur, off >= 0 only), by seeking the

@@ -63,7 +63,10 @@ bool TreeSnapshot::plainPieces(std::string_view text, std::vector<std::string_vi
 void TreeSnapshot::read(std::istream& in) {
     *this = TreeSnapshot();
     table_.assign(kFirstTableSize, kEmpty);
+    tableBits_ = kFirstTableBits;
     capacity_ = kFirstTableSize / 2;
+    if (std::streamsize left = in.rdbuf()->in_avail(); left > 0)
+        reserveFor(static_cast<std::size_t>(left));
     BlockLineReader reader(*in.rdbuf());
     std::string_view line;
     while (reader.next(line)) {
@@ -86,6 +89,20 @@ void TreeSnapshot::read(std::istream& in) {
         takeLine(line);
     }
     digestPlainLines();
+}
+
+void TreeSnapshot::reserveFor(std::size_t bytes) {
+    // A folder takes a header line (and its line feed) at least, and an item line read needs a folder
+    // of its own before it; a plain identifier takes its bytes and what ends it.
+    const std::size_t folders = bytes / (sectionline::kHeaderLength + 1) + 1;
+    const std::size_t ids = bytes / sectionline::kItemStride + 1;
+    folderIds_.reserve(folders);
+    folderLines_.reserve(folders);
+    readersStart_.reserve(folders);
+    lineStarts_.reserve(folders + 1);
+    digests_.reserve(folders);
+    ids_.reserve(ids);
+    idFolders_.reserve(folders + ids);
 }
 
 void TreeSnapshot::takeLine(std::string_view line) {
@@ -180,17 +197,22 @@ void TreeSnapshot::digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_
 bool TreeSnapshot::takePlain(std::string_view line) {
     if (!isOwnForm(line))
         return false;
-    // All hashed first, and the slots they start at asked for, so that the table's cache misses over a
-    // long line come together rather than one after another.
+    // All hashed first; each slot a probe starts at is asked for a few identifiers before its probe,
+    // so that the table's cache misses over a long line overlap rather than come one after another,
+    // and no more are asked for at once than the processor keeps in flight.
+    constexpr std::size_t kAhead = 8;
     hashes_.clear();
     for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size();
          at += sectionline::kItemStride) {
         hashes_.push_back(identifierHash(line.substr(at, sectionline::kIdLength)));
-        prefetch(&table_[hashes_.back() & (table_.size() - 1)]);
+        if (hashes_.size() <= kAhead)
+            prefetch(&table_[homeOf(hashes_.back())]);
     }
     std::size_t at = sectionline::kItemsPrefix.size();
-    for (std::uint64_t hash : hashes_) {
-        ids_.push_back(numberOf(line.substr(at, sectionline::kIdLength), hash));
+    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+        if (i + kAhead < hashes_.size())
+            prefetch(&table_[homeOf(hashes_[i + kAhead])]);
+        ids_.push_back(numberOf(line.substr(at, sectionline::kIdLength), hashes_[i]));
         at += sectionline::kItemStride;
     }
     return true;
@@ -216,13 +238,13 @@ void TreeSnapshot::startFolder(std::string_view folder) {
 std::uint32_t TreeSnapshot::numberOf(std::string_view text, std::uint64_t hash) {
     std::uint64_t fingerprint = fingerprintOf(hash);
     std::size_t mask = table_.size() - 1;
-    for (std::size_t slot = hash & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
+    for (std::size_t slot = homeOf(hash); table_[slot] != kEmpty; slot = (slot + 1) & mask) {
         std::uint64_t entry = table_[slot];
         if ((entry & ~kNumberMask) == fingerprint &&
             std::memcmp(idText(entry & kNumberMask).data(), text.data(), kIdWidth) == 0)
             return static_cast<std::uint32_t>(entry & kNumberMask);
     }
-    if (idCount() == capacity_)
+    if (idCount() == capacity_ && tableBits_ < kMostTableBits)
         grow();
     auto id = static_cast<std::uint32_t>(idCount());
     if (id % kIdsPerChunk == 0)
@@ -230,25 +252,30 @@ std::uint32_t TreeSnapshot::numberOf(std::string_view text, std::uint64_t hash) 
         idChunks_.emplace_back(new char[kIdsPerChunk * kIdWidth]);
     std::copy(text.begin(), text.end(), idChunks_.back().get() + (id % kIdsPerChunk) * kIdWidth);
     idFolders_.push_back(kNone);
-    place(table_, hash, id);
+    place(fingerprintOf(hash) | id);
     return id;
 }
 
-void TreeSnapshot::place(std::vector<std::uint64_t>& table, std::uint64_t hash, std::uint32_t id) {
-    std::size_t mask = table.size() - 1;
-    std::size_t slot = hash & mask;
-    while (table[slot] != kEmpty)
+void TreeSnapshot::place(std::uint64_t entry) {
+    std::size_t mask = table_.size() - 1;
+    std::size_t slot = homeOf(entry);
+    while (table_[slot] != kEmpty)
         slot = (slot + 1) & mask;
-    table[slot] = fingerprintOf(hash) | id;
+    table_[slot] = entry;
 }
 
 void TreeSnapshot::grow() {
-    // In the identifiers' order, which reads their text in place and not at random.
-    std::vector<std::uint64_t>().swap(table_);
+    // A slot's home is the top bits of the hash, which its entry keeps: each entry moves from where
+    // it stands to about twice as far on, so the old table is read and the new one written in order,
+    // and no identifier's text is hashed again.
+    std::vector<std::uint64_t> old(2 * table_.size(), kEmpty);
+    old.swap(table_);
     capacity_ *= 2;
-    table_.assign(2 * capacity_, kEmpty);
-    for (std::size_t id = 0; id < idCount(); ++id)
-        place(table_, identifierHash(idText(id)), static_cast<std::uint32_t>(id));
+    ++tableBits_;
+    for (std::uint64_t entry : old) {
+        if (entry != kEmpty)
+            place(entry);
+    }
 }
 
 std::size_t TreeSnapshot::idNumber(std::string_view text) const {
@@ -257,7 +284,7 @@ std::size_t TreeSnapshot::idNumber(std::string_view text) const {
     std::uint64_t hash = identifierHash(text);
     std::uint64_t fingerprint = fingerprintOf(hash);
     std::size_t mask = table_.size() - 1;
-    for (std::size_t slot = hash & mask; table_[slot] != kEmpty; slot = (slot + 1) & mask) {
+    for (std::size_t slot = homeOf(hash); table_[slot] != kEmpty; slot = (slot + 1) & mask) {
         std::uint64_t entry = table_[slot];
         if ((entry & ~kNumberMask) == fingerprint && idText(entry & kNumberMask) == text)
             return entry & kNumberMask;

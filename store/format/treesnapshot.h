@@ -74,6 +74,9 @@ public:
     std::size_t folderOfId(std::size_t id) const { return idFolders_[id] == kNone ? npos : idFolders_[id]; }
 
 private:
+    // Takes room at once for all that a tree of this many bytes can hold, so that no array is copied
+    // as it grows; room never written to costs no memory, its pages never touched.
+    void reserveFor(std::size_t bytes);
     void startFolder(std::string_view folder);
     void takeLine(std::string_view line);
     // Numbers the identifiers of line if it is in the store's own form; false, with none added, if not.
@@ -87,10 +90,14 @@ private:
     // The number of text (36 bytes), numbered now if it was not yet; hash is identifierHash(text).
     std::uint32_t numberOf(std::string_view text, std::uint64_t hash);
     void grow();
-    // Puts id, whose text hashes to hash, in the first free slot of table from there.
-    static void place(std::vector<std::uint64_t>& table, std::uint64_t hash, std::uint32_t id);
+    // Puts entry (a slot's contents, as below) in the first free slot of the table from its home.
+    void place(std::uint64_t entry);
     static constexpr std::uint64_t kNumberMask = 0xFFFFFFFFu;
     static std::uint64_t fingerprintOf(std::uint64_t hash) { return hash & ~kNumberMask; }
+    // The slot a probe for hash (or for an entry, which keeps the hash's top bits) starts at.
+    std::size_t homeOf(std::uint64_t hash) const {
+        return static_cast<std::size_t>(hash >> (64 - tableBits_));
+    }
 
     // A header's identifier is its bytes 1 to 36, whatever they are; a plain identifier on a line is
     // 36 bytes too. They stand side by side in chunks that never move, found by their number alone.
@@ -98,20 +105,26 @@ private:
     static constexpr std::size_t kIdsPerChunk = 1 << 14;
     static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
     // A slot of the table: the identifier's number in the low half, the high half of its hash in the
-    // high half, so that a probe looks at another identifier's text only when that half matches.
+    // high half, so that a probe looks at another identifier's text only when that half matches. The
+    // table has 2^tableBits_ slots, and a hash's home is its top tableBits_ bits, which the high half
+    // holds up to 2^32 slots: there the table stops growing and fills past half (identifiers are
+    // numbered in 32 bits, so they still fit).
     static constexpr std::uint64_t kEmpty = static_cast<std::uint64_t>(-1);
-    static constexpr std::size_t kFirstTableSize = 1 << 12;
+    static constexpr unsigned kFirstTableBits = 12;
+    static constexpr unsigned kMostTableBits = 32;
+    static constexpr std::size_t kFirstTableSize = std::size_t{1} << kFirstTableBits;
 
     std::vector<std::unique_ptr<char[]>> idChunks_; // the identifiers' text, by number
     std::vector<std::uint32_t> idFolders_;          // per identifier: its folder number, kNone
     std::vector<std::uint64_t> table_;              // open addressing: slots as above, kEmpty
     std::size_t capacity_ = 0;                      // the identifiers the table takes, half its slots
-    std::vector<std::uint32_t> folderIds_;          // per folder: its identifier's number
-    std::vector<std::uint32_t> folderLines_;        // per folder: the item line it reads, kNone
-    std::vector<std::uint32_t> readersStart_;       // per item line: its first reader (they follow in order)
-    std::vector<std::uint32_t> ids_;                // the lines' plain identifiers, line after line
-    std::vector<std::uint32_t> lineStarts_{0};      // per item line: where its identifiers start in ids_
-    std::vector<std::uint64_t> digests_;            // per item line: lineDigest
+    unsigned tableBits_ = kFirstTableBits;
+    std::vector<std::uint32_t> folderIds_;     // per folder: its identifier's number
+    std::vector<std::uint32_t> folderLines_;   // per folder: the item line it reads, kNone
+    std::vector<std::uint32_t> readersStart_;  // per item line: its first reader (they follow in order)
+    std::vector<std::uint32_t> ids_;           // the lines' plain identifiers, line after line
+    std::vector<std::uint32_t> lineStarts_{0}; // per item line: where its identifiers start in ids_
+    std::vector<std::uint64_t> digests_;       // per item line: lineDigest
     // The lines in another form, by their number (few: the store writes its own form), and their bytes.
     std::vector<std::uint32_t> spelled_;
     KeptText kept_;

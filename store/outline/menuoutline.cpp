@@ -8,9 +8,11 @@
 #include "namedecoding.h"
 #include "outlineform.h"
 #include "outlinereader.h"
+#include "outlinetext.h"
 #include "outlinewalk.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -81,10 +83,22 @@ std::size_t columnsOf(std::string_view text) {
     return columns;
 }
 
-// The 16 hexadecimal digits of a digest, in digits.
+// The 16 hexadecimal digits of a digest, in digits: a byte's two digits at a time, from a table, as
+// an outline names half a million digests.
 std::string_view digestText(std::uint64_t digest, char (&digits)[16]) {
-    for (std::size_t i = sizeof digits; i-- > 0; digest >>= 4)
-        digits[i] = "0123456789abcdef"[digest & 0xF];
+    static constexpr auto kPairs = [] {
+        std::array<char, 512> pairs{};
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            pairs[2 * byte] = "0123456789abcdef"[byte >> 4];
+            pairs[2 * byte + 1] = "0123456789abcdef"[byte & 0xF];
+        }
+        return pairs;
+    }();
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::size_t byte = (digest >> (56 - 8 * i)) & 0xFF;
+        digits[2 * i] = kPairs[2 * byte];
+        digits[2 * i + 1] = kPairs[2 * byte + 1];
+    }
     return {digits, sizeof digits};
 }
 
@@ -189,7 +203,7 @@ MenuOutline MenuOutline::of(const TreeSnapshot& tree, const MenuCatalogues& cata
         line.depth = step.depth - 1;
         line.parent = step.parent;
         line.id = outline.kept.keep(tree.idText(step.id));
-        line.label = outline.kept.keep(labelOf(shown(step.record), step.again));
+        line.label = outline.kept.keep(labelOf(shown(records.of(step.id)), step.again));
         outline.lines.push_back(line);
         if (step.folder && !step.again)
             outline.addSource(line.id, digest(tree, line.id));
@@ -241,76 +255,6 @@ void flush(std::string& text, std::ostream& out, std::size_t atLeast) {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
-// The text of an outline being written, written out a block at a time: each line is put together in
-// place, without a string's checks for every piece of it.
-class OutlineText {
-public:
-    explicit OutlineText(std::ostream& out) : out_(out), room_(new char[kRoom]) {}
-
-    OutlineText& operator+=(std::string_view bytes) {
-        if (bytes.size() > kRoom - size_)
-            return spill(bytes);
-        if (bytes.empty())
-            return *this; // an empty name's view may point nowhere, which memcpy must not be given
-        std::memcpy(room_.get() + size_, bytes.data(), bytes.size());
-        size_ += bytes.size();
-        return *this;
-    }
-    OutlineText& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
-    // Ends an entry's line with id (canonical, 36 bytes) in its brackets: the bytes a million lines end
-    // with, copied as a block of a size known here.
-    void endEntry(std::string_view id) {
-        constexpr std::size_t kIdWidth = 36;
-        constexpr std::size_t kEnd = kIdWidth + 3;
-        if (id.size() != kIdWidth || kRoom - size_ < kEnd) {
-            *this += kIdOpen;
-            *this += id;
-            *this += kIdClose;
-            *this += '\n';
-            return;
-        }
-        char* at = room_.get() + size_;
-        at[0] = kIdOpen;
-        std::memcpy(at + 1, id.data(), kIdWidth);
-        at[kIdWidth + 1] = kIdClose;
-        at[kIdWidth + 2] = '\n';
-        size_ += kEnd;
-    }
-    void blanks(std::size_t count) {
-        static const std::string many(64, ' ');
-        for (std::size_t n; count > 0; count -= n) {
-            n = std::min(count, many.size());
-            *this += std::string_view(many.data(), n);
-        }
-    }
-    // Writes out what is held, once a block is (at the end of a line).
-    void flush() {
-        if (size_ >= kBlock)
-            finish();
-    }
-    // Writes out what is held.
-    void finish() {
-        out_.write(room_.get(), static_cast<std::streamsize>(size_));
-        size_ = 0;
-    }
-
-private:
-    // Room for a block and a line beyond it, or a piece too long for what is left.
-    static constexpr std::size_t kRoom = 2 * kBlock;
-    OutlineText& spill(std::string_view bytes) {
-        finish();
-        if (bytes.size() > kRoom) {
-            out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            return *this;
-        }
-        return *this += bytes;
-    }
-
-    std::ostream& out_;
-    std::unique_ptr<char[]> room_;
-    std::size_t size_ = 0;
-};
-
 // What follows a folder's name on a written outline: kFolderMark, and kShownAbove when it was shown
 // before.
 std::string_view marksOf(const outlinewalk::Step& step) {
@@ -323,87 +267,168 @@ std::string_view marksOf(const outlinewalk::Step& step) {
     return step.again ? kMarkedAbove : MenuOutline::kFolderMark;
 }
 
-bool isShownAsItIs(const outlinewalk::Step& step) {
-    return step.record && MenuOutline::shownAsItIs(step.record->name);
-}
+// What the writer knows of an identifier's label once it has met it, two bytes an identifier: the
+// columns of its name as shown and its folder mark (not kShownAbove, which a step adds), saturated
+// far past any column the identifiers stand in, and whether the name is shown as its bytes are.
+class LabelWidths {
+public:
+    explicit LabelWidths(std::size_t ids) : widths_(ids, 0) {}
 
-// The label of step (labelOf) into label.
-const std::string& labelOf(const outlinewalk::Step& step, std::string& label) {
-    label = step.record ? MenuOutline::shownName(step.record->name) : noDataName;
-    label += marksOf(step);
-    return label;
-}
+    // The label's columns, without kShownAbove, of the item of step (records: its record); label is
+    // room for a label to be made.
+    std::size_t columnsOf(const outlinewalk::Step& step, ItemRecords& records, std::string& label) {
+        std::uint16_t& width = widths_[step.id];
+        if (!(width & kKnown))
+            width = measured(step, records, label);
+        return width & kColumns;
+    }
+    // Whether the item of step, met before (columnsOf), has its name shown as its bytes are.
+    bool shownAsItIs(const outlinewalk::Step& step) const { return widths_[step.id] & kAsItIs; }
+    // The columns of a label with its marks.
+    static std::size_t withMarks(std::size_t columns, const outlinewalk::Step& step) {
+        return columns + (step.again ? MenuOutline::kShownAbove.size() : 0);
+    }
 
-// The columns of the label of step, without making it for a name shown as it is (ASCII, a column a
-// byte); label is room for it otherwise.
-std::size_t labelColumns(const outlinewalk::Step& step, std::string& label) {
-    if (isShownAsItIs(step))
-        return step.record->name.size() + marksOf(step).size();
-    return columnsOf(labelOf(step, label));
+private:
+    static constexpr std::uint16_t kKnown = 0x8000;
+    static constexpr std::uint16_t kAsItIs = 0x4000;
+    static constexpr std::uint16_t kColumns = 0x3FFF;
+    static_assert(kColumns > kWidestAligned + 2, "a saturated width still pushes its identifier along");
+
+    static std::uint16_t measured(const outlinewalk::Step& step, ItemRecords& records, std::string& label) {
+        const std::optional<RegistryView> record = records.of(step.id);
+        const std::size_t mark = step.folder ? MenuOutline::kFolderMark.size() : 0;
+        std::size_t columns;
+        std::uint16_t flags = kKnown;
+        if (record && MenuOutline::shownAsItIs(record->name)) {
+            columns = record->name.size() + mark;
+            flags |= kAsItIs;
+        } else {
+            label = record ? MenuOutline::shownName(record->name) : noDataName;
+            columns = ::columnsOf(label) + mark;
+        }
+        return static_cast<std::uint16_t>(flags | std::min<std::size_t>(columns, kColumns));
+    }
+
+    std::vector<std::uint16_t> widths_;
+};
+
+// Appends an entry's line to text: its indent, its label (name, then marks) width columns wide with
+// the indent, then its identifier (36 bytes) at column, two blanks after the label at least.
+void appendEntry(OutlineText& text, std::size_t indent, std::string_view name, std::string_view marks,
+                 std::size_t width, std::size_t column, std::string_view id) {
+    static constexpr char kBlanks[OutlineText::kSlack] = {
+        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    const std::size_t gap = width + 2 <= column ? column - width : 2;
+    const std::size_t size = indent + name.size() + marks.size() + gap + id.size() + 3;
+    if (indent > sizeof kBlanks || gap > sizeof kBlanks || size > OutlineText::kMostRoom) {
+        // A line too long to be put together in place: a name of thousands of bytes, or a folder
+        // dozens of levels down.
+        text.blanks(indent);
+        text += name;
+        text += marks;
+        text.blanks(gap);
+        text += kIdOpen;
+        text += id;
+        text += kIdClose;
+        text += '\n';
+        return;
+    }
+    // The blanks are copied a whole run at a time, the next piece writing over what is too many.
+    char* at = text.room();
+    std::memcpy(at, kBlanks, sizeof kBlanks);
+    at += indent;
+    if (!name.empty()) // an empty name's view may point nowhere, which memcpy must not be given
+        std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    std::memcpy(at, marks.data(), marks.size());
+    at += marks.size();
+    std::memcpy(at, kBlanks, sizeof kBlanks);
+    at += gap;
+    *at++ = kIdOpen;
+    std::memcpy(at, id.data(), id.size());
+    at += id.size();
+    *at++ = kIdClose;
+    *at = '\n';
+    text.wrote(size);
 }
 
 // Appends the line of step to text, its identifier at column; label is room for its label.
-void appendEntry(OutlineText& text, const TreeSnapshot& tree, const outlinewalk::Step& step,
-                 std::size_t column, std::string& label) {
-    std::size_t indent = kIndent * (step.depth - 1);
-    std::size_t width = indent;
-    text.blanks(indent);
-    if (isShownAsItIs(step)) {
-        std::string_view marks = marksOf(step);
-        text += step.record->name;
-        text += marks;
-        width += step.record->name.size() + marks.size();
+void appendStep(OutlineText& text, const TreeSnapshot& tree, ItemRecords& records, LabelWidths& widths,
+                const outlinewalk::Step& step, std::size_t column, std::string& label) {
+    const std::size_t indent = kIndent * (step.depth - 1);
+    const std::size_t columns = widths.columnsOf(step, records, label);
+    const std::string_view marks = marksOf(step);
+    std::string_view name;
+    if (widths.shownAsItIs(step)) {
+        name = records.of(step.id)->name;
     } else {
-        text += labelOf(step, label);
-        width += columnsOf(label);
+        const std::optional<RegistryView> record = records.of(step.id);
+        label = record ? MenuOutline::shownName(record->name) : noDataName;
+        name = label;
     }
-    text.blanks(width + 2 <= column ? column - width : 2);
-    text.endEntry(tree.idText(step.id));
-    text.flush();
+    appendEntry(text, indent, name, marks, indent + LabelWidths::withMarks(columns, step), column,
+                tree.idText(step.id));
+}
+
+// Appends a source's line: the folder's identifier and the digest of the item line it read.
+void appendSource(OutlineText& text, std::string_view folder, std::size_t k, const TreeSnapshot& tree) {
+    char digits[16];
+    std::string_view digest = k == TreeSnapshot::npos ? kNoLine : digestText(tree.lineDigest(k), digits);
+    const std::size_t size = kSourcePrefix.size() + folder.size() + 1 + digest.size() + 1;
+    char* at = text.room();
+    std::memcpy(at, kSourcePrefix.data(), kSourcePrefix.size());
+    at += kSourcePrefix.size();
+    std::memcpy(at, folder.data(), folder.size());
+    at += folder.size();
+    *at++ = ' ';
+    std::memcpy(at, digest.data(), digest.size());
+    at += digest.size();
+    *at = '\n';
+    text.wrote(size);
 }
 
 } // namespace
 
 void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalogues, std::ostream& out) {
     // Two walks, so that no line is held: the first finds the identifiers' column (it ends as soon as
-    // a label is wide enough to settle it), the second writes.
+    // a label is wide enough to settle it), the second writes. Each identifier's label is measured
+    // once, however often it stands in the menu.
     ItemRecords records(tree, catalogues);
     records.lookUpAll();
+    LabelWidths widths(tree.idCount());
     std::string label;
     std::size_t widest = 0;
     outlinewalk::walk(tree, records, [&](const outlinewalk::Step& step) {
-        widest = std::max(widest, kIndent * (step.depth - 1) + labelColumns(step, label));
+        std::size_t columns = widths.columnsOf(step, records, label);
+        widest = std::max(widest, kIndent * (step.depth - 1) + LabelWidths::withMarks(columns, step));
         return widest < kWidestAligned;
     });
     std::size_t column = idColumn(widest);
     OutlineText text(out);
     text += kHelp;
     // The sources by their identifier number, four bytes each, root first; a root that no line names
-    // and no header has reads no line ("none").
+    // and no header has reads no line ("none"). Each folder is opened once: room for them all is
+    // taken at once, and only what is written costs memory.
     constexpr std::uint32_t kUnkept = static_cast<std::uint32_t>(-1);
     std::vector<std::uint32_t> sources;
+    sources.reserve(tree.idCount() + 1);
     std::size_t root = tree.idNumber(rootFolder);
     sources.push_back(root == TreeSnapshot::npos ? kUnkept : static_cast<std::uint32_t>(root));
     outlinewalk::walk(tree, records, [&](const outlinewalk::Step& step) {
-        appendEntry(text, tree, step, column, label);
+        appendStep(text, tree, records, widths, step, column, label);
         if (step.folder && !step.again)
             sources.push_back(static_cast<std::uint32_t>(step.id));
         return true;
     });
     text += kSourcesHelp;
-    char digits[16];
     for (std::uint32_t id : sources) {
         std::size_t folder = id == kUnkept ? TreeSnapshot::npos : tree.folderOfId(id);
         std::size_t k = folder == TreeSnapshot::npos ? TreeSnapshot::npos : tree.lineOfNumber(folder);
-        text += kSourcePrefix;
-        text += id == kUnkept ? std::string_view(rootFolder) : tree.idText(id);
-        text += ' ';
-        if (k == TreeSnapshot::npos)
-            text += kNoLine;
-        else
-            text += digestText(tree.lineDigest(k), digits);
-        text += '\n';
-        text.flush();
+        appendSource(text, id == kUnkept ? std::string_view(rootFolder) : tree.idText(id), k, tree);
     }
     text.finish();
 }

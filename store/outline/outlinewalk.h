@@ -22,17 +22,16 @@ struct Step {
     std::size_t depth;  // 1 for the root's items, one more per level below
     std::size_t parent; // the step number of the folder it stands in; npos for the root's items
     std::size_t id;     // the item's identifier number in the snapshot (TreeSnapshot::idText)
-    // The item's record as the outline names it (MenuCatalogues::namedView), none when no catalogue
-    // knows it; its name holds while the catalogues stay loaded.
-    const std::optional<RegistryView>& record;
-    bool folder; // its record is a folder's
-    bool again;  // a folder met before, not opened again
+    bool folder;        // its record (ItemRecords::of) is a folder's
+    bool again;         // a folder met before, not opened again
+    bool first;         // the first step of this item: no step before named its identifier
 };
 inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 // Walks tree from the root: its items are the plain identifiers of each folder's item line
 // (MenuOutline::plainItems), a folder the items whose record (records) says so; visit(step) sees
-// each step in turn (its step number counts from 0) and returns false to end the walk there.
+// each step in turn (its step number counts from 0) and returns false to end the walk there. Each
+// identifier's record is asked once, at its first step; a visitor that wants the record asks records.
 template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& records, Visit&& visit);
 
 // The plain identifiers on item line k of tree, in line order, as views of it.
@@ -52,12 +51,14 @@ template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& recor
             return Level{nullptr, nullptr, step};
         return Level{tree.idsBegin(k), tree.idsEnd(k), step};
     };
-    // Every item is a kept identifier, so a mark per number says which folders are open; the root is
-    // open from the start, whether or not an item names it.
-    std::vector<bool> opened(tree.idCount(), false);
+    // Every item is a kept identifier, so a byte per number says what the walk knows of it: whether
+    // its record was asked, whether it is a folder, whether that folder is open. The root is open from
+    // the start, whether or not an item names it.
+    enum : std::uint8_t { kAsked = 1, kFolder = 2, kOpen = 4 };
+    std::vector<std::uint8_t> known(tree.idCount(), 0);
     const std::size_t root = tree.idNumber(rootFolder);
     if (root != TreeSnapshot::npos)
-        opened[root] = true;
+        known[root] = kOpen;
     std::vector<Level> stack{itemsOf(root, npos)};
     std::size_t steps = 0;
     while (!stack.empty()) {
@@ -67,12 +68,17 @@ template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& recor
             continue;
         }
         const std::size_t id = *level.next++;
-        const std::optional<RegistryView> record = records.of(id);
-        const bool folder = record && record->isFolder();
-        const bool open = folder && !opened[id];
+        std::uint8_t& mark = known[id];
+        const bool first = !(mark & kAsked);
+        if (first) {
+            const std::optional<RegistryView> record = records.of(id);
+            mark = static_cast<std::uint8_t>(mark | kAsked | (record && record->isFolder() ? kFolder : 0));
+        }
+        const bool folder = mark & kFolder;
+        const bool open = folder && !(mark & kOpen);
         if (open)
-            opened[id] = true;
-        if (!visit(Step{stack.size(), level.step, id, record, folder, folder && !open}))
+            mark = static_cast<std::uint8_t>(mark | kOpen);
+        if (!visit(Step{stack.size(), level.step, id, folder, folder && !open, first}))
             return;
         const std::size_t step = steps++;
         if (open)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <string_view>
+
+// The text of an outline being written, written out to a stream a block at a time: a million lines
+// are put together in place, each without a string's checks for every piece of it.
+class OutlineText {
+public:
+    // The room room() gives; a longer piece goes through +=.
+    static constexpr std::size_t kMostRoom = 4096;
+    // The bytes past the room asked for that a writer may scribble on (a fixed run of blanks copied
+    // whole and then counted short), which the next piece writes over.
+    static constexpr std::size_t kSlack = 64;
+
+    // Writes to out (not owned) as the text fills.
+    explicit OutlineText(std::ostream& out);
+
+    OutlineText& operator+=(std::string_view bytes);
+    OutlineText& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
+    void blanks(std::size_t count);
+
+    // Where the next bytes go: kMostRoom of them, with kSlack more behind them (what is held is
+    // written out first once it is a block). wrote(size) then adds the size bytes written there.
+    char* room() {
+        if (size_ >= kBlock)
+            finish();
+        return buffer_.get() + size_;
+    }
+    void wrote(std::size_t size) { size_ += size; }
+
+    // Writes out what is held.
+    void finish();
+
+private:
+    // What is written out at once: as much as a file's writer buffers (FdWriteBuf), which then
+    // writes it straight to the file rather than copying it into its buffer first.
+    static constexpr std::size_t kBlock = 1024 * 1024;
+    static constexpr std::size_t kBuffer = kBlock + kMostRoom + kSlack;
+
+    std::ostream& out_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+};
