@@ -28,6 +28,9 @@ bool holdsControlBytes(std::string_view text) {
 OutlinePlan::OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& tree)
     : catalogues_(catalogues), tree_(tree), records_(tree, catalogues_),
       namesAsItIs_(tree.idCount(), kUnasked) {
+    // An outline names nearly every identifier of the tree: looked up at once, the lookups do not wait
+    // on each other as the lines' would.
+    records_.lookUpAll();
     places_.resize(tree_.folderCount());
     firstShown_.reserve(tree_.folderCount());
     speaksForNumbered_.assign(tree_.folderCount(), false);
