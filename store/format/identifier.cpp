@@ -7,48 +7,52 @@
 
 namespace {
 
-constexpr std::uint64_t kLow = 0x0101010101010101ull;
-constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+// Sixteen bytes looked at side by side (GCC's and Clang's vectors: SSE2 or NEON where there is one,
+// plain words elsewhere): a tree or an outline checks a million identifiers, each in three steps.
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
 
-// Eight bytes at a time: each byte of word, all below 0x80, gets its high bit when it is in [first,
-// last]. No byte carries into the next: the sums stay below 0x100 and the differences above 0.
-std::uint64_t inRange(std::uint64_t word, char first, char last) {
-    std::uint64_t atLeast = (word + (0x80 - static_cast<std::uint64_t>(first)) * kLow) & kHigh;
-    std::uint64_t atMost = ((0x80 + static_cast<std::uint64_t>(last)) * kLow - word) & kHigh;
-    return atLeast & atMost;
+constexpr std::size_t kLanes = sizeof(Bytes16);
+
+Bytes16 each(unsigned char byte) {
+    return Bytes16{} + byte;
 }
 
-// Whether each of the eight bytes at bytes is a hexadecimal digit.
-bool allHex(std::uint64_t word) {
-    if (word & kHigh)
-        return false;
-    std::uint64_t lower = word | 0x20 * kLow; // "A" to "F" as "a" to "f"; no digit becomes one
-    return (inRange(word, '0', '9') | inRange(lower, 'a', 'f')) == kHigh;
+Bytes16 bytesAt(const char* text) {
+    Bytes16 bytes;
+    std::memcpy(&bytes, text, kLanes);
+    return bytes;
 }
 
-std::uint64_t wordAt(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
+// 0xff in each lane of bytes that is a hexadecimal digit, 0 elsewhere.
+Bytes16 hexDigits(Bytes16 bytes) {
+    Bytes16 lower = bytes | each(0x20); // "A" to "F" as "a" to "f"; no other byte becomes one
+    return reinterpret_cast<Bytes16>(((bytes - each('0')) < each(10)) | ((lower - each('a')) < each(6)));
 }
 
-// Four bytes from each of two places, as one word.
-std::uint64_t halvesAt(const char* first, const char* second) {
-    std::uint32_t a, b;
-    std::memcpy(&a, first, sizeof a);
-    std::memcpy(&b, second, sizeof b);
-    return static_cast<std::uint64_t>(a) | static_cast<std::uint64_t>(b) << 32;
+// 0xff in each lane of the sixteen bytes at text that is as it should be: a "-" where dashes has
+// 0xff, a hexadecimal digit elsewhere.
+Bytes16 inPlace(const char* text, Bytes16 dashes) {
+    Bytes16 bytes = bytesAt(text);
+    return (hexDigits(bytes) & ~dashes) | (reinterpret_cast<Bytes16>(bytes == each('-')) & dashes);
+}
+
+bool allSet(Bytes16 lanes) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] & halves[1]) == ~std::uint64_t{0};
 }
 
 } // namespace
 
 bool isCanonicalUuid(std::string_view text) {
-    // The 32 digits checked as four words: an outline or a tree checks a million identifiers.
     if (text.size() != sectionline::kIdLength)
         return false;
+    // Bytes 0 to 15 (dashes at 8 and 13), 16 to 31 (at 18 and 23) and 20 to 35 (at 23).
+    constexpr unsigned char d = 0xff;
+    const Bytes16 first = {0, 0, 0, 0, 0, 0, 0, 0, d, 0, 0, 0, 0, d, 0, 0};
+    const Bytes16 second = {0, 0, d, 0, 0, 0, 0, d, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes16 last = {0, 0, 0, d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const char* id = text.data();
-    if (id[8] != '-' || id[13] != '-' || id[18] != '-' || id[23] != '-')
-        return false;
-    return allHex(wordAt(id)) && allHex(halvesAt(id + 9, id + 14)) && allHex(halvesAt(id + 19, id + 24)) &&
-           allHex(wordAt(id + 28));
+    static_assert(sectionline::kIdLength == 20 + kLanes, "the last sixteen bytes start at 20");
+    return allSet(inPlace(id, first) & inPlace(id + 16, second) & inPlace(id + 20, last));
 }

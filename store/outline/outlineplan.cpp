@@ -26,7 +26,11 @@ bool holdsControlBytes(std::string_view text) {
 } // namespace
 
 OutlinePlan::OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& tree)
-    : catalogues_(catalogues), tree_(tree) {
+    : catalogues_(catalogues), tree_(tree), records_(tree, catalogues_),
+      namesAsItIs_(tree.idCount(), kUnasked) {
+    // An outline names nearly every identifier of the tree: looked up at once, the lookups do not wait
+    // on each other as the lines' would.
+    records_.lookUpAll();
     places_.resize(tree_.folderCount());
     firstShown_.reserve(tree_.folderCount());
     speaksForNumbered_.assign(tree_.folderCount(), false);
@@ -105,7 +109,11 @@ std::string_view OutlinePlan::idAt(const Open& parent, std::size_t place) const 
 
 void OutlinePlan::line(const Line& line) {
     closeTo(line.depth + 1);
-    bool folder = true, shownAbove = false;
+    Open& parent = open_[line.depth];
+    if (!parent.hasChildren)
+        firstChild(parent, line.number);
+    bool folder = true, shownAbove = false, named = false;
+    std::size_t id = TreeSnapshot::npos;
     std::uint32_t newFolder = kNone;
     if (line.kind == Line::Kind::NewFolder) {
         newFolder = static_cast<std::uint32_t>(newFolderNames_.size());
@@ -117,8 +125,12 @@ void OutlinePlan::line(const Line& line) {
                  "the new folder's name " + quoted(MenuOutline::shownName(line.label)) +
                      " is no text of one line (UTF-8, no control characters)");
     } else {
-        std::optional<RegistryView> record = catalogues_.namedView(line.id);
-        if (record && labelAsRecordShows(line.label, *record, shownAbove)) {
+        // A line that names the tree's next identifier is known by its number without a lookup.
+        named = namesNext(parent, line.id);
+        id = named ? parent.lineIds[parent.matched] : tree_.idNumber(line.id);
+        std::optional<RegistryView> record =
+            id == TreeSnapshot::npos ? catalogues_.namedView(line.id) : records_.of(id);
+        if (record && labelAsRecordShows(line.label, *record, nameShownAsItIs(id, *record), shownAbove)) {
             folder = record->isFolder();
         } else {
             MenuOutline::Shown entry = MenuOutline::shown(record);
@@ -129,8 +141,22 @@ void OutlinePlan::line(const Line& line) {
                 unknown_.push_back({kept_.keep(line.id), kept_.keep(line.label), line.number});
         }
     }
-    takeChild(open_[line.depth], line, newFolder);
-    openLine(line, folder, shownAbove, newFolder);
+    takeChild(parent, line, newFolder, named);
+    openLine(line, id, folder, shownAbove, newFolder);
+}
+
+bool OutlinePlan::namesNext(const Open& parent, std::string_view id) const {
+    return parent.collecting && !parent.diverged && parent.matched < parent.lineIdCount &&
+           id == tree_.idText(parent.lineIds[parent.matched]);
+}
+
+bool OutlinePlan::nameShownAsItIs(std::size_t id, const RegistryView& record) {
+    if (id == TreeSnapshot::npos)
+        return MenuOutline::shownAsItIs(record.name);
+    std::uint8_t& known = namesAsItIs_[id];
+    if (known == kUnasked)
+        known = MenuOutline::shownAsItIs(record.name) ? kAsItIs : kEscaped;
+    return known == kAsItIs;
 }
 
 bool OutlinePlan::checkLabel(std::size_t number, std::string_view id, std::string_view label,
@@ -150,23 +176,30 @@ bool OutlinePlan::checkLabel(std::size_t number, std::string_view id, std::strin
     return shownAbove;
 }
 
-bool OutlinePlan::labelAsRecordShows(std::string_view label, const RegistryView& record, bool& shownAbove) {
+bool OutlinePlan::labelAsRecordShows(std::string_view label, const RegistryView& record, bool asItIs,
+                                     bool& shownAbove) {
     // Seen in place, as most names are shown as they are: a million lines compare without a copy.
-    if (!MenuOutline::shownAsItIs(record.name))
+    shownAbove = false;
+    if (!asItIs)
         return false;
+    if (label.empty())
+        return true;
     const std::string_view name = record.name;
-    const bool folder = record.isFolder();
-    auto nameWith = [&](std::string_view mark, std::string_view note) {
-        return label.size() == name.size() + mark.size() + note.size() &&
-               label.substr(0, name.size()) == name && label.substr(name.size(), mark.size()) == mark &&
-               label.substr(name.size() + mark.size()) == note;
-    };
-    shownAbove = folder && nameWith(MenuOutline::kFolderMark, MenuOutline::kShownAbove);
-    return label.empty() || nameWith(folder ? MenuOutline::kFolderMark : std::string_view(), {}) ||
-           shownAbove || (folder && label == name);
+    if (label.size() < name.size() || label.compare(0, name.size(), name) != 0)
+        return false;
+    // What follows the name: nothing, or for a folder its mark, alone or with kShownAbove.
+    const std::string_view marks = label.substr(name.size());
+    if (!record.isFolder())
+        return marks.empty();
+    constexpr std::string_view kMark = MenuOutline::kFolderMark;
+    constexpr std::string_view kAbove = MenuOutline::kShownAbove;
+    shownAbove = marks.size() == kMark.size() + kAbove.size() && marks.substr(0, kMark.size()) == kMark &&
+                 marks.substr(kMark.size()) == kAbove;
+    return marks.empty() || marks == kMark || shownAbove;
 }
 
-void OutlinePlan::openLine(const Line& line, bool folder, bool shownAbove, std::uint32_t newFolder) {
+void OutlinePlan::openLine(const Line& line, std::size_t id, bool folder, bool shownAbove,
+                           std::uint32_t newFolder) {
     std::size_t at = line.depth + 1;
     if (open_.size() <= at)
         open_.emplace_back();
@@ -199,7 +232,7 @@ void OutlinePlan::openLine(const Line& line, bool folder, bool shownAbove, std::
     if (open.role != Role::Candidate)
         return;
     // Numbered once here: the folder's place, its item line and its holder all go by the number.
-    open.number = tree_.folderNumber(line.id);
+    open.number = id == TreeSnapshot::npos ? TreeSnapshot::npos : tree_.folderOfId(id);
     Place& place = placeOf(open.number, line.id);
     if (place.first == kNone) {
         place.first = static_cast<std::uint32_t>(line.number);
@@ -241,14 +274,12 @@ void OutlinePlan::firstChild(Open& parent, std::size_t number) {
                                                               : tree_.lineOfNumber(parent.number));
 }
 
-void OutlinePlan::takeChild(Open& parent, const Line& line, std::uint32_t newFolder) {
-    if (!parent.hasChildren)
-        firstChild(parent, line.number);
+void OutlinePlan::takeChild(Open& parent, const Line& line, std::uint32_t newFolder, bool named) {
     if (!parent.collecting)
         return;
     if (!parent.diverged) {
         // While the lines name the identifiers of the tree's line in order, it says all they say.
-        if (line.kind == Line::Kind::Entry && line.id == idAt(parent, parent.matched)) {
+        if (named) {
             parent.numbers.push_back(line.number);
             ++parent.matched;
             return;

@@ -5,6 +5,7 @@
 #include "format/menucatalogues.h"
 #include "format/outlinepass.h"
 #include "format/sectionline.h"
+#include "itemrecords.h"
 #include "menuoutline.h"
 #include "outlinereader.h"
 
@@ -176,11 +177,23 @@ private:
     bool checkLabel(std::size_t number, std::string_view id, std::string_view label,
                     const MenuOutline::Shown& entry);
     // Whether label is one that record's entry may bear, with folder and shownAbove as it says; false
-    // also when record's name is not shown as it is, which checkLabel then works out in full.
-    static bool labelAsRecordShows(std::string_view label, const RegistryView& record, bool& shownAbove);
+    // also when record's name is not shown as it is (asItIs, MenuOutline::shownAsItIs), which
+    // checkLabel then works out in full.
+    static bool labelAsRecordShows(std::string_view label, const RegistryView& record, bool asItIs,
+                                   bool& shownAbove);
+    // Whether the name of the record of identifier number id (npos: one the tree does not number) is
+    // shown as it is; asked once an identifier.
+    bool nameShownAsItIs(std::size_t id, const RegistryView& record);
+    // Whether an entry line with id under parent names the next identifier of the tree's line that
+    // parent's lines are matched against.
+    bool namesNext(const Open& parent, std::string_view id) const;
     Place& placeOf(std::size_t number, std::string_view id);
-    void openLine(const MenuOutline::Line& line, bool folder, bool shownAbove, std::uint32_t newFolder);
-    void takeChild(Open& parent, const MenuOutline::Line& line, std::uint32_t newFolder);
+    // Opens line; id is its identifier's number in the tree (idNumber), npos for none.
+    void openLine(const MenuOutline::Line& line, std::size_t id, bool folder, bool shownAbove,
+                  std::uint32_t newFolder);
+    // Takes line under parent, whose first line it may be (firstChild is then asked first); named says
+    // namesNext.
+    void takeChild(Open& parent, const MenuOutline::Line& line, std::uint32_t newFolder, bool named);
     void firstChild(Open& parent, std::size_t number);
     void close(Open& open);
     void closeTo(std::size_t depth);
@@ -224,6 +237,12 @@ private:
 
     MenuCatalogues catalogues_;
     const TreeSnapshot& tree_;
+    // The records of the tree's identifiers, and per identifier whether its name is shown as it is
+    // (kUnasked until asked): most entries stand in the menu many times, and the outline's lines name
+    // each by the tree's number as they are matched.
+    ItemRecords records_;
+    static constexpr std::uint8_t kUnasked = 0, kAsItIs = 1, kEscaped = 2;
+    std::vector<std::uint8_t> namesAsItIs_;
     KeptText kept_;          // the text of the lines held: those of folders that change, of new folders
     std::vector<Open> open_; // the root, then each line down to the one read last; kept for reuse
     std::size_t openCount_ = 0;

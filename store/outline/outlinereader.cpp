@@ -61,18 +61,33 @@ std::size_t lastIdOpen(std::string_view text, bool& whole) {
     return open;
 }
 
-// Mixes the bytes of a block into hash, eight at a time: the reader's blocks are whole but for the
-// last, so the same bytes give the same digest.
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t mixedWord(std::uint64_t hash, std::uint64_t word) {
+    return ((hash ^ word) * kMultiplier) ^ (hash >> 29);
+}
+
+// Mixes the bytes of a block into hash: the reader's blocks are whole but for the last, so the same
+// bytes give the same digest. Four lanes of eight bytes side by side, as one lane's multiplications
+// would each wait on the one before.
 std::uint64_t mixed(std::uint64_t hash, const char* bytes, std::size_t size) {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t lanes[4] = {hash, hash + 1, hash + 2, hash + 3};
     std::size_t at = 0;
+    for (; at + sizeof lanes <= size; at += sizeof lanes) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes + at, sizeof words);
+        for (int lane = 0; lane < 4; ++lane)
+            lanes[lane] = mixedWord(lanes[lane], words[lane]);
+    }
+    for (std::uint64_t lane : lanes)
+        hash = mixedWord(hash, lane);
     for (; at + 8 <= size; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes + at, 8);
-        hash = ((hash ^ word) * kMultiplier) ^ (hash >> 29);
+        hash = mixedWord(hash, word);
     }
     for (; at < size; ++at)
-        hash = ((hash ^ static_cast<unsigned char>(bytes[at])) * kMultiplier) ^ (hash >> 29);
+        hash = mixedWord(hash, static_cast<unsigned char>(bytes[at]));
     return (hash ^ size) * kMultiplier;
 }
 

@@ -366,6 +366,36 @@ INSTANTIATE_TEST_SUITE_P(
              "line 2: under \"Clock\" (line 1), which is no folder",
              "line 3: no catalogue knows " + Y + " and the menu does not hold it"}}));
 
+// A name shown escaped is read back only so, at each line that names the entry: where the lines name
+// the folder's items in order and where they do not, the first time and once it was asked before.
+TEST_F(Import, AnEscapedNameIsReadOnlyAsShownWhereverTheEntryStands) {
+    const std::string E = "eeeeeeee-eeee-4eee-8eee-eeeeeeeeeeee";
+    root.write(kSysRegistryPath, root.read(kSysRegistryPath) + section(E, "Tab\tName", 2));
+    const std::string treeBefore = sectionOf(rootFolder, joined({U, E, F})) + sectionOf(F, E);
+    const std::string shown = "Tab\\x09Name <" + E + ">\n", raw = "Tab\tName <" + E + ">\n";
+    auto refused = [&E](int line) {
+        return "line " + std::to_string(line) + ": " + E +
+               " is \"Tab\\x09Name\", not \"Tab\tName\" (names are for reading; renaming is not offered)";
+    };
+    struct {
+        std::string outline;
+        std::vector<std::string> problems; // none: taken
+    } cases[] = {
+        {"Clock <" + U + ">\n" + shown + "Games/ <" + F + ">\n  " + shown, {}},
+        {shown + "Clock <" + U + ">\nGames/ <" + F + ">\n  " + shown, {}},
+        {"Clock <" + U + ">\n" + shown + "Games/ <" + F + ">\n  " + raw, {refused(4)}},
+        {"Clock <" + U + ">\n" + raw + "Games/ <" + F + ">\n  " + shown, {refused(2)}},
+        {raw + "Clock <" + U + ">\nGames/ <" + F + ">\n  " + raw, {refused(1), refused(4)}},
+    };
+    for (const auto& c : cases) {
+        root.write(kMenuTreePath, treeBefore);
+        auto store = openStore();
+        OutlineImport result;
+        EXPECT_EQ(import(*store, c.outline, result), c.problems.empty()) << c.outline << store->lastError;
+        EXPECT_EQ(result.problems, c.problems) << c.outline;
+    }
+}
+
 TEST_F(Import, AnOutlineOfAMenuThatChangedSinceIsRefusedUnlessForced) {
     root.write(kMenuTreePath, sectionOf(rootFolder, joined({U, F})) + sectionOf(F, V) + sectionOf(G, W));
     auto store = openStore();
