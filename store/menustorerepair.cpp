@@ -96,9 +96,10 @@ bool MenuStore::makeRepair(const std::string& into, bool dry, std::vector<Repair
                                     [&edits](std::istream& in, std::ostream& out, PassRefusal& refused) {
                                         return repairPass(in, out, edits, refused);
                                     });
-    // A dry run says what the rewrite would write from the plan and the tree's line count: the plan
-    // was made on the tree it rewrites, where the pass refuses nothing.
-    step.trial = [&edits](std::istream& in, std::string&) { return repairPassLines(in, edits); };
+    // A dry run says what the rewrite would write from the plan and the tree's line count, both from
+    // the read the plan was made on: the files are still the ones it read (or it was made again on
+    // them), so the tree need not be read a second time, and the pass refuses nothing on it.
+    step.trial = [&edits](std::istream&, std::string&) { return repairPassLines(edits); };
     handOver(*plan, planned);
     return change.rewriteTree({step}) &&
            change.commit("repair " + std::to_string(changes) + (changes == 1 ? " finding" : " findings"));

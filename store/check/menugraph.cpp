@@ -78,7 +78,8 @@ void MenuGraph::readTree(std::istream& in) {
     for (std::size_t node = 0; node < catalogued_; ++node)
         folders += nodes_[node].folder;
     sections_.reserve(sections_.size() + folders);
-    readNumberedSections(in, ids_, [this](const NumberedSections& sections) { addSections(sections); });
+    lineFeeds_ +=
+        readNumberedSections(in, ids_, [this](const NumberedSections& sections) { addSections(sections); });
 }
 
 void MenuGraph::addSections(const NumberedSections& sections) {

@@ -170,6 +170,8 @@ public:
     // Reads the whole menu tree from in, every folder taken in as addSection would, in the order of
     // the file (readNumberedSections).
     void readTree(std::istream& in);
+    // The line feeds of the tree readTree read; 0 for a graph whose folders came one by one.
+    std::uint64_t lineFeeds() const { return lineFeeds_; }
 
     const MenuCatalogues& catalogues() const { return catalogues_; }
     const std::vector<Node>& nodes() const { return nodes_; }
@@ -225,6 +227,7 @@ private:
     std::vector<Section> sections_;
     std::size_t root_;
     std::size_t catalogued_ = 0;
+    std::uint64_t lineFeeds_ = 0;
 };
 
 // One thing the check finds, or the repair mends: a short, stable kind word (findingkinds.h) and what it

@@ -410,6 +410,7 @@ TreeEdits MenuRepair::edits() const {
     edits.intoReadsLine =
         nodes[intoNode_].section != npos && sections[nodes[intoNode_].section].itemLine != 0;
     edits.appended = idsOf(appended_);
+    edits.treeLineFeeds = graph_.lineFeeds();
     for (std::size_t folder : newSections_)
         edits.sections.push_back({std::string(nodes[folder].id), {}});
     // The folders that read each item line, in the order of their first headers; the last one's header

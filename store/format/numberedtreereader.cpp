@@ -22,8 +22,10 @@ public:
     SectionNumberer(Numbers& ids, const std::function<void(const NumberedSections&)>& each)
         : ids_(ids), each_(each) {}
 
-    void read(BlockLineReader& lines) {
+    // Returns the line feeds read.
+    std::uint64_t read(BlockLineReader& lines) {
         std::string_view line;
+        std::uint64_t count = 0;
         for (;;) {
             // The views gathered hold until the reader reads another block: they are numbered first.
             if (!lines.nextInBlock(line)) {
@@ -31,10 +33,12 @@ public:
                 if (!lines.next(line))
                     break;
             }
+            ++count;
             take(line);
         }
         numberGathered();
         handOutUnanswered();
+        return lines.endedWithoutFeed() ? count - 1 : count;
     }
 
 private:
@@ -211,24 +215,24 @@ private:
 
 } // namespace
 
-void readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
-                          const std::function<void(const NumberedSections&)>& each) {
-    SectionNumberer<IdNumbers>(ids, each).read(lines);
+std::uint64_t readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
+                                   const std::function<void(const NumberedSections&)>& each) {
+    return SectionNumberer<IdNumbers>(ids, each).read(lines);
 }
 
-void readNumberedSections(BlockLineReader& lines, CatalogueNumbers& ids,
-                          const std::function<void(const NumberedSections&)>& each) {
-    SectionNumberer<CatalogueNumbers>(ids, each).read(lines);
+std::uint64_t readNumberedSections(BlockLineReader& lines, CatalogueNumbers& ids,
+                                   const std::function<void(const NumberedSections&)>& each) {
+    return SectionNumberer<CatalogueNumbers>(ids, each).read(lines);
 }
 
-void readNumberedSections(std::istream& in, IdNumbers& ids,
-                          const std::function<void(const NumberedSections&)>& each) {
+std::uint64_t readNumberedSections(std::istream& in, IdNumbers& ids,
+                                   const std::function<void(const NumberedSections&)>& each) {
     BlockLineReader lines(*in.rdbuf());
-    readNumberedSections(lines, ids, each);
+    return readNumberedSections(lines, ids, each);
 }
 
-void readNumberedSections(std::istream& in, CatalogueNumbers& ids,
-                          const std::function<void(const NumberedSections&)>& each) {
+std::uint64_t readNumberedSections(std::istream& in, CatalogueNumbers& ids,
+                                   const std::function<void(const NumberedSections&)>& each) {
     BlockLineReader lines(*in.rdbuf());
-    readNumberedSections(lines, ids, each);
+    return readNumberedSections(lines, ids, each);
 }

@@ -41,19 +41,19 @@ struct NumberedSections {
 // into ids in turn as the folder is handed out; an identifier new to ids is copied once. When each is
 // called, ids numbers everything the folders handed out so far name; the sections are valid during
 // the call only. Nothing is held per folder beyond a bit, and the folders still waiting for an item
-// line.
-void readNumberedSections(std::istream& in, IdNumbers& ids,
-                          const std::function<void(const NumberedSections&)>& each);
+// line. Returns the line feeds read, which a pass that rewrites the tree counts its lines by.
+std::uint64_t readNumberedSections(std::istream& in, IdNumbers& ids,
+                                   const std::function<void(const NumberedSections&)>& each);
 
 // The same with the numbers of the whole menu: an identifier a catalogue holds is looked up in the
 // catalogues' index, and only the others are numbered anew.
-void readNumberedSections(std::istream& in, CatalogueNumbers& ids,
-                          const std::function<void(const NumberedSections&)>& each);
+std::uint64_t readNumberedSections(std::istream& in, CatalogueNumbers& ids,
+                                   const std::function<void(const NumberedSections&)>& each);
 
 class BlockLineReader;
 
 // The same over lines, read to their end.
-void readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
-                          const std::function<void(const NumberedSections&)>& each);
-void readNumberedSections(BlockLineReader& lines, CatalogueNumbers& ids,
-                          const std::function<void(const NumberedSections&)>& each);
+std::uint64_t readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
+                                   const std::function<void(const NumberedSections&)>& each);
+std::uint64_t readNumberedSections(BlockLineReader& lines, CatalogueNumbers& ids,
+                                   const std::function<void(const NumberedSections&)>& each);

@@ -193,20 +193,6 @@ std::size_t intoSectionAt(const TreeEdits& edits, bool intoHasLine) {
     return static_cast<std::size_t>(own - edits.sections.begin());
 }
 
-// The line feeds in in, read in large blocks.
-std::uint64_t lineFeeds(std::istream& in) {
-    std::uint64_t feeds = 0;
-    std::vector<char> block(BlockLineReader::kBlockSize);
-    std::streambuf& buffer = *in.rdbuf();
-    for (std::streamsize got;
-         (got = buffer.sgetn(block.data(), static_cast<std::streamsize>(block.size()))) > 0;) {
-        // Counted over the whole block, not found one by one: a tree's lines are short, and a search
-        // a line costs a call each.
-        feeds += static_cast<std::uint64_t>(std::count(block.data(), block.data() + got, '\n'));
-    }
-    return feeds;
-}
-
 PassRefusal noValue(const std::string& folder) {
     return {folder, "has an item line with no \"=\" after \"Items\", which the phone reads no item from"};
 }
@@ -360,12 +346,12 @@ std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& e
     return lines + added.size();
 }
 
-std::uint64_t repairPassLines(std::istream& in, const TreeEdits& edits) {
+std::uint64_t repairPassLines(const TreeEdits& edits) {
     // The phone's pass reads one line more than the tree has line feeds: the last one without a feed,
     // or the empty read after the last feed. Each own line follows a header the tree has, as its
     // folder's section came from it; each added section is a header and an item line.
     const bool intoHasLine = edits.intoReadsLine || edits.ownLines.count(edits.into) > 0;
     const std::size_t sections =
         edits.sections.size() + (intoSectionAt(edits, intoHasLine) == edits.sections.size() ? 1 : 0);
-    return lineFeeds(in) + 1 + edits.ownLines.size() + 2 * sections;
+    return edits.treeLineFeeds + 1 + edits.ownLines.size() + 2 * sections;
 }

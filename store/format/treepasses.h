@@ -58,8 +58,10 @@ struct TreeEdits {
     // line it read until then (one it shared, or none) is no longer its, so its other edits are not made.
     std::unordered_map<std::string, std::vector<std::string>> ownLines;
     // Whether into reads an item line of the tree the edits were planned on (its own or a shared one),
-    // so the appended items have a line to go on: what repairPassLines counts by, as it reads no line.
+    // so the appended items have a line to go on; and that tree's line feeds, as its reader counted
+    // them: what repairPassLines counts by, as it reads no line.
     bool intoReadsLine = false;
+    std::uint64_t treeLineFeeds = 0;
 };
 
 // Makes edits while copying the tree from in to out, as the other passes do: on each item line first the
@@ -69,11 +71,11 @@ struct TreeEdits {
 // be made or into's item line takes no items; the output then means nothing.
 std::uint64_t repairPass(std::istream& in, std::ostream& out, const TreeEdits& edits, PassRefusal& refusal);
 
-// What repairPass returns for edits on the tree in, counted without making its output: the tree's lines
-// as the phone's pass reads them, and the lines the edits add. For the tree the edits were planned on
-// (by MenuRepair, on the same bytes), where repairPass refuses nothing; a dry run lets the output go
-// anyway.
-std::uint64_t repairPassLines(std::istream& in, const TreeEdits& edits);
+// What repairPass returns for edits on the tree they were planned on (by MenuRepair, which read the same
+// bytes and counted their line feeds), counted without reading the tree again or making its output: the
+// tree's lines as the phone's pass reads them, and the lines the edits add. On that tree repairPass
+// refuses nothing; a dry run lets the output go anyway.
+std::uint64_t repairPassLines(const TreeEdits& edits);
 
 // positions without repeats, in the order of first appearance.
 std::vector<int> distinctPositions(const std::vector<int>& positions);

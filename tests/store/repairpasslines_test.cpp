@@ -1,7 +1,10 @@
-// What a repair's dry run says the rewrite writes, counted from the edits and the tree's line feeds,
-// against what the rewrite's pass itself returns, on the trees where the two could part: no line feed
-// at the end, an empty tree, headers with no item line, the folder to add to without a line of its
-// own, lines of their own for folders that shared one.
+// What a repair's dry run says the rewrite writes, counted from the edits and the line feeds the tree's
+// numbered reader counted, against what the rewrite's pass itself returns, on the trees where the two
+// could part: no line feed at the end, an empty tree, headers with no item line, the folder to add to
+// without a line of its own, lines of their own for folders that shared one. The reader reads in
+// blocks of every size up to a few lines, so lines and their feeds also fall across the blocks' ends.
+#include "format/blocklinereader.h"
+#include "format/numberedtreereader.h"
 #include "format/treepasses.h"
 #include "phoneroot.h"
 
@@ -55,8 +58,15 @@ TEST(RepairPassLines, CountWhatThePassWrites) {
         PassRefusal refusal;
         std::uint64_t passed = repairPass(tree, written, c.edits, refusal);
         ASSERT_FALSE(refusal) << c.what << ": " << refusal.why;
-        std::istringstream again(c.tree);
-        EXPECT_EQ(repairPassLines(again, c.edits), passed) << c.what;
+        const std::size_t blockSizes[] = {1, 2, 3, 5, 8, 13, 64, 1 << 16};
+        for (std::size_t blockSize : blockSizes) {
+            std::stringbuf again(c.tree);
+            BlockLineReader lines(again, blockSize);
+            IdNumbers ids;
+            TreeEdits edits = c.edits;
+            edits.treeLineFeeds = readNumberedSections(lines, ids, [](const NumberedSections&) {});
+            EXPECT_EQ(repairPassLines(edits), passed) << c.what << ", blocks of " << blockSize;
+        }
     }
 }
 
