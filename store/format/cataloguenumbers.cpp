@@ -109,17 +109,8 @@ void CatalogueNumbers::prefetch(const Hash* hashes, std::size_t count) const {
     }
 }
 
-std::string_view CatalogueNumbers::operator[](std::uint32_t number) const {
-    if (number >= catalogued_)
-        return others_[static_cast<std::uint32_t>(number - catalogued_)];
-    return record(number).uuid;
-}
-
 RegistryRecordView CatalogueNumbers::record(std::uint32_t number) const {
-    std::size_t at = count_ - 1;
-    while (number < catalogues_[at].first)
-        --at;
-    const Numbered& catalogue = catalogues_[at];
+    const Numbered& catalogue = holding(number);
     std::size_t k = number - catalogue.first;
     return (*catalogue.records)[catalogue.numberOf.empty() ? k : catalogue.recordOf[k]];
 }

@@ -51,8 +51,15 @@ public:
     void roomFor(std::size_t count) { others_.roomFor(count); }
     void prefetch(const Hash* hashes, std::size_t count) const;
 
-    // The identifier numbered number, valid while the numbers and the catalogues live.
-    std::string_view operator[](std::uint32_t number) const;
+    // The identifier numbered number, valid while the numbers and the catalogues live. Inline, as the
+    // readers of the whole menu ask it for nearly every identifier of the tree, to find it in turn.
+    std::string_view operator[](std::uint32_t number) const {
+        if (number >= catalogued_)
+            return others_[static_cast<std::uint32_t>(number - catalogued_)];
+        const Numbered& catalogue = holding(number);
+        const std::size_t k = number - catalogue.first;
+        return catalogue.records->uuid(catalogue.numberOf.empty() ? k : catalogue.recordOf[k]);
+    }
     // The record numbered number, a number below catalogued(), seen in place while the catalogues stay.
     RegistryRecordView record(std::uint32_t number) const;
     std::size_t size() const { return catalogued_ + others_.size(); }
@@ -70,6 +77,13 @@ private:
     // The records of catalogue at that an earlier record, there or in an earlier catalogue, shadows.
     std::vector<bool> shadowedIn(std::size_t at) const;
     static std::uint32_t fromIndex(const Numbered& catalogue, std::size_t record);
+    // The catalogue whose numbers hold number, a number below catalogued().
+    const Numbered& holding(std::uint32_t number) const {
+        std::size_t at = count_ - 1;
+        while (number < catalogues_[at].first)
+            --at;
+        return catalogues_[at];
+    }
 
     std::array<Numbered, 4> catalogues_;
     std::size_t count_ = 0; // of catalogues_ in use

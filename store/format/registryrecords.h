@@ -66,6 +66,8 @@ public:
     bool empty() const { return records_.empty(); }
     // Record i, in the order added; i below size().
     RegistryRecordView operator[](std::size_t i) const;
+    // Its identifier alone, which needs no look at the record after it as its name does.
+    std::string_view uuid(std::size_t i) const { return uuidOf(records_[i]); }
     iterator begin() const { return iterator(*this, 0); }
     iterator end() const { return iterator(*this, records_.size()); }
 
