@@ -27,7 +27,7 @@ void AppRegistry::load() {
             // sparse giant asks for no more than a real file might; beyond that the arena grows.
             constexpr off_t kMostReserved = off_t(1) << 30;
             if (loaded_.size > 0)
-                entries.reserveText(static_cast<std::size_t>(std::min(loaded_.size, kMostReserved)));
+                entries.reserveFor(static_cast<std::size_t>(std::min(loaded_.size, kMostReserved)));
             readRegistry(*in.rdbuf(), entries, autoRun, log);
             log << "ok\n";
         },

@@ -1,6 +1,7 @@
 #include "registryrecords.h"
 
 #include "identifierhash.h"
+#include "sectionline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,8 +12,11 @@ void RegistryRecords::clear() {
     std::vector<std::uint64_t>().swap(slots_);
 }
 
-void RegistryRecords::reserveText(std::size_t bytes) {
-    text_.reserve(bytes);
+void RegistryRecords::reserveFor(std::size_t fileBytes) {
+    text_.reserve(fileBytes);
+    // A record is made only once a header line has given it its identifier, after the record before
+    // it: the 38 bytes of the header and its line feed each (the last may lack the feed).
+    records_.reserve(fileBytes / (sectionline::kHeaderLength + 1) + 1);
 }
 
 void RegistryRecords::add(std::string_view uuid, std::string_view name, int type) {

@@ -53,9 +53,11 @@ public:
 
     // Forgets every record and the index, keeping none of their memory.
     void clear();
-    // Makes room for this many bytes of identifiers and names, so a file's records are stored without
-    // the arena growing: a file's size bounds what its records hold. Pages never written cost nothing.
-    void reserveText(std::size_t bytes);
+    // Makes room for the records of a file of this many bytes, so they are stored without the arena or
+    // the records growing (and being copied as they grow): its size bounds the bytes of identifiers and
+    // names its records hold, and their number, as each record starts with a header line of its own.
+    // Pages never written cost nothing.
+    void reserveFor(std::size_t fileBytes);
     // Appends a record, type being a type line's digit (the index does not see it until index() is
     // called).
     void add(std::string_view uuid, std::string_view name, int type);
