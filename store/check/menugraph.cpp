@@ -42,7 +42,7 @@ MenuGraph::MenuGraph(const MenuCatalogues& catalogues) : catalogues_(catalogues)
         if (entry.uuid == rootFolder)
             addNode(number);
         else
-            addCatalogued(entry);
+            addCatalogued(entry.uuid, entry.name, entry.type);
     });
     catalogued_ = nodes_.size();
     root_ = intern(rootFolder, true);
@@ -67,7 +67,7 @@ void MenuGraph::addSection(const TreeSectionView& section) {
     std::size_t node = numbers_[0];
     nodes_[node].section = sections_.size();
     scratch_.assign(numbers_.begin() + 1, numbers_.end());
-    sections_.push_back({node, lists_.keep(scratch_), section.itemLine, section.takesItems});
+    sections_.emplace_back(node, lists_.keep(scratch_), section.itemLine, section.takesItems);
 }
 
 void MenuGraph::readTree(std::istream& in) {
@@ -95,7 +95,7 @@ void MenuGraph::addSections(const NumberedSections& sections) {
             kept = lists_.keep(NodeList(sections.itemsOf(section), section.size()));
         }
         nodes_[section.folder].section = sections_.size();
-        sections_.push_back({section.folder, kept, section.itemLine, section.takesItems});
+        sections_.emplace_back(section.folder, kept, section.itemLine, section.takesItems);
     }
 }
 
@@ -112,7 +112,7 @@ std::size_t MenuGraph::intern(std::string_view id, bool lasting) {
 }
 
 void MenuGraph::addNode(std::uint32_t number) {
-    Node node;
+    Node& node = nodes_.emplace_back();
     node.id = ids_[number];
     if (std::optional<RegistryView> entry = catalogues_.namedView(node.id)) {
         node.name = entry->name;
@@ -122,24 +122,26 @@ void MenuGraph::addNode(std::uint32_t number) {
     } else {
         node.name = noDataName;
     }
-    push(node);
+    markPlain(node);
 }
 
-void MenuGraph::addCatalogued(const RegistryRecordView& record) {
-    Node node;
-    node.id = record.uuid; // the bytes ids_ numbers it by
-    node.name = record.name;
-    node.type = record.type;
+void MenuGraph::addCatalogued(std::string_view id, std::string_view name, int type) {
+    // Made in place, field by field, from fields handed over in registers: a node or a record made on
+    // the stack and copied would be read back in wider pieces than it was written in, and the copy
+    // would wait for the stores to land.
+    Node& node = nodes_.emplace_back();
+    node.id = id; // the bytes ids_ numbers it by
+    node.name = name;
+    node.type = type;
     node.known = true;
-    node.folder = record.isFolder();
-    push(node);
+    node.folder = type == RegistryEntry::kFolderType;
+    markPlain(node);
 }
 
-void MenuGraph::push(Node node) {
+void MenuGraph::markPlain(Node& node) {
     // Tested once a node, as it is made, in the order of the catalogues' bytes: a check of a large
     // menu names the same folders a thousand times over, spread over the whole graph.
     node.plain = isPrintableAscii(node.id) && isPrintableAscii(node.name);
-    nodes_.push_back(node);
 }
 
 bool MenuGraph::needsFolder(std::size_t node) const {

@@ -212,10 +212,10 @@ private:
     // finds for it.
     void addNode(std::uint32_t number);
     // Makes the node of a catalogue's record that is the first of its identifier, the next node.
-    void addCatalogued(const RegistryRecordView& record);
+    void addCatalogued(std::string_view id, std::string_view name, int type);
     void addSections(const NumberedSections& sections);
-    // Adds node, its plain mark set from its bytes.
-    void push(Node node);
+    // Sets a node's plain mark from its bytes.
+    static void markPlain(Node& node);
 
     MenuCatalogues catalogues_;
     CatalogueNumbers ids_; // numbered as the nodes are

@@ -57,10 +57,35 @@ private:
         std::uint32_t pending;
     };
 
+    // Marks, waiting folders and sections are written in place field by field: one made whole on the
+    // stack and copied would be read back in wider pieces than it was written in, which the processor
+    // cannot forward from its pending stores, so each copy waits for them to land.
+    void addMark(std::uint32_t first, std::uint32_t count, std::size_t itemLine, bool takesItems) {
+        Gathered& mark = marks_.emplace_back();
+        mark.first = first;
+        mark.count = count;
+        mark.itemLine = itemLine;
+        mark.takesItems = takesItems;
+    }
+    void addWaiting(std::uint32_t number, std::uint32_t pending) {
+        Waiting& folder = waiting_.emplace_back();
+        folder.number = number;
+        folder.pending = pending;
+    }
+    void addSection(std::uint32_t folder, std::uint32_t begin, std::uint32_t end, std::size_t itemLine,
+                    bool takesItems) {
+        NumberedSection& section = out_.sections.emplace_back();
+        section.folder = folder;
+        section.itemsBegin = begin;
+        section.itemsEnd = end;
+        section.itemLine = itemLine;
+        section.takesItems = takesItems;
+    }
+
     void take(std::string_view line) {
         const sectionline::Kind kind = sectionline::classify(line);
         if (kind == sectionline::Kind::Header) {
-            marks_.push_back({static_cast<std::uint32_t>(gathered_.size()), 1, 0, true});
+            addMark(static_cast<std::uint32_t>(gathered_.size()), 1, 0, true);
             gathered_.push_back(sectionline::headerId(line));
             headerSinceItems_ = true;
         } else if (kind == sectionline::Kind::Items) {
@@ -70,8 +95,8 @@ private:
                 return;
             headerSinceItems_ = false;
             const bool takes = ItemLine::itemsOf(line, split_);
-            marks_.push_back({static_cast<std::uint32_t>(gathered_.size()),
-                              static_cast<std::uint32_t>(split_.size()), itemLines_, takes});
+            addMark(static_cast<std::uint32_t>(gathered_.size()), static_cast<std::uint32_t>(split_.size()),
+                    itemLines_, takes);
             gathered_.insert(gathered_.end(), split_.begin(), split_.end());
         }
         if (gathered_.size() >= kNumberedTogether)
@@ -130,7 +155,7 @@ private:
         if (number == IdNumbers::npos && !waiting_.empty()) {
             auto [place, fresh] = pending_.insert(id, false);
             if (fresh)
-                waiting_.push_back({IdNumbers::npos, place});
+                addWaiting(IdNumbers::npos, place);
             return;
         }
         if (number == IdNumbers::npos)
@@ -138,7 +163,7 @@ private:
         else if (wasSeen(number))
             return;
         markSeen(number);
-        waiting_.push_back({number, IdNumbers::npos});
+        addWaiting(number, IdNumbers::npos);
     }
 
     void answer(const Gathered& mark) {
@@ -153,14 +178,14 @@ private:
         }
         const auto end = static_cast<std::uint32_t>(out_.items.size());
         for (const Waiting& folder : waiting_)
-            out_.sections.push_back({numberOf(folder), begin, end, mark.itemLine, mark.takesItems});
+            addSection(numberOf(folder), begin, end, mark.itemLine, mark.takesItems);
         stopWaiting();
     }
 
     void handOutUnanswered() {
         const auto at = static_cast<std::uint32_t>(out_.items.size());
         for (const Waiting& folder : waiting_)
-            out_.sections.push_back({numberOf(folder), at, at, 0, true});
+            addSection(numberOf(folder), at, at, 0, true);
         stopWaiting();
         handOut();
     }
