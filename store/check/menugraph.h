@@ -95,12 +95,26 @@ public:
     // a plan holds only the folders it changes or adds.
     class Holdings {
     public:
+        // Walks the holdings in order, keeping its place among the replaced sections as it goes, so
+        // that no holding is searched for.
         class Iterator {
         public:
-            Iterator(const Holdings& of, std::size_t k) : of_(&of), k_(k) {}
-            Holding operator*() const { return (*of_)[k_]; }
+            Iterator(const Holdings& of, std::size_t k)
+                : of_(&of), k_(k),
+                  replaced_(std::lower_bound(of.replaced_.begin(), of.replaced_.end(), k, before)) {}
+            Holding operator*() const {
+                const std::size_t sections = of_->sectionCount();
+                if (k_ >= sections)
+                    return of_->list_[k_ - sections];
+                const Section& section = (*of_->sections_)[k_];
+                if (replaced_ != of_->replaced_.end() && replaced_->first == k_)
+                    return {section.node, replaced_->second};
+                return {section.node, section.items};
+            }
             Iterator& operator++() {
                 ++k_;
+                if (replaced_ != of_->replaced_.end() && replaced_->first < k_)
+                    ++replaced_;
                 return *this;
             }
             bool operator!=(const Iterator& other) const { return k_ != other.k_; }
@@ -108,6 +122,8 @@ public:
         private:
             const Holdings* of_;
             std::size_t k_;
+            // The first replaced section at k_ or after.
+            std::vector<std::pair<std::size_t, NodeList>>::const_iterator replaced_;
         };
 
         // None at all.
@@ -149,8 +165,8 @@ public:
     private:
         std::size_t sectionCount() const { return sections_ ? sections_->size() : 0; }
 
-        // By section, the few a plan changes, in the order of the sections: a walk over every holding
-        // asks it once a section, which a search of a short list answers faster than a hash.
+        // By section, the few a plan changes, in the order of the sections: a holding asked for by its
+        // number is searched for in this short list, one met walking them all is not.
         using Replaced = std::pair<std::size_t, NodeList>;
         static bool before(const Replaced& replaced, std::size_t k) { return replaced.first < k; }
         const std::vector<Section>* sections_ = nullptr;

@@ -219,24 +219,30 @@ void MenuRepair::breakLoops(std::vector<RepairMend>& mends) {
 }
 
 void MenuRepair::reachFrom(std::size_t folder, std::vector<bool>& reached) const {
+    // Each folder's planned items are seen in place, in the order plannedItems gives them, rather than
+    // copied out first: the walk from the root meets every item of the menu.
     const auto& nodes = graph_.nodes();
     reached[folder] = true;
     std::vector<std::size_t> queue{folder};
-    std::vector<std::size_t> items; // one list's room for every folder's
+    auto reach = [&](std::size_t item) {
+        if (!reached[item]) {
+            reached[item] = true;
+            if (nodes[item].folder)
+                queue.push_back(item);
+        }
+    };
     for (std::size_t next = 0; next < queue.size(); ++next) {
-        std::size_t k = nodes[queue[next]].section;
-        if (k != npos)
-            plannedItems(k, items);
-        else if (queue[next] == intoNode_)
-            items = appended_;
-        else
-            items.clear();
-        for (std::size_t item : items) {
-            if (!reached[item]) {
-                reached[item] = true;
-                if (nodes[item].folder)
-                    queue.push_back(item);
+        const std::size_t node = queue[next];
+        const std::size_t k = nodes[node].section;
+        if (k != npos) {
+            for (std::size_t item : planned_[k]) {
+                if (item != npos)
+                    reach(item);
             }
+        }
+        if (node == intoNode_) {
+            for (std::size_t item : appended_)
+                reach(item);
         }
     }
 }
