@@ -197,24 +197,41 @@ void TreeSnapshot::digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_
 bool TreeSnapshot::takePlain(std::string_view line) {
     if (!isOwnForm(line))
         return false;
-    // All hashed first; each slot a probe starts at is asked for a few identifiers before its probe,
-    // so that the table's cache misses over a long line overlap rather than come one after another,
-    // and no more are asked for at once than the processor keeps in flight.
+    using sectionline::kIdLength, sectionline::kItemStride;
+    // An identifier that stood on an item line before mostly stands after the one it stood after
+    // then, which was numbered right before it: the identifier numbered after the last one taken is
+    // tried first, a look at one identifier's bytes. Only the others are hashed, and each slot a
+    // probe starts at is asked for a few of them before its probe, so that the table's cache misses
+    // over a long line overlap rather than come one after another, and no more are asked for at once
+    // than the processor keeps in flight.
     constexpr std::size_t kAhead = 8;
+    inTurn_.clear();
     hashes_.clear();
-    for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size();
-         at += sectionline::kItemStride) {
-        hashes_.push_back(identifierHash(line.substr(at, sectionline::kIdLength)));
+    for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size(); at += kItemStride) {
+        const char* text = line.data() + at;
+        const std::uint32_t next = lastItem_ + 1;
+        if (next < idCount() && std::memcmp(idText(next).data(), text, kIdLength) == 0) {
+            inTurn_.push_back(lastItem_ = next);
+            continue;
+        }
+        inTurn_.push_back(kNone);
+        hashes_.push_back(identifierHash(std::string_view(text, kIdLength)));
         if (hashes_.size() <= kAhead)
             prefetch(&table_[homeOf(hashes_.back())]);
     }
     std::size_t at = sectionline::kItemsPrefix.size();
-    for (std::size_t i = 0; i < hashes_.size(); ++i) {
-        if (i + kAhead < hashes_.size())
-            prefetch(&table_[homeOf(hashes_[i + kAhead])]);
-        ids_.push_back(numberOf(line.substr(at, sectionline::kIdLength), hashes_[i]));
-        at += sectionline::kItemStride;
+    std::size_t hashed = 0;
+    for (std::uint32_t number : inTurn_) {
+        if (number == kNone) {
+            if (hashed + kAhead < hashes_.size())
+                prefetch(&table_[homeOf(hashes_[hashed + kAhead])]);
+            number = numberOf(line.substr(at, kIdLength), hashes_[hashed++]);
+        }
+        ids_.push_back(number);
+        at += kItemStride;
     }
+    if (!inTurn_.empty())
+        lastItem_ = inTurn_.back() == kNone ? ids_.back() : inTurn_.back();
     return true;
 }
 

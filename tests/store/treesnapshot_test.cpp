@@ -117,6 +117,19 @@ std::string manyFolders() {
     return tree;
 }
 
+// Identifiers that stand again on later lines: in the order they were first met, after another, twice
+// on one line, out of order, and folders' own identifiers as items.
+std::string identifiersMetAgain() {
+    auto items = [](std::vector<unsigned> ns) {
+        std::string line = "Items = ";
+        for (std::size_t k = 0; k < ns.size(); ++k)
+            line += (k ? ";" : "") + id(ns[k]);
+        return line + "\n";
+    };
+    return header(1) + items({7, 8, 9}) + header(2) + items({7, 8, 9}) + header(3) + items({8, 9, 10, 7}) +
+           header(4) + items({9, 9, 8}) + header(5) + items({10, 11, 11}) + header(6) + items({1, 2});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Trees, Snapshot,
     testing::Values(SnapshotCase{"own_lines",
@@ -144,8 +157,22 @@ INSTANTIATE_TEST_SUITE_P(
                                      id(2) + ";" + id(1) + "\n" + header(2) + "Items = " + id(1) + "\n"},
                     SnapshotCase{"odd_header_bytes", "[" + std::string(36, '\x01') + "]\nItems = " + id(3) +
                                                          "\n[" + std::string(36, ';') + "] x\nItems = \n"},
+                    SnapshotCase{"identifiers_met_again", identifiersMetAgain()},
                     SnapshotCase{"many_folders", manyFolders()}),
     [](const auto& trees) { return std::string(trees.param.name); });
+
+TEST(Snapshot, NumbersEachIdentifierOnceInTheOrderItIsFirstMet) {
+    std::istringstream in(identifiersMetAgain());
+    TreeSnapshot snapshot;
+    snapshot.read(in);
+    // Headers 1 to 6 and items 7 to 11, each numbered where it first stands.
+    const std::vector<unsigned> firstMet = {1, 7, 8, 9, 2, 3, 10, 4, 5, 11, 6};
+    ASSERT_EQ(snapshot.idCount(), firstMet.size());
+    for (std::size_t number = 0; number < firstMet.size(); ++number) {
+        EXPECT_EQ(snapshot.idText(number), id(firstMet[number]));
+        EXPECT_EQ(snapshot.idNumber(id(firstMet[number])), number);
+    }
+}
 
 TEST(Snapshot, KnowsNoFolderBeforeItIsRead) {
     TreeSnapshot snapshot;
