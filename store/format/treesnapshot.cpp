@@ -32,18 +32,31 @@ std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
     return hash;
 }
 
-// Whether text is an item line in the store's own form or its prefix alone: after the prefix, a
-// plain identifier every kItemStride bytes, a separator between two and none after the last.
-bool isOwnForm(std::string_view text) {
+// Whether text has the shape of an item line in the store's own form or its prefix alone: after the
+// prefix, a piece of an identifier's length every kItemStride bytes, a separator between two and none
+// after the last. The pieces are not looked at.
+bool hasOwnShape(std::string_view text) {
     using namespace sectionline;
     if (!startsWith(text, kItemsPrefix))
         return false;
     const std::size_t body = text.size() - kItemsPrefix.size();
     if (body != 0 && (body + 1) % kItemStride != 0)
         return false;
+    for (std::size_t at = kItemsPrefix.size() + kIdLength; at < text.size(); at += kItemStride) {
+        if (text[at] != kSeparator)
+            return false;
+    }
+    return true;
+}
+
+// Whether text is an item line in the store's own form or its prefix alone: of that shape, with a
+// plain identifier for each piece.
+bool isOwnForm(std::string_view text) {
+    using namespace sectionline;
+    if (!hasOwnShape(text))
+        return false;
     for (std::size_t at = kItemsPrefix.size(); at < text.size(); at += kItemStride) {
-        if (!isCanonicalUuid(text.substr(at, kIdLength)) ||
-            (at + kIdLength < text.size() && text[at + kIdLength] != kSeparator))
+        if (!isCanonicalUuid(text.substr(at, kIdLength)))
             return false;
     }
     return true;
@@ -195,26 +208,48 @@ void TreeSnapshot::digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_
 }
 
 bool TreeSnapshot::takePlain(std::string_view line) {
-    if (!isOwnForm(line))
+    if (!hasOwnShape(line))
         return false;
-    // All hashed first; each slot a probe starts at is asked for a few identifiers before its probe,
-    // so that the table's cache misses over a long line overlap rather than come one after another,
-    // and no more are asked for at once than the processor keeps in flight.
+    using sectionline::kIdLength, sectionline::kItemStride;
+    // An identifier that stood on an item line before mostly stands after the one it stood after
+    // then, which was numbered right before it: the identifier numbered after the last one taken is
+    // tried first, a look at one identifier's bytes. Only the others are hashed, and each slot a
+    // probe starts at is asked for a few of them before its probe, so that the table's cache misses
+    // over a long line overlap rather than come one after another, and no more are asked for at once
+    // than the processor keeps in flight.
     constexpr std::size_t kAhead = 8;
+    inTurn_.clear();
     hashes_.clear();
-    for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size();
-         at += sectionline::kItemStride) {
-        hashes_.push_back(identifierHash(line.substr(at, sectionline::kIdLength)));
+    for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size(); at += kItemStride) {
+        const char* text = line.data() + at;
+        const std::uint32_t next = lastItem_ + 1;
+        const bool inTurn = next < idCount() && std::memcmp(idText(next).data(), text, kIdLength) == 0;
+        // An identifier no header names was numbered from an item line, as a plain identifier: the same
+        // bytes are one too. A header's bytes may be any.
+        if (!(inTurn && idFolders_[next] == kNone) && !isCanonicalUuid(std::string_view(text, kIdLength)))
+            return false;
+        if (inTurn) {
+            inTurn_.push_back(lastItem_ = next);
+            continue;
+        }
+        inTurn_.push_back(kNone);
+        hashes_.push_back(identifierHash(std::string_view(text, kIdLength)));
         if (hashes_.size() <= kAhead)
             prefetch(&table_[homeOf(hashes_.back())]);
     }
     std::size_t at = sectionline::kItemsPrefix.size();
-    for (std::size_t i = 0; i < hashes_.size(); ++i) {
-        if (i + kAhead < hashes_.size())
-            prefetch(&table_[homeOf(hashes_[i + kAhead])]);
-        ids_.push_back(numberOf(line.substr(at, sectionline::kIdLength), hashes_[i]));
-        at += sectionline::kItemStride;
+    std::size_t hashed = 0;
+    for (std::uint32_t number : inTurn_) {
+        if (number == kNone) {
+            if (hashed + kAhead < hashes_.size())
+                prefetch(&table_[homeOf(hashes_[hashed + kAhead])]);
+            number = numberOf(line.substr(at, kIdLength), hashes_[hashed++]);
+        }
+        ids_.push_back(number);
+        at += kItemStride;
     }
+    if (!inTurn_.empty())
+        lastItem_ = inTurn_.back() == kNone ? ids_.back() : inTurn_.back();
     return true;
 }
 

@@ -134,8 +134,11 @@ private:
     mutable KeptText spelledOutText_;
     std::vector<std::string_view> pieces_; // scratch for the line being read
     std::vector<std::uint64_t> hashes_;    // the same
+    std::vector<std::uint32_t> inTurn_;    // the same: each identifier's number if found in turn, else kNone
     // The number of the identifier of the last header read; kNone before the first.
     std::uint32_t lastHeader_ = kNone;
+    // The number of the last plain identifier of the last item line in the store's own form taken.
+    std::uint32_t lastItem_ = kNone;
     std::size_t waitingFrom_ = 0; // the folders from here on wait for an item line
     std::size_t itemLineCount_ = 0;
 };

@@ -167,19 +167,11 @@ std::string MenuOutline::digestOfLine(const TreeSnapshot& tree, std::size_t k) {
 }
 
 bool MenuOutline::digestOfLineIs(const TreeSnapshot& tree, std::size_t k, std::string_view digest) {
-    if (k == TreeSnapshot::npos || digest.size() != 16)
+    if (k == TreeSnapshot::npos || digest.size() != kDigestLength)
         return k == TreeSnapshot::npos && digest == kNoLine;
     // Read back rather than written out: an outline names half a million of them.
     std::uint64_t value = 0;
-    for (char c : digest) {
-        if (c >= '0' && c <= '9')
-            value = value << 4 | static_cast<std::uint64_t>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            value = value << 4 | static_cast<std::uint64_t>(c - 'a' + 10);
-        else
-            return false;
-    }
-    return value == tree.lineDigest(k);
+    return digestValue(digest, value) && value == tree.lineDigest(k);
 }
 
 std::vector<std::string> MenuOutline::plainItems(const TreeSnapshot& tree, std::string_view folder) {

@@ -28,15 +28,8 @@ std::string_view trimmedEnd(std::string_view text) {
 }
 
 bool isDigest(std::string_view text) {
-    if (text == kNoLine)
-        return true;
-    if (text.size() != 16)
-        return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    }
-    return true;
+    std::uint64_t value;
+    return text == kNoLine || digestValue(text, value);
 }
 
 std::string quoted(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "outline/menuoutline.h"
 #include "storetest.h"
 
+#include <cctype>
 #include <sstream>
 
 namespace {
@@ -304,6 +305,59 @@ TEST(OutlineDigest, ChangesWithAnyByteOfTheItemLineAndSaysNoneWithoutOne) {
     EXPECT_NE(plain, digestOf("[" + F + "]\nItems = " + U + ";" + V + "\r\n", F));
     EXPECT_EQ(digestOf(menuSection(G, {U}), F), "none");
     EXPECT_EQ(digestOf("[" + F + "]\n", F), "none");
+}
+
+// A made-from line's digest is sixteen lowercase hexadecimal digits or "none"; any other is refused
+// when read, and only the digest of the folder's item line as it is matches it.
+TEST(OutlineDigest, IsReadAsSixteenLowercaseDigitsAndMatchesOnlyTheLinesOwn) {
+    std::istringstream in(menuSection(F, {U, V}));
+    TreeSnapshot tree;
+    tree.read(in);
+    const std::string digest = MenuOutline::digest(tree, F);
+    std::string upper = digest, flipped = digest;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    flipped.back() = flipped.back() == '0' ? '1' : '0';
+    const std::size_t k = tree.lineOf(F);
+    EXPECT_TRUE(MenuOutline::digestOfLineIs(tree, k, digest));
+    EXPECT_FALSE(MenuOutline::digestOfLineIs(tree, k, flipped));
+    EXPECT_FALSE(MenuOutline::digestOfLineIs(tree, k, "none"));
+    EXPECT_TRUE(MenuOutline::digestOfLineIs(tree, TreeSnapshot::npos, "none"));
+    EXPECT_FALSE(MenuOutline::digestOfLineIs(tree, TreeSnapshot::npos, digest));
+    const std::string refused =
+        "line 1: cannot read what the outline was made from (made from FOLDER DIGEST)";
+    const struct {
+        std::string digest;
+        bool read;
+    } cases[] = {
+        {digest, true},
+        {"0123456789abcdef", true},
+        {"none", true},
+        {"0123456789ABCDEF", false},    // upper case
+        {"0123456789abcdeg", false},    // no hexadecimal digit
+        {"0123456789abcde", false},     // one digit short
+        {"0123456789abcdef0", false},   // one too many
+        {"0123456789abcde\xe9", false}, // a byte past ASCII
+        {std::string("0123456789abcde\0", 16), false},
+        {"0123456789abcde/", false}, // the bytes just before and after the digits
+        {"0123456789abcde:", false},
+        {"0123456789abcde`", false},
+    };
+    for (const auto& c : cases) {
+        std::istringstream outline("# made from " + F + " " + c.digest + "\n");
+        MenuOutline read;
+        std::vector<std::string> problems;
+        EXPECT_EQ(read.read(outline, problems), c.read) << c.digest;
+        if (c.read) {
+            ASSERT_EQ(read.sources.size(), 1u) << c.digest;
+            EXPECT_EQ(read.sources[0].digest, c.digest);
+        } else {
+            EXPECT_EQ(problems, std::vector<std::string>{refused}) << c.digest;
+        }
+        if (c.digest.size() == 16 && c.digest != digest) {
+            EXPECT_FALSE(MenuOutline::digestOfLineIs(tree, k, c.digest)) << c.digest;
+        }
+    }
 }
 
 } // namespace

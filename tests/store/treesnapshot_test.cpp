@@ -117,35 +117,68 @@ std::string manyFolders() {
     return tree;
 }
 
+// Identifiers that stand again on later lines: in the order they were first met, after another, twice
+// on one line, out of order, and folders' own identifiers as items.
+std::string identifiersMetAgain() {
+    auto items = [](std::vector<unsigned> ns) {
+        std::string line = "Items = ";
+        for (std::size_t k = 0; k < ns.size(); ++k)
+            line += (k ? ";" : "") + id(ns[k]);
+        return line + "\n";
+    };
+    return header(1) + items({7, 8, 9}) + header(2) + items({7, 8, 9}) + header(3) + items({8, 9, 10, 7}) +
+           header(4) + items({9, 9, 8}) + header(5) + items({10, 11, 11}) + header(6) + items({1, 2});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Trees, Snapshot,
-    testing::Values(SnapshotCase{"own_lines",
-                                 header(1) + "Items = " + id(7) + "\n" + header(2) + "Items = \n"},
-                    SnapshotCase{"headers_share_the_next_line", header(1) + header(2) + "Name = x\n" +
-                                                                    header(3) + "Items = " + id(7) + "\n"},
-                    SnapshotCase{"a_later_header_adds_nothing",
-                                 header(1) + "Items = " + id(7) + "\n" + header(1) + "Items = " + id(8) +
-                                     "\n" + header(2) + header(1) + "Items=" + id(9) + "\r\n"},
-                    SnapshotCase{"a_line_before_any_header_and_headers_left_waiting",
-                                 "Items = " + id(6) + "\n" + header(1) + "Items = " + id(7) + "\n" +
-                                     header(2) + header(3)},
-                    SnapshotCase{"no_final_line_feed", header(1) + "Items = " + id(7)},
-                    SnapshotCase{"a_header_last", header(1) + "Items = " + id(7) + "\n" + header(2)},
-                    SnapshotCase{"crlf_lines", "[" + id(1) + "]\r\nItems = " + id(7) + ";" + id(8) + "\r\n[" +
-                                                   id(2) + "]\r\nItems = \r\n"},
-                    SnapshotCase{"a_line_without_equals", header(1) + "Items " + id(7) + "\n" + header(2) +
-                                                              "Items: " + id(7) + ";" + id(8) + "\n"},
-                    SnapshotCase{"spelled_lines", header(1) + "Items =" + id(7) + " ; {" + id(8) + "};;" +
-                                                      id(9) + "\n" + header(2) + "Items = " + id(7) + ";\n" +
-                                                      header(3) + "Items = " + id(7) + ";;" + id(8) + "\n" +
-                                                      header(4) + "Items = short;" + id(9) + "\n"},
-                    SnapshotCase{"capitals_repeats_and_folders_as_items",
-                                 header(1) + "Items = " + id(2) + ";AAAAAAAA-0000-4000-8000-00000000000a;" +
-                                     id(2) + ";" + id(1) + "\n" + header(2) + "Items = " + id(1) + "\n"},
-                    SnapshotCase{"odd_header_bytes", "[" + std::string(36, '\x01') + "]\nItems = " + id(3) +
-                                                         "\n[" + std::string(36, ';') + "] x\nItems = \n"},
-                    SnapshotCase{"many_folders", manyFolders()}),
+    testing::Values(
+        SnapshotCase{"own_lines", header(1) + "Items = " + id(7) + "\n" + header(2) + "Items = \n"},
+        SnapshotCase{"headers_share_the_next_line",
+                     header(1) + header(2) + "Name = x\n" + header(3) + "Items = " + id(7) + "\n"},
+        SnapshotCase{"a_later_header_adds_nothing", header(1) + "Items = " + id(7) + "\n" + header(1) +
+                                                        "Items = " + id(8) + "\n" + header(2) + header(1) +
+                                                        "Items=" + id(9) + "\r\n"},
+        SnapshotCase{"a_line_before_any_header_and_headers_left_waiting", "Items = " + id(6) + "\n" +
+                                                                              header(1) + "Items = " + id(7) +
+                                                                              "\n" + header(2) + header(3)},
+        SnapshotCase{"no_final_line_feed", header(1) + "Items = " + id(7)},
+        SnapshotCase{"a_header_last", header(1) + "Items = " + id(7) + "\n" + header(2)},
+        SnapshotCase{"crlf_lines", "[" + id(1) + "]\r\nItems = " + id(7) + ";" + id(8) + "\r\n[" + id(2) +
+                                       "]\r\nItems = \r\n"},
+        SnapshotCase{"a_line_without_equals", header(1) + "Items " + id(7) + "\n" + header(2) +
+                                                  "Items: " + id(7) + ";" + id(8) + "\n"},
+        SnapshotCase{"spelled_lines", header(1) + "Items =" + id(7) + " ; {" + id(8) + "};;" + id(9) + "\n" +
+                                          header(2) + "Items = " + id(7) + ";\n" + header(3) +
+                                          "Items = " + id(7) + ";;" + id(8) + "\n" + header(4) +
+                                          "Items = short;" + id(9) + "\n"},
+        SnapshotCase{"capitals_repeats_and_folders_as_items",
+                     header(1) + "Items = " + id(2) + ";AAAAAAAA-0000-4000-8000-00000000000a;" + id(2) + ";" +
+                         id(1) + "\n" + header(2) + "Items = " + id(1) + "\n"},
+        SnapshotCase{"odd_header_bytes", "[" + std::string(36, '\x01') + "]\nItems = " + id(3) + "\n[" +
+                                             std::string(36, ';') + "] x\nItems = \n"},
+        SnapshotCase{"identifiers_met_again", identifiersMetAgain()},
+        // The header's bytes are numbered right after the last item's, and then stand on an
+        // item line: found in turn, they are still no plain identifier.
+        SnapshotCase{"a_header_of_no_identifier_named_in_turn",
+                     header(1) + "Items = " + id(7) + "\n[gggggggg-0000-4000-8000-00000000000a]\n" +
+                         header(3) + "Items = gggggggg-0000-4000-8000-00000000000a\n" + header(4) +
+                         "Items = " + id(7) + ";" + id(3) + "\n"},
+        SnapshotCase{"many_folders", manyFolders()}),
     [](const auto& trees) { return std::string(trees.param.name); });
+
+TEST(Snapshot, NumbersEachIdentifierOnceInTheOrderItIsFirstMet) {
+    std::istringstream in(identifiersMetAgain());
+    TreeSnapshot snapshot;
+    snapshot.read(in);
+    // Headers 1 to 6 and items 7 to 11, each numbered where it first stands.
+    const std::vector<unsigned> firstMet = {1, 7, 8, 9, 2, 3, 10, 4, 5, 11, 6};
+    ASSERT_EQ(snapshot.idCount(), firstMet.size());
+    for (std::size_t number = 0; number < firstMet.size(); ++number) {
+        EXPECT_EQ(snapshot.idText(number), id(firstMet[number]));
+        EXPECT_EQ(snapshot.idNumber(id(firstMet[number])), number);
+    }
+}
 
 TEST(Snapshot, KnowsNoFolderBeforeItIsRead) {
     TreeSnapshot snapshot;
