@@ -220,16 +220,19 @@ bool TreeSnapshot::takePlain(std::string_view line) {
     constexpr std::size_t kAhead = 8;
     inTurn_.clear();
     hashes_.clear();
+    // Where the guesses stand along the line; the snapshot's own is moved only once the line is taken,
+    // so a line refused half way leaves it as it was.
+    std::uint32_t last = lastItem_;
     for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size(); at += kItemStride) {
         const char* text = line.data() + at;
-        const std::uint32_t next = lastItem_ + 1;
+        const std::uint32_t next = last + 1;
         const bool inTurn = next < idCount() && std::memcmp(idText(next).data(), text, kIdLength) == 0;
         // An identifier no header names was numbered from an item line, as a plain identifier: the same
         // bytes are one too. A header's bytes may be any.
         if (!(inTurn && idFolders_[next] == kNone) && !isCanonicalUuid(std::string_view(text, kIdLength)))
             return false;
         if (inTurn) {
-            inTurn_.push_back(lastItem_ = next);
+            inTurn_.push_back(last = next);
             continue;
         }
         inTurn_.push_back(kNone);
