@@ -305,6 +305,14 @@ private:
     std::vector<std::uint16_t> widths_;
 };
 
+// Copies bytes to at and returns the place after them. An empty view (no marks, an empty name) may
+// point nowhere, which memcpy must not be given.
+char* copied(char* at, std::string_view bytes) {
+    if (!bytes.empty())
+        std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+}
+
 // Appends an entry's line to text: its indent, its label (name, then marks) width columns wide with
 // the indent, then its identifier (36 bytes) at column, two blanks after the label at least.
 void appendEntry(OutlineText& text, std::size_t indent, std::string_view name, std::string_view marks,
@@ -333,16 +341,12 @@ void appendEntry(OutlineText& text, std::size_t indent, std::string_view name, s
     char* at = text.room();
     std::memcpy(at, kBlanks, sizeof kBlanks);
     at += indent;
-    if (!name.empty()) // an empty name's view may point nowhere, which memcpy must not be given
-        std::memcpy(at, name.data(), name.size());
-    at += name.size();
-    std::memcpy(at, marks.data(), marks.size());
-    at += marks.size();
+    at = copied(at, name);
+    at = copied(at, marks);
     std::memcpy(at, kBlanks, sizeof kBlanks);
     at += gap;
     *at++ = kIdOpen;
-    std::memcpy(at, id.data(), id.size());
-    at += id.size();
+    at = copied(at, id);
     *at++ = kIdClose;
     *at = '\n';
     text.wrote(size);
@@ -372,13 +376,10 @@ void appendSource(OutlineText& text, std::string_view folder, std::size_t k, con
     std::string_view digest = k == TreeSnapshot::npos ? kNoLine : digestText(tree.lineDigest(k), digits);
     const std::size_t size = kSourcePrefix.size() + folder.size() + 1 + digest.size() + 1;
     char* at = text.room();
-    std::memcpy(at, kSourcePrefix.data(), kSourcePrefix.size());
-    at += kSourcePrefix.size();
-    std::memcpy(at, folder.data(), folder.size());
-    at += folder.size();
+    at = copied(at, kSourcePrefix);
+    at = copied(at, folder);
     *at++ = ' ';
-    std::memcpy(at, digest.data(), digest.size());
-    at += digest.size();
+    at = copied(at, digest);
     *at = '\n';
     text.wrote(size);
 }
