@@ -5,6 +5,8 @@
 #include "menutreefile.h"
 #include "namedecoding.h"
 
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -38,11 +40,18 @@ std::string CliContext::shown(std::string_view bytes) const {
 }
 
 bool CliContext::shownAsTheyAre(std::string_view bytes) const {
-    // ASCII is UTF-8 as it stands, so shown would give it back unchanged.
-    bool ascii = true;
-    for (char byte : bytes)
-        ascii &= static_cast<unsigned char>(byte) < 0x80;
-    return ascii || args.raw;
+    // ASCII is UTF-8 as it stands, so shown would give it back unchanged. The bytes are gathered
+    // eight at a time and their high bits looked at once: tree asks it of every name it prints.
+    std::uint64_t gathered = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        gathered |= word;
+    }
+    for (; at < bytes.size(); ++at)
+        gathered |= static_cast<unsigned char>(bytes[at]);
+    return (gathered & 0x8080808080808080) == 0 || args.raw;
 }
 
 std::function<std::string(std::string_view)> CliContext::fieldText() const {

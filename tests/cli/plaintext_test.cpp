@@ -6,6 +6,7 @@
 #include "phonerecords.h"
 #include "phoneroot.h"
 
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -158,6 +159,29 @@ TEST_F(PlainText, TreeAsJsonIsTheLibrarysDocument) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     EXPECT_EQ(run.err, "");
+}
+
+// A name is printed as it stands only when every byte of it is ASCII, wherever the one that is not
+// stands: in the first eight bytes, in a later eight or in the few after the last eight.
+TEST_F(PlainText, TreeDecodesANameWhateverPlaceItsOneByteOfNoAsciiTakes) {
+    std::string records, expected = "Main Menu/\n";
+    std::vector<std::string> items;
+    for (std::size_t size : {1u, 7u, 8u, 9u, 16u, 17u, 23u}) {
+        for (std::size_t place = 0; place < size; ++place) {
+            std::string name(size, 'a');
+            name[place] = '\xFF';
+            char id[64];
+            std::snprintf(id, sizeof id, "%08zx-0000-4000-8000-%012zx", size, place);
+            records += registryRecord(id, name, 2);
+            items.emplace_back(id);
+            expected += "  " + name.substr(0, place) + "\xEF\xBF\xBD" + name.substr(place + 1) + "\n";
+        }
+    }
+    root.write(kInstalledDBPath, records);
+    root.write(kMenuTreePath, menuSection(R, items));
+    CliRun run = runCli({"--quiet", "tree"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
 }
 
 // tree gathers its answer in pieces of 256 KiB: a line longer than that comes out whole, between
