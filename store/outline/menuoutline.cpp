@@ -1,5 +1,6 @@
 #include "menuoutline.h"
 
+#include "exportbuffer.h"
 #include "format/identifier.h"
 #include "format/itemline.h"
 #include "format/menucatalogues.h"
@@ -8,7 +9,6 @@
 #include "namedecoding.h"
 #include "outlineform.h"
 #include "outlinereader.h"
-#include "outlinetext.h"
 #include "outlinewalk.h"
 
 #include <algorithm>
@@ -315,16 +315,16 @@ char* copied(char* at, std::string_view bytes) {
 
 // Appends an entry's line to text: its indent, its label (name, then marks) width columns wide with
 // the indent, then its identifier (36 bytes) at column, two blanks after the label at least.
-void appendEntry(OutlineText& text, std::size_t indent, std::string_view name, std::string_view marks,
+void appendEntry(ExportBuffer& text, std::size_t indent, std::string_view name, std::string_view marks,
                  std::size_t width, std::size_t column, std::string_view id) {
-    static constexpr char kBlanks[OutlineText::kSlack] = {
+    static constexpr char kBlanks[ExportBuffer::kSlack] = {
         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     const std::size_t gap = width + 2 <= column ? column - width : 2;
     const std::size_t size = indent + name.size() + marks.size() + gap + id.size() + 3;
-    if (indent > sizeof kBlanks || gap > sizeof kBlanks || size > OutlineText::kMostRoom) {
+    if (indent > sizeof kBlanks || gap > sizeof kBlanks || size > ExportBuffer::kMostRoom) {
         // A line too long to be put together in place: a name of thousands of bytes, or a folder
         // dozens of levels down.
         text.blanks(indent);
@@ -353,7 +353,7 @@ void appendEntry(OutlineText& text, std::size_t indent, std::string_view name, s
 }
 
 // Appends the line of step to text, its identifier at column; label is room for its label.
-void appendStep(OutlineText& text, const TreeSnapshot& tree, ItemRecords& records, LabelWidths& widths,
+void appendStep(ExportBuffer& text, const TreeSnapshot& tree, ItemRecords& records, LabelWidths& widths,
                 const outlinewalk::Step& step, std::size_t column, std::string& label) {
     const std::size_t indent = kIndent * (step.depth - 1);
     const std::size_t columns = widths.columnsOf(step, records, label);
@@ -371,7 +371,7 @@ void appendStep(OutlineText& text, const TreeSnapshot& tree, ItemRecords& record
 }
 
 // Appends a source's line: the folder's identifier and the digest of the item line it read.
-void appendSource(OutlineText& text, std::string_view folder, std::size_t k, const TreeSnapshot& tree) {
+void appendSource(ExportBuffer& text, std::string_view folder, std::size_t k, const TreeSnapshot& tree) {
     char digits[16];
     std::string_view digest = k == TreeSnapshot::npos ? kNoLine : digestText(tree.lineDigest(k), digits);
     const std::size_t size = kSourcePrefix.size() + folder.size() + 1 + digest.size() + 1;
@@ -401,7 +401,7 @@ void MenuOutline::writeOf(const TreeSnapshot& tree, const MenuCatalogues& catalo
         return widest < kWidestAligned;
     });
     std::size_t column = idColumn(widest);
-    OutlineText text(out);
+    ExportBuffer text(out);
     text += kHelp;
     // The sources by their identifier number, four bytes each, root first; a root that no line names
     // and no header has reads no line ("none"). Each folder is opened once: room for them all is

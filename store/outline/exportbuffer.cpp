@@ -1,12 +1,12 @@
-#include "outlinetext.h"
+#include "exportbuffer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <ostream>
 
-OutlineText::OutlineText(std::ostream& out) : out_(out), buffer_(new char[kBuffer]) {}
+ExportBuffer::ExportBuffer(std::ostream& out) : out_(out), buffer_(new char[kBuffer]) {}
 
-OutlineText& OutlineText::operator+=(std::string_view bytes) {
+ExportBuffer& ExportBuffer::operator+=(std::string_view bytes) {
     if (bytes.size() > kMostRoom) {
         finish();
         out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -19,7 +19,7 @@ OutlineText& OutlineText::operator+=(std::string_view bytes) {
     return *this;
 }
 
-void OutlineText::blanks(std::size_t count) {
+void ExportBuffer::blanks(std::size_t count) {
     for (std::size_t n; count > 0; count -= n) {
         n = std::min(count, kMostRoom);
         std::memset(room(), ' ', n);
@@ -27,7 +27,7 @@ void OutlineText::blanks(std::size_t count) {
     }
 }
 
-void OutlineText::finish() {
+void ExportBuffer::finish() {
     out_.write(buffer_.get(), static_cast<std::streamsize>(size_));
     size_ = 0;
 }

@@ -7,7 +7,7 @@
 
 // The text of an outline being written, written out to a stream a block at a time: a million lines
 // are put together in place, each without a string's checks for every piece of it.
-class OutlineText {
+class ExportBuffer {
 public:
     // The room room() gives; a longer piece goes through +=.
     static constexpr std::size_t kMostRoom = 4096;
@@ -16,10 +16,10 @@ public:
     static constexpr std::size_t kSlack = 64;
 
     // Writes to out (not owned) as the text fills.
-    explicit OutlineText(std::ostream& out);
+    explicit ExportBuffer(std::ostream& out);
 
-    OutlineText& operator+=(std::string_view bytes);
-    OutlineText& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
+    ExportBuffer& operator+=(std::string_view bytes);
+    ExportBuffer& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
     void blanks(std::size_t count);
 
     // Where the next bytes go: kMostRoom of them, with kSlack more behind them (what is held is
