@@ -20,7 +20,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <streambuf>
 
 namespace {
 
@@ -109,16 +108,6 @@ private:
     std::size_t& count_;
 };
 
-// A string read in place as a stream, which an istringstream would copy first.
-class StringReadBuf : public std::streambuf {
-public:
-    explicit StringReadBuf(const std::string& text) {
-        // The get area is only read: nothing is put back into it.
-        char* begin = const_cast<char*>(text.data());
-        setg(begin, begin, begin + text.size());
-    }
-};
-
 } // namespace
 
 MenuStore::ImportRead MenuStore::readImport(const OutlineText& outline, OutlineImport& import,
@@ -193,9 +182,7 @@ StoreResult MenuStore::importOutline(std::istream& in, OutlineImport& import) {
     }
     return importOutline(
         [&text](const std::function<void(std::istream&)>& read) {
-            StringReadBuf buffer(text);
-            std::istream stream(&buffer);
-            read(stream);
+            readStringStream(text, read);
             return true;
         },
         import);

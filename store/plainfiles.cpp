@@ -40,6 +40,16 @@ private:
     std::unique_ptr<char[]> block_{new char[kBlock]};
 };
 
+// A string read in place as a stream.
+class StringReadBuf : public std::streambuf {
+public:
+    explicit StringReadBuf(const std::string& text) {
+        // The get area is only read: nothing is put back into it.
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
 void noteUnread(const safefile::ReadResult& read, FileUnread& why) {
     // openForReading gives no errno for what opened but is no regular file.
     why.notRegular = read == safefile::ReadResult::Missing && read.error == 0;
@@ -79,6 +89,12 @@ bool readFileStream(const std::string& path, const std::function<void(std::istre
         return true;
     noteUnread(result, why);
     return false;
+}
+
+void readStringStream(const std::string& text, const std::function<void(std::istream&)>& read) {
+    StringReadBuf buffer(text);
+    std::istream in(&buffer);
+    read(in);
 }
 
 FileReplaced replaceWholeFile(const std::string& path, const std::function<bool(std::ostream&)>& write,

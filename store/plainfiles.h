@@ -31,6 +31,9 @@ bool readWholeFile(const std::string& path, std::string& text, FileUnread& why);
 // cannot be opened or read to its end (read is then not called, or saw the bad state).
 bool readFileStream(const std::string& path, const std::function<void(std::istream&)>& read, FileUnread& why);
 
+// Hands read a stream over text, read where it stands (an istringstream would copy it first).
+void readStringStream(const std::string& text, const std::function<void(std::istream&)>& read);
+
 // How a replacement of a whole file ended.
 enum class FileReplaced {
     Replaced,    // the new content is in place

@@ -10,23 +10,12 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
-#include <streambuf>
 
 namespace {
 
 const char* const kEditAgain = "e";
 const char* const kLeave = "x";
 const char* const kForce = "f";
-
-// A string read in place as a stream, which an istringstream would copy first.
-class StringReadBuf : public std::streambuf {
-public:
-    explicit StringReadBuf(const std::string& text) {
-        // The get area is only read: nothing is put back into it.
-        char* begin = const_cast<char*>(text.data());
-        setg(begin, begin, begin + text.size());
-    }
-};
 
 // Says what an import did, or why it was refused.
 StoreResult reported(const CliContext& context, const StoreResult& result, const OutlineImport& import) {
@@ -56,9 +45,7 @@ StoreResult reported(const CliContext& context, const StoreResult& result, const
 // Imports outline and says what it did, or why it refused.
 StoreResult imported(const CliContext& context, const std::string& outline, OutlineImport& import) {
     OutlineText text = [&outline](const std::function<void(std::istream&)>& read) {
-        StringReadBuf buffer(outline);
-        std::istream in(&buffer);
-        read(in);
+        readStringStream(outline, read);
         return true;
     };
     return reported(context, context.store->importOutline(text, import), import);
