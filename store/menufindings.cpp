@@ -27,10 +27,6 @@ bool MenuFindings::hasFault() const {
                        [](const CheckFinding& finding) { return findingkind::isFault(finding.kind); });
 }
 
-std::string MenuFindings::fields(const MenuFinding& finding, const FieldText& text) const {
-    return fieldsOf(check_->graph(), finding, text);
-}
-
 void MenuFindings::appendFields(std::string& line, const MenuFinding& finding, const FieldText& text) const {
     appendFieldsOf(line, check_->graph(), finding, text);
 }

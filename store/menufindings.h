@@ -29,9 +29,8 @@ public:
     const MenuGraph& graph() const { return check_->graph(); }
     // Whether a finding is a fault to mend (findingkind::isFault).
     bool hasFault() const;
-    // The fields of a finding's line after its kind (fieldsOf), names shown through text.
-    std::string fields(const MenuFinding& finding, const FieldText& text) const;
-    // The same, appended to line.
+    // The fields of a finding's line after its kind (appendFieldsOf), names shown through text,
+    // appended to line.
     void appendFields(std::string& line, const MenuFinding& finding, const FieldText& text) const;
 
 private:
