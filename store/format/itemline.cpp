@@ -99,17 +99,14 @@ bool holdsOnlyItemBytes(std::string_view id) {
 // any other line holds.
 bool storesOwnItems(std::string_view line, std::string_view key, std::vector<std::string_view>& items) {
     constexpr std::string_view kEquals = " = ";
-    constexpr std::size_t kStride = sectionline::kIdLength + 1; // an identifier and its separator
     if (line.compare(0, key.size(), key) != 0 || line.compare(key.size(), kEquals.size(), kEquals) != 0)
         return false;
     const std::string_view value = line.substr(key.size() + kEquals.size());
-    if (value.empty() || (value.size() + 1) % kStride != 0)
+    if (!sectionline::hasOwnItemsShape(value))
         return false;
-    for (std::size_t at = 0; at < value.size(); at += kStride) {
+    for (std::size_t at = 0; at < value.size(); at += sectionline::kItemStride) {
         const std::string_view id = value.substr(at, sectionline::kIdLength);
-        const bool separated =
-            at + sectionline::kIdLength == value.size() || value[at + sectionline::kIdLength] == kSeparator;
-        if (!separated || !holdsOnlyItemBytes(id)) {
+        if (!holdsOnlyItemBytes(id)) {
             items.clear();
             return false;
         }

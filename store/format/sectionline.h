@@ -71,6 +71,19 @@ std::string_view nameValue(std::string_view line);
 // The one digit at the value's start of a type line; false when there is no digit there.
 bool typeDigit(std::string_view line, int& type);
 
+// Whether value, what follows an item line's " = ", has the shape of the store's own form: pieces of
+// an identifier's length joined by single separators, none after the last. The pieces themselves are
+// not looked at; an empty value has no shape.
+inline bool hasOwnItemsShape(std::string_view value) {
+    if (value.empty() || (value.size() + 1) % kItemStride != 0)
+        return false;
+    for (std::size_t at = kIdLength; at < value.size(); at += kItemStride) {
+        if (value[at] != kSeparator)
+            return false;
+    }
+    return true;
+}
+
 // How many items the length of a line in the store's own item form makes room for (0 below one full
 // identifier); the remove's progress dots count these.
 std::size_t itemCount(std::string_view line);

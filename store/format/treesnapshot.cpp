@@ -39,14 +39,8 @@ bool hasOwnShape(std::string_view text) {
     using namespace sectionline;
     if (!startsWith(text, kItemsPrefix))
         return false;
-    const std::size_t body = text.size() - kItemsPrefix.size();
-    if (body != 0 && (body + 1) % kItemStride != 0)
-        return false;
-    for (std::size_t at = kItemsPrefix.size() + kIdLength; at < text.size(); at += kItemStride) {
-        if (text[at] != kSeparator)
-            return false;
-    }
-    return true;
+    const std::string_view body = text.substr(kItemsPrefix.size());
+    return body.empty() || hasOwnItemsShape(body);
 }
 
 // Whether text is an item line in the store's own form or its prefix alone: of that shape, with a
