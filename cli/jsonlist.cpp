@@ -6,7 +6,7 @@
 #include <string>
 
 void JsonList::add(const nlohmann::json& element) {
-    out_ << (any_ ? ",\n" : "[\n");
+    out_ << before(!any_);
     any_ = true;
     // The library indents an array's element one step deeper than the array: each of the element's
     // own lines gets that step in front. A line feed in the text is always one between lines, as the
@@ -24,5 +24,5 @@ void JsonList::add(const nlohmann::json& element) {
 }
 
 void JsonList::finish() {
-    out_ << (any_ ? "\n]\n" : "[]\n");
+    out_ << end(any_);
 }

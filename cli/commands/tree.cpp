@@ -2,6 +2,7 @@
 #include "clicontext.h"
 #include "clijson.h"
 #include "commandunits.h"
+#include "jsonlist.h"
 #include "menutreelines.h"
 
 #include <charconv>
@@ -41,7 +42,8 @@ void appendPlainLine(const CliContext& context, BlockOutput& out, const MenuTree
 // The line as an element of the JSON list, laid out as the library dumps the list indented by two:
 // an object's members in the order of their names, each on its own line, "shownAbove" only when true.
 void appendJsonLine(BlockOutput& out, const MenuTreeLine& line, bool first) {
-    out.append(first ? "[\n  {\n    \"depth\": " : ",\n  {\n    \"depth\": ");
+    out.append(JsonList::before(first));
+    out.append("  {\n    \"depth\": ");
     appendNumber(out, static_cast<long long>(line.depth));
     out.append(",\n    \"id\": ");
     clijson::appendText(out, line.id);
@@ -77,7 +79,7 @@ int command::tree(CliContext& context) {
     if (!walked)
         return context.failed(why);
     if (json)
-        out.append(any ? "\n]\n" : "[]\n");
+        out.append(JsonList::end(any));
     out.flush();
     return 0;
 }
