@@ -452,6 +452,20 @@ TEST_F(Import, AnOutlineThatDoesNotSayWhatItWasMadeFromIsRefusedUnlessForced) {
     }
 }
 
+// Forced, an outline that says nothing of what it was made from speaks for every folder the tree's
+// walk opens, not for the root alone: an entry left out of a sub-folder is taken out of it.
+TEST_F(Import, AForcedOutlineWithoutSourcesSpeaksForEveryFolderOfTheTree) {
+    root.write(kMenuTreePath, sectionOf(rootFolder, joined({U, F})) + sectionOf(F, joined({V, W})));
+    auto store = openStore();
+    std::istringstream in("Games/ <" + F + ">\n  Notes <" + V + ">\n");
+    OutlineImport result;
+    result.force = true;
+    ASSERT_TRUE(store->importOutline(in, result).done) << store->lastError;
+    EXPECT_EQ(result.changes,
+              (std::vector<std::string>{"remove Clock from Main Menu", "remove Radio from Games"}));
+    EXPECT_EQ(tree(), sectionOf(rootFolder, F) + sectionOf(F, V));
+}
+
 // A plan made before the lock is made again under it when another writer changed the files meanwhile,
 // from the outline read once more: the writer lands here while the first reading of the outline ends.
 struct ReadAgainCase {
