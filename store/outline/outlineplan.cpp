@@ -329,8 +329,13 @@ void OutlinePlan::close(Open& open) {
 void OutlinePlan::finish() {
     closeTo(0);
     if (!hasSources_) {
-        for (const MenuOutline::Source& source : MenuOutline::of(tree_, catalogues_).sources)
-            speak(source.folder);
+        // An outline that says nothing of its sources speaks for every folder an export of the tree
+        // would name as one: each the walk from the root opens (the root is spoken for from the start).
+        outlinewalk::walk(tree_, records_, [this](const outlinewalk::Step& step) {
+            if (step.folder && !step.again)
+                speak(tree_.idText(step.id));
+            return true;
+        });
     }
 }
 
