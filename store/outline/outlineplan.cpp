@@ -4,6 +4,7 @@
 #include "format/sectionline.h"
 #include "format/treesnapshot.h"
 #include "namedecoding.h"
+#include "outlineproblems.h"
 #include "outlinewalk.h"
 
 #include <algorithm>
@@ -11,10 +12,7 @@
 namespace {
 
 using Line = MenuOutline::Line;
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
+using outlineproblems::quoted;
 
 bool holdsControlBytes(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
@@ -45,7 +43,7 @@ OutlinePlan::OutlinePlan(const MenuCatalogues& catalogues, const TreeSnapshot& t
 }
 
 void OutlinePlan::note(std::size_t number, int check, const std::string& what) {
-    found_.push_back({number, check, "line " + std::to_string(number) + ": " + what});
+    found_.push_back({number, check, outlineproblems::atLine(number, what)});
 }
 
 std::string OutlinePlan::lineName(std::string_view id, std::size_t number) const {

@@ -5,6 +5,7 @@
 #include "format/increasingrun.h"
 #include "format/keptpositions.h"
 #include "format/treesnapshot.h"
+#include "outlineproblems.h"
 #include "outlinewalk.h"
 
 #include <algorithm>
@@ -17,10 +18,7 @@
 namespace {
 
 using Line = MenuOutline::Line;
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
+using outlineproblems::quoted;
 
 // Which plain piece of the old line each of the new entries keeps (npos: none, it comes in), as
 // keptpositions keeps them: so an unchanged folder keeps every piece where it was, and an entry that
@@ -83,11 +81,12 @@ bool OutlinePlan::fill(Holder& holder) {
         for (const ItemLine::Piece& piece : old.pieces())
             oldItems.push_back(text.substr(piece.textBegin, piece.textEnd - piece.textBegin));
         if (!old.takesItems() && !children.empty()) {
-            foundInFill_.push_back({children.front().number, kEntries,
-                                    "line " + std::to_string(children.front().number) +
-                                        ": the item line of " + quoted(holderName(holder)) +
-                                        " has no \"=\" after \"Items\", so the phone reads no item "
-                                        "from it and none can go there"});
+            foundInFill_.push_back(
+                {children.front().number, kEntries,
+                 outlineproblems::atLine(children.front().number,
+                                         "the item line of " + quoted(holderName(holder)) +
+                                             " has no \"=\" after \"Items\", so the phone "
+                                             "reads no item from it and none can go there")});
             return false;
         }
         for (std::string_view item : oldItems)

@@ -1,18 +1,13 @@
 #include "outlineplan.h"
 
 #include "format/treesnapshot.h"
+#include "outlineproblems.h"
 #include "outlinewalk.h"
 
 // The holders of a plan found by their folder's key, and the check that no folder that comes into
 // another ends up inside itself.
 
-namespace {
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-} // namespace
+using outlineproblems::quoted;
 
 void OutlinePlan::indexHolders() {
     for (std::size_t h = 0; h < holders_.size(); ++h) {

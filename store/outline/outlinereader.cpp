@@ -3,6 +3,7 @@
 #include "format/identifier.h"
 #include "format/sectionline.h"
 #include "outlineform.h"
+#include "outlineproblems.h"
 
 #include <cstring>
 #include <istream>
@@ -11,6 +12,7 @@
 namespace {
 
 using namespace outlineform;
+using outlineproblems::quoted;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Read a block at a time: a line is looked at where it stands in the block, copied only when it
@@ -30,14 +32,6 @@ std::string_view trimmedEnd(std::string_view text) {
 bool isDigest(std::string_view text) {
     std::uint64_t value;
     return text == kNoLine || digestValue(text, value);
-}
-
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-std::string problem(std::size_t number, const std::string& what) {
-    return "line " + std::to_string(number) + ": " + what;
 }
 
 // Where the last "<" of text stands (text ends in ">"), npos for none; whole is set when what
@@ -125,7 +119,9 @@ public:
 private:
     bool clean() const { return problems_.size() == before_; }
 
-    void fail(std::size_t number, const std::string& what) { problems_.push_back(problem(number, what)); }
+    void fail(std::size_t number, const std::string& what) {
+        problems_.push_back(outlineproblems::atLine(number, what));
+    }
 
     void comment(std::string_view text, std::size_t number) {
         if (text.substr(0, kSourcePrefix.size()) != kSourcePrefix)
@@ -197,7 +193,7 @@ bool outlinereader::read(std::istream& in, std::vector<std::string>& problems, O
     // Each line as std::getline gives them: ended by a line feed, the last one also by the end.
     auto take = [&](std::string_view text) {
         if (number > kMost) {
-            problems.push_back(problem(number, "more lines than an outline can hold"));
+            problems.push_back(outlineproblems::atLine(number, "more lines than an outline can hold"));
             return false;
         }
         reader.take(text, number++);
