@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bytewords.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -13,11 +15,7 @@
 inline std::uint64_t identifierHash(std::string_view bytes) {
     constexpr std::uint64_t kFirst = 0x9e3779b97f4a7c15ULL;
     constexpr std::uint64_t kSecond = 0xc2b2ae3d27d4eb4fULL;
-    auto wordAt = [](const char* at) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        return word;
-    };
+    using bytewords::wordAt;
     auto mix = [](std::uint64_t lane, std::uint64_t word, std::uint64_t multiplier) {
         lane = (lane ^ word) * multiplier;
         return lane ^ (lane >> 29);

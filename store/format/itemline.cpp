@@ -1,8 +1,9 @@
 #include "itemline.h"
 
+#include "bytewords.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -67,20 +68,14 @@ ItemLine::Form scanLine(std::string_view line, std::string_view key, std::size_t
     return ItemLine::Form::Spelled;
 }
 
-constexpr std::uint64_t kLow = 0x0101010101010101ull;
-constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+using bytewords::kHighBits, bytewords::wordAt;
+constexpr std::uint64_t kLow = bytewords::kEachByte;
 
 // Whether any of the eight bytes of word is below 0x21 (every blank is) or the separator.
 bool anyBlankOrSeparator(std::uint64_t word) {
     const std::uint64_t below = (word - 0x21 * kLow) & ~word;
     const std::uint64_t separators = word ^ (static_cast<std::uint64_t>(kSeparator) * kLow);
-    return ((below | ((separators - kLow) & ~separators)) & kHigh) != 0;
-}
-
-std::uint64_t wordAt(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
+    return ((below | ((separators - kLow) & ~separators)) & kHighBits) != 0;
 }
 
 // Whether the 36 bytes at id hold neither a blank nor a separator, eight at a time (the last word

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "format/bytewords.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 // The outline's syntax, which its writer and its reader share: a line per entry, indented by its
@@ -25,18 +26,16 @@ constexpr std::size_t kDigestLength = 16;    // a digest's lowercase hexadecimal
 inline bool digestValue(std::string_view text, std::uint64_t& value) {
     if (text.size() != kDigestLength)
         return false;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x80 * kOnes;
-    std::uint64_t words[kDigestLength / 8];
-    std::memcpy(words, text.data(), sizeof words);
+    constexpr std::uint64_t kOnes = bytewords::kEachByte;
     std::uint64_t wrong = 0;
-    for (std::uint64_t word : words) {
+    for (std::size_t at = 0; at < kDigestLength; at += 8) {
+        const std::uint64_t word = bytewords::wordAt(text.data() + at);
         // A byte below 0x80 plus (0x80 - bound) has its high bit set when it is at least bound, and
         // carries into no other byte; a byte from 0x80 up is no digit, whatever it carries.
         auto atLeast = [word](unsigned char bound) { return word + (0x80 - bound) * kOnes; };
         const std::uint64_t digits = atLeast('0') & ~atLeast('9' + 1);
         const std::uint64_t letters = atLeast('a') & ~atLeast('f' + 1);
-        wrong |= (word | ~(digits | letters)) & kHigh;
+        wrong |= (word | ~(digits | letters)) & bytewords::kHighBits;
     }
     // A digit's low four bits are its value, a letter's (bit 6 set) nine less.
     std::uint64_t halves[2] = {0, 0};
