@@ -220,7 +220,7 @@ bool TreeSnapshot::takePlain(std::string_view line) {
     for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size(); at += kItemStride) {
         const char* text = line.data() + at;
         const std::uint32_t next = last + 1;
-        const bool inTurn = next < idCount() && std::memcmp(idText(next).data(), text, kIdLength) == 0;
+        const bool inTurn = numbersAs(next, text);
         // An identifier no header names was numbered from an item line, as a plain identifier: the same
         // bytes are one too. A header's bytes may be any.
         if (!(inTurn && idFolders_[next] == kNone) && !isCanonicalUuid(std::string_view(text, kIdLength)))
@@ -256,7 +256,7 @@ void TreeSnapshot::startFolder(std::string_view folder) {
     // tree laid out level by level): the identifier numbered after the last header's is tried before
     // the table, a look at bytes most likely in the cache already.
     std::uint32_t id = lastHeader_ + 1;
-    if (id >= idCount() || std::memcmp(idText(id).data(), folder.data(), kIdWidth) != 0)
+    if (!numbersAs(id, folder.data()))
         id = numberOf(folder, identifierHash(folder));
     lastHeader_ = id;
     // A later header of the same folder starts nothing new.

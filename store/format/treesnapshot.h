@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -89,6 +90,11 @@ private:
     void digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_t* (&ids)[4], std::size_t count) const;
     // The number of text (36 bytes), numbered now if it was not yet; hash is identifierHash(text).
     std::uint32_t numberOf(std::string_view text, std::uint64_t hash);
+    // Whether number is an identifier's and its bytes are the 36 at text: a reader's guess that the
+    // next header or item is the one numbered after the last, checked without the table.
+    bool numbersAs(std::uint32_t number, const char* text) const {
+        return number < idCount() && std::memcmp(idText(number).data(), text, kIdWidth) == 0;
+    }
     void grow();
     // Puts entry (a slot's contents, as below) in the first free slot of the table from its home.
     void place(std::uint64_t entry);
