@@ -24,7 +24,6 @@ struct Step {
     std::size_t id;     // the item's identifier number in the snapshot (TreeSnapshot::idText)
     bool folder;        // its record (ItemRecords::of) is a folder's
     bool again;         // a folder met before, not opened again
-    bool first;         // the first step of this item: no step before named its identifier
 };
 inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -69,8 +68,7 @@ template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& recor
         }
         const std::size_t id = *level.next++;
         std::uint8_t& mark = known[id];
-        const bool first = !(mark & kAsked);
-        if (first) {
+        if (!(mark & kAsked)) {
             const std::optional<RegistryView> record = records.of(id);
             mark = static_cast<std::uint8_t>(mark | kAsked | (record && record->isFolder() ? kFolder : 0));
         }
@@ -78,7 +76,7 @@ template <typename Visit> void walk(const TreeSnapshot& tree, ItemRecords& recor
         const bool open = folder && !(mark & kOpen);
         if (open)
             mark = static_cast<std::uint8_t>(mark | kOpen);
-        if (!visit(Step{stack.size(), level.step, id, folder, folder && !open, first}))
+        if (!visit(Step{stack.size(), level.step, id, folder, folder && !open}))
             return;
         const std::size_t step = steps++;
         if (open)
