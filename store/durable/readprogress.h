@@ -8,8 +8,9 @@
 // unless a program sets one. Every FdReadBuf tells it, after each block it reads, how many bytes of its
 // file it has read and how large the file is (0 when that is not known, as for a pipe), under the
 // phase its reader names; work that reads nothing for long (a check's analysis) reports its own steps.
-// The watcher runs on the working thread and must be quick; reports come at most once a large block
-// of work.
+// The watcher runs on the thread that reads or works, one such thread at a time (a reader of a large
+// tree reads it on threads that take turns), and must be quick; reports come at most once a large
+// block of work.
 namespace readprogress {
 
 // What the work is doing, as the watcher may name it: a verb and what its amounts count (bytes when

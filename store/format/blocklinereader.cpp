@@ -57,6 +57,52 @@ bool BlockLineReader::nextAcrossBlocks() {
     }
 }
 
+bool BlockLineReader::nextChunk(LineChunk& chunk, std::size_t size) {
+    const auto left = static_cast<std::size_t>(end_ - at_);
+    // Room for size bytes and a last block: no line feed ends a block's worth beyond size, when lines
+    // are short, without the memory growing.
+    const std::size_t wanted = std::max(size, left) + blockSize_;
+    if (chunk.capacity < wanted) {
+        chunk.bytes.reset(new char[wanted]);
+        chunk.capacity = wanted;
+    }
+    std::memcpy(chunk.bytes.get(), at_, left);
+    at_ = end_ = block_.get();
+    std::size_t filled = left;
+    for (;;) {
+        if (chunk.capacity - filled < blockSize_) {
+            // One line longer than all the room: the chunk grows to hold it.
+            std::unique_ptr<char[]> larger(new char[chunk.capacity * 2]);
+            std::memcpy(larger.get(), chunk.bytes.get(), filled);
+            chunk.bytes = std::move(larger);
+            chunk.capacity *= 2;
+        }
+        char* read = chunk.bytes.get() + filled;
+        // At most a block at a time, so that what follows the last line feed fits the block.
+        const std::streamsize got = in_.sgetn(read, static_cast<std::streamsize>(blockSize_));
+        if (got <= 0) {
+            chunk.size = filled;
+            if (filled != 0 && chunk.bytes[filled - 1] != '\n')
+                endedWithoutFeed_ = true;
+            return filled != 0;
+        }
+        filled += static_cast<std::size_t>(got);
+        if (filled < size)
+            continue;
+        // The chunk ends at the last line feed of this block that leaves it size bytes at least.
+        const char* from = std::max<const char*>(read, chunk.bytes.get() + size - 1);
+        const void* feed = memrchr(from, '\n', static_cast<std::size_t>(chunk.bytes.get() + filled - from));
+        if (!feed)
+            continue;
+        const char* cut = static_cast<const char*>(feed) + 1;
+        chunk.size = static_cast<std::size_t>(cut - chunk.bytes.get());
+        const auto after = static_cast<std::size_t>(chunk.bytes.get() + filled - cut);
+        std::memcpy(block_.get(), cut, after);
+        end_ = block_.get() + after;
+        return true;
+    }
+}
+
 bool BlockLineReader::skipToLineStartingWith(std::string_view prefix) {
     const char first = prefix.front();
     // next() leaves at_ where a line starts.

@@ -7,6 +7,16 @@
 #include <string>
 #include <string_view>
 
+// Whole lines of a stream in memory of their own, for a reader that looks at them on another thread
+// while the next ones are read (BlockLineReader::nextChunk).
+struct LineChunk {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+
+    std::string_view text() const { return std::string_view(bytes.get(), size); }
+};
+
 // Splits what a stream buffer holds into lines, reading it in large blocks. Each line comes out as a
 // view of the bytes in place, without its line feed (a carriage return before it stays, as do NUL
 // bytes): no line is copied unless it spans the end of a block, and then only into a carry buffer
@@ -56,8 +66,15 @@ public:
     // next() gives that line. False when the input ends first.
     bool skipToLineStartingWith(std::string_view prefix);
 
-    // Whether the input ended without a line feed after the last line that next() gave; false while
-    // lines end with one.
+    // Moves the next lines, whole, into chunk: what is left of the block, then more read straight into
+    // chunk's memory, until a line feed in the last block read leaves size bytes at least before it (or
+    // the input ends). The lines after that feed stay for the next call. False, with chunk empty,
+    // at the end of the input; the last chunk may end without a line feed, as endedWithoutFeed() then
+    // says. Mixed with next(), it carries on where next() stopped.
+    bool nextChunk(LineChunk& chunk, std::size_t size);
+
+    // Whether the input ended without a line feed after the last line that next() or nextChunk() gave;
+    // false while lines end with one.
     bool endedWithoutFeed() const { return endedWithoutFeed_; }
 
 private:

@@ -64,12 +64,18 @@ std::uint32_t CatalogueNumbers::fromIndex(const Numbered& catalogue, std::size_t
     return catalogue.first + catalogue.numberOf[record];
 }
 
-std::uint32_t CatalogueNumbers::find(std::string_view id, Hash hash) const {
+std::uint32_t CatalogueNumbers::findCatalogued(std::string_view id, Hash hash) const {
     for (std::size_t at = 0; at < count_; ++at) {
         std::size_t record = catalogues_[at].records->firstOf(id, hash);
         if (record != RegistryRecords::npos)
             return fromIndex(catalogues_[at], record);
     }
+    return npos;
+}
+
+std::uint32_t CatalogueNumbers::find(std::string_view id, Hash hash) const {
+    if (std::uint32_t number = findCatalogued(id, hash); number != npos)
+        return number;
     std::uint32_t other = others_.find(id, static_cast<std::uint32_t>(hash));
     return other == npos ? npos : static_cast<std::uint32_t>(catalogued_ + other);
 }

@@ -38,6 +38,9 @@ public:
     // The number of id, npos when it was never met.
     std::uint32_t find(std::string_view id) const { return find(id, hashOf(id)); }
     std::uint32_t find(std::string_view id, Hash hash) const;
+    // The number of id when a catalogue holds it, else npos. It reads only the catalogues, which do not
+    // change while the numbers live, so other threads may ask it while one inserts.
+    std::uint32_t findCatalogued(std::string_view id, Hash hash) const;
     // The number of id and whether it is new; a new id is kept as a view when lasting (its bytes stay
     // where they are while the numbers live), else copied.
     std::pair<std::uint32_t, bool> insert(std::string_view id, bool lasting) {

@@ -4,51 +4,263 @@
 #include "itemline.h"
 #include "numberafter.h"
 #include "sectionline.h"
+#include "slotworkers.h"
 
+#include <condition_variable>
 #include <istream>
+#include <mutex>
 #include <string_view>
 
 namespace {
 
-// How many identifiers are gathered before they are numbered together: enough that their misses in
-// the table overlap, few enough that they stay in the cache meanwhile.
+// How many identifiers are gathered before they are numbered together, when one thread does all: enough
+// that their misses in the table overlap, few enough that they stay in the cache meanwhile.
 constexpr std::size_t kNumberedTogether = 512;
 
-// The walk of ItemLineWalk over numbers. The lines of a block are gathered as views first, then
-// numbered together in the order they came: a header is looked up in ids and marked seen by a bit of
-// its number, an item line numbers its items and answers the folders waiting.
+// Below this a tree is read on the caller's thread alone: a phone's menu of a few hundred lines is read
+// before a thread would have started.
+constexpr std::uint64_t kThreadedFrom = std::uint64_t{8} << 20;
+// Threads beside the caller's, which read, cut and look up while the caller numbers and hands the
+// folders out: the caller's share is about what three of them do.
+constexpr std::size_t kMostThreads = 3;
+// Chunks cut ahead of the numbering, for each thread: enough that none waits for the next, few enough
+// that the chunks stay a few mebibytes.
+constexpr std::size_t kChunksAheadPerThread = 2;
+
+// A header (itemLine 0) or an item line that may answer folders, as gathered.
+struct Gathered {
+    std::uint32_t first; // in GatheredLines::ids
+    std::uint32_t count;
+    std::size_t itemLine; // counted from the gatherer's start
+    bool takesItems;
+};
+
+// The identifiers of some lines of the tree as views in place, in line order, with what line each came
+// from; and, once looked up, the numbers of those found (npos for the rest) with their hashes.
+template <typename Hash> struct GatheredLines {
+    std::vector<std::string_view> ids;
+    std::vector<Gathered> marks;
+    std::vector<std::uint32_t> numbers; // by id once looked up, else empty
+    std::vector<Hash> hashes;           // by id once looked up: set for those not found in turn
+    // Of a chunk gathered whole: its line feeds, and its item lines, answering or not.
+    std::uint64_t lineFeeds = 0;
+    std::size_t itemLines = 0;
+
+    void clear() {
+        ids.clear();
+        marks.clear();
+        numbers.clear();
+        hashes.clear();
+        lineFeeds = 0;
+        itemLines = 0;
+    }
+};
+
+// Takes lines as the numbering needs them: the identifier of each header, and the items of each item
+// line that follows a header. An item line with no header since the last one answers no folder, as
+// none waits then, and is not split.
+template <typename Hash> class LineGatherer {
+public:
+    // headerBefore: whether a header may stand since the last item line before the first line taken;
+    // true for a chunk cut on its own, whose first item line is then gathered and answers nothing when
+    // no folder waits.
+    explicit LineGatherer(bool headerBefore) : headerBefore_(headerBefore) {}
+
+    void take(std::string_view line, GatheredLines<Hash>& into) {
+        const sectionline::Kind kind = sectionline::classify(line);
+        if (kind == sectionline::Kind::Header) {
+            addMark(into, static_cast<std::uint32_t>(into.ids.size()), 1, 0, true);
+            into.ids.push_back(sectionline::headerId(line));
+            headerBefore_ = true;
+        } else if (kind == sectionline::Kind::Items) {
+            const std::size_t itemLine = ++itemLines_;
+            if (!headerBefore_)
+                return;
+            headerBefore_ = false;
+            const bool takes = ItemLine::itemsOf(line, split_);
+            addMark(into, static_cast<std::uint32_t>(into.ids.size()),
+                    static_cast<std::uint32_t>(split_.size()), itemLine, takes);
+            into.ids.insert(into.ids.end(), split_.begin(), split_.end());
+        }
+    }
+
+    // Every line of text, whole lines but perhaps the last.
+    void takeAll(std::string_view text, GatheredLines<Hash>& into) {
+        const char* at = text.data();
+        const char* end = at + text.size();
+        while (at != end) {
+            const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+            const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
+            take(std::string_view(at, static_cast<std::size_t>(lineEnd - at)), into);
+            into.lineFeeds += feed ? 1 : 0;
+            at = feed ? lineEnd + 1 : end;
+        }
+        into.itemLines = itemLines_;
+    }
+
+private:
+    // Written in place field by field: a mark made whole on the stack and copied would be read back in
+    // wider pieces than it was written in, which the processor cannot forward from its pending stores,
+    // so each copy waits for them to land.
+    static void addMark(GatheredLines<Hash>& into, std::uint32_t first, std::uint32_t count,
+                        std::size_t itemLine, bool takesItems) {
+        Gathered& mark = into.marks.emplace_back();
+        mark.first = first;
+        mark.count = count;
+        mark.itemLine = itemLine;
+        mark.takesItems = takesItems;
+    }
+
+    bool headerBefore_;
+    std::size_t itemLines_ = 0;           // read so far, answering or not
+    std::vector<std::string_view> split_; // one item line's items
+};
+
+// The reads of the tree, one thread at a time in the order of their turns (0, 1, 2 ...): a thread
+// reads its chunk while the others cut theirs.
+class ReadingTurns {
+public:
+    ReadingTurns(BlockLineReader& lines, std::size_t chunkBytes) : lines_(lines), chunkBytes_(chunkBytes) {}
+
+    // Waits for turn, reads the next chunk into chunk, and passes the turn on. False once the input has
+    // ended.
+    bool read(std::size_t turn, LineChunk& chunk) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        next_.wait(lock, [&] { return turn_ == turn; });
+        const bool read = !ended_ && lines_.nextChunk(chunk, chunkBytes_);
+        ended_ = !read;
+        ++turn_;
+        lock.unlock();
+        next_.notify_all();
+        return read;
+    }
+
+private:
+    BlockLineReader& lines_;
+    std::size_t chunkBytes_;
+    std::mutex mutex_;
+    std::condition_variable next_;
+    std::size_t turn_ = 0;
+    bool ended_ = false;
+};
+
+// What a thread beside the numbering may look up: the catalogues, which do not change while the tree is
+// read. An IdNumbers changes with every identifier new to it, so only the numbering looks into it.
+std::uint32_t catalogued(const CatalogueNumbers& ids, std::uint32_t after, std::string_view id,
+                         CatalogueNumbers::Hash& hash) {
+    const std::uint32_t next = after + 1; // npos + 1 is 0
+    if (next < ids.catalogued() && ids[next] == id)
+        return next;
+    hash = CatalogueNumbers::hashOf(id);
+    return ids.findCatalogued(id, hash);
+}
+
+// Looks up what gathered names in the catalogues, each header and item first as the one numbered right
+// after the header or item before it. Their lookups wait on memory one after the other, but on a thread
+// of their own.
+void lookUpCatalogued(const CatalogueNumbers& ids, GatheredLines<CatalogueNumbers::Hash>& gathered) {
+    gathered.numbers.assign(gathered.ids.size(), CatalogueNumbers::npos);
+    gathered.hashes.resize(gathered.ids.size());
+    std::uint32_t lastHeader = CatalogueNumbers::npos;
+    std::uint32_t lastItem = CatalogueNumbers::npos;
+    for (const Gathered& mark : gathered.marks) {
+        std::uint32_t& last = mark.itemLine == 0 ? lastHeader : lastItem;
+        for (std::uint32_t k = mark.first; k < mark.first + mark.count; ++k) {
+            const std::uint32_t number = catalogued(ids, last, gathered.ids[k], gathered.hashes[k]);
+            if (number != CatalogueNumbers::npos)
+                last = gathered.numbers[k] = number;
+        }
+    }
+}
+
+void lookUpCatalogued(const IdNumbers&, GatheredLines<IdNumbers::Hash>& gathered) {
+    gathered.hashes.resize(gathered.ids.size());
+    for (std::size_t k = 0; k < gathered.ids.size(); ++k)
+        gathered.hashes[k] = IdNumbers::hashOf(gathered.ids[k]);
+}
+
+// The walk of ItemLineWalk over numbers. The lines are gathered as views first, then numbered together
+// in the order they came: a header is looked up in ids and marked seen by a bit of its number, an item
+// line numbers its items and answers the folders waiting.
 template <typename Numbers> class SectionNumberer {
 public:
+    using Lines = GatheredLines<typename Numbers::Hash>;
+
     SectionNumberer(Numbers& ids, const std::function<void(const NumberedSections&)>& each)
         : ids_(ids), each_(each) {}
 
-    // Returns the line feeds read.
+    // Gathers and numbers every line on this thread. Returns the line feeds read.
     std::uint64_t read(BlockLineReader& lines) {
+        LineGatherer<typename Numbers::Hash> gatherer(false);
         std::string_view line;
         std::uint64_t count = 0;
         for (;;) {
             // The views gathered hold until the reader reads another block: they are numbered first.
             if (!lines.nextInBlock(line)) {
-                numberGathered();
+                number(gathered_);
                 if (!lines.next(line))
                     break;
             }
             ++count;
-            take(line);
+            gatherer.take(line, gathered_);
+            if (gathered_.ids.size() >= kNumberedTogether)
+                number(gathered_);
         }
-        numberGathered();
+        number(gathered_);
         handOutUnanswered();
         return lines.endedWithoutFeed() ? count - 1 : count;
     }
 
+    // Reads the lines in chunks on threads beside this one, each chunk read in turn and then gathered
+    // and looked up on its thread while the next ones are read, and numbers them here in turn.
+    std::uint64_t readInChunks(BlockLineReader& lines, const TreeReading& how) {
+        struct Slot {
+            std::size_t turn = 0;
+            bool read = false;
+            LineChunk chunk;
+            Lines gathered;
+        };
+        std::vector<Slot> slots(how.threads * kChunksAheadPerThread + 1);
+        ReadingTurns turns(lines, how.chunkBytes);
+        // Declared after the slots and the turns: it joins its threads before they go.
+        SlotWorkers workers(how.threads, slots.size(), [this, &slots, &turns](std::size_t k) {
+            Slot& slot = slots[k];
+            slot.gathered.clear();
+            slot.read = turns.read(slot.turn, slot.chunk);
+            if (!slot.read)
+                return;
+            LineGatherer<typename Numbers::Hash> gatherer(true);
+            gatherer.takeAll(slot.chunk.text(), slot.gathered);
+            lookUpCatalogued(ids_, slot.gathered);
+        });
+        std::size_t started = 0;
+        std::size_t numbered = 0;
+        bool ended = false;
+        std::uint64_t count = 0;
+        for (;;) {
+            for (; !ended && started - numbered < slots.size(); ++started) {
+                slots[started % slots.size()].turn = started;
+                workers.start(started % slots.size());
+            }
+            if (numbered == started)
+                break;
+            Slot& slot = slots[numbered++ % slots.size()];
+            workers.waitFor(static_cast<std::size_t>(&slot - slots.data()));
+            // The chunks started after the end find it too, and are only waited for.
+            if (!slot.read) {
+                ended = true;
+                continue;
+            }
+            const std::size_t itemLines = slot.gathered.itemLines;
+            count += slot.gathered.lineFeeds;
+            number(slot.gathered);
+            itemLinesBefore_ += itemLines;
+        }
+        handOutUnanswered();
+        return count;
+    }
+
 private:
-    // A header (itemLine 0) or an item line that may answer folders, as gathered.
-    struct Gathered {
-        std::uint32_t first; // in gathered_
-        std::uint32_t count;
-        std::size_t itemLine;
-        bool takesItems;
-    };
     // A folder whose header was read and that no item line answered yet: by its number, or, when it was
     // new to ids and other folders waited before it, by its place in pending_ (it is numbered when it
     // is handed out, after the items of those before it).
@@ -57,16 +269,7 @@ private:
         std::uint32_t pending;
     };
 
-    // Marks, waiting folders and sections are written in place field by field: one made whole on the
-    // stack and copied would be read back in wider pieces than it was written in, which the processor
-    // cannot forward from its pending stores, so each copy waits for them to land.
-    void addMark(std::uint32_t first, std::uint32_t count, std::size_t itemLine, bool takesItems) {
-        Gathered& mark = marks_.emplace_back();
-        mark.first = first;
-        mark.count = count;
-        mark.itemLine = itemLine;
-        mark.takesItems = takesItems;
-    }
+    // Waiting folders and sections are written in place field by field, as the marks are.
     void addWaiting(std::uint32_t number, std::uint32_t pending) {
         Waiting& folder = waiting_.emplace_back();
         folder.number = number;
@@ -82,64 +285,51 @@ private:
         section.takesItems = takesItems;
     }
 
-    void take(std::string_view line) {
-        const sectionline::Kind kind = sectionline::classify(line);
-        if (kind == sectionline::Kind::Header) {
-            addMark(static_cast<std::uint32_t>(gathered_.size()), 1, 0, true);
-            gathered_.push_back(sectionline::headerId(line));
-            headerSinceItems_ = true;
-        } else if (kind == sectionline::Kind::Items) {
-            ++itemLines_;
-            // Without a header since the last item line no folder waits: the line answers nothing.
-            if (!headerSinceItems_)
-                return;
-            headerSinceItems_ = false;
-            const bool takes = ItemLine::itemsOf(line, split_);
-            addMark(static_cast<std::uint32_t>(gathered_.size()), static_cast<std::uint32_t>(split_.size()),
-                    itemLines_, takes);
-            gathered_.insert(gathered_.end(), split_.begin(), split_.end());
-        }
-        if (gathered_.size() >= kNumberedTogether)
-            numberGathered();
-    }
-
-    void numberGathered() {
-        if (marks_.empty())
+    // Numbers what was gathered, hands out the folders it answers, and clears it.
+    void number(Lines& gathered) {
+        if (gathered.marks.empty()) {
+            gathered.clear();
             return;
-        numberInTurn();
-        // Only the identifiers not found in turn are hashed, and their lookups fetched together.
-        hashes_.resize(gathered_.size());
+        }
+        const bool lookedUp = !gathered.hashes.empty();
+        numberInTurn(gathered);
+        // Only the identifiers not found so far are hashed, and their lookups fetched together.
+        if (!lookedUp)
+            gathered.hashes.resize(gathered.ids.size());
         fetched_.clear();
-        for (std::size_t k = 0; k < gathered_.size(); ++k) {
-            if (numbers_[k] != Numbers::npos)
+        for (std::size_t k = 0; k < gathered.ids.size(); ++k) {
+            if (gathered.numbers[k] != Numbers::npos)
                 continue;
-            hashes_[k] = Numbers::hashOf(gathered_[k]);
-            fetched_.push_back(hashes_[k]);
+            if (!lookedUp)
+                gathered.hashes[k] = Numbers::hashOf(gathered.ids[k]);
+            fetched_.push_back(gathered.hashes[k]);
         }
         ids_.roomFor(fetched_.size());
         ids_.prefetch(fetched_.data(), fetched_.size());
-        for (const Gathered& mark : marks_) {
+        for (const Gathered& mark : gathered.marks) {
             if (mark.itemLine == 0)
-                header(mark.first);
+                header(gathered, mark.first);
             else
-                answer(mark);
+                answer(gathered, mark);
         }
-        marks_.clear();
-        gathered_.clear();
+        gathered.clear();
         handOut();
     }
 
-    // Sets numbers_[k] for each identifier gathered that ids numbers right after the one before of its
-    // kind (header or item), npos for the rest. Only identifiers numbered before this gathering are
-    // found so: the table does not change meanwhile.
-    void numberInTurn() {
-        numbers_.assign(gathered_.size(), Numbers::npos);
-        for (const Gathered& mark : marks_) {
+    // Sets numbers[k] for each identifier gathered and not found yet that ids numbers right after the
+    // one before of its kind (header or item), and keeps npos for the rest. Only identifiers numbered
+    // before this gathering are found so: the table does not change meanwhile.
+    void numberInTurn(Lines& gathered) {
+        if (gathered.numbers.empty())
+            gathered.numbers.assign(gathered.ids.size(), Numbers::npos);
+        for (const Gathered& mark : gathered.marks) {
             std::uint32_t& last = mark.itemLine == 0 ? lastHeader_ : lastItem_;
             for (std::uint32_t k = mark.first; k < mark.first + mark.count; ++k) {
-                const std::uint32_t number = numberAfterIfSame(ids_, last, gathered_[k]);
+                std::uint32_t& number = gathered.numbers[k];
+                if (number == Numbers::npos)
+                    number = numberAfterIfSame(ids_, last, gathered.ids[k]);
                 if (number != Numbers::npos)
-                    last = numbers_[k] = number;
+                    last = number;
             }
         }
     }
@@ -147,9 +337,10 @@ private:
     // A folder's first header starts it waiting; a later one does nothing. A folder new to ids takes
     // its number now only when none waits before it: nothing is numbered before its section is handed
     // out then, so it gets the number it would get there.
-    void header(std::uint32_t k) {
-        const std::string_view id = gathered_[k];
-        std::uint32_t number = numbers_[k] != Numbers::npos ? numbers_[k] : ids_.find(id, hashes_[k]);
+    void header(const Lines& gathered, std::uint32_t k) {
+        const std::string_view id = gathered.ids[k];
+        std::uint32_t number =
+            gathered.numbers[k] != Numbers::npos ? gathered.numbers[k] : ids_.find(id, gathered.hashes[k]);
         if (number != Numbers::npos)
             lastHeader_ = number;
         if (number == IdNumbers::npos && !waiting_.empty()) {
@@ -159,26 +350,28 @@ private:
             return;
         }
         if (number == IdNumbers::npos)
-            lastHeader_ = number = ids_.insert(id, hashes_[k], false).first;
+            lastHeader_ = number = ids_.insert(id, gathered.hashes[k], false).first;
         else if (wasSeen(number))
             return;
         markSeen(number);
         addWaiting(number, IdNumbers::npos);
     }
 
-    void answer(const Gathered& mark) {
+    void answer(const Lines& gathered, const Gathered& mark) {
         if (waiting_.empty())
             return;
         // The first folder waiting is numbered already, as it waited behind none.
         const auto begin = static_cast<std::uint32_t>(out_.items.size());
         for (std::uint32_t k = mark.first; k < mark.first + mark.count; ++k) {
-            lastItem_ = numbers_[k] != Numbers::npos ? numbers_[k]
-                                                     : ids_.insert(gathered_[k], hashes_[k], false).first;
+            lastItem_ = gathered.numbers[k] != Numbers::npos
+                            ? gathered.numbers[k]
+                            : ids_.insert(gathered.ids[k], gathered.hashes[k], false).first;
             out_.items.push_back(lastItem_);
         }
         const auto end = static_cast<std::uint32_t>(out_.items.size());
+        const std::size_t itemLine = itemLinesBefore_ + mark.itemLine;
         for (const Waiting& folder : waiting_)
-            addSection(numberOf(folder), begin, end, mark.itemLine, mark.takesItems);
+            addSection(numberOf(folder), begin, end, itemLine, mark.takesItems);
         stopWaiting();
     }
 
@@ -221,43 +414,61 @@ private:
 
     Numbers& ids_;
     const std::function<void(const NumberedSections&)>& each_;
-    std::vector<std::string_view> gathered_;      // the identifiers of the lines gathered, in line order
-    std::vector<std::uint32_t> numbers_;          // and their numbers when found in turn, else npos
-    std::vector<typename Numbers::Hash> hashes_;  // the hashes of the others
-    std::vector<typename Numbers::Hash> fetched_; // the same, one after the other
+    Lines gathered_;                              // when this thread gathers
+    std::vector<typename Numbers::Hash> fetched_; // the hashes of those not found, one after the other
     // The numbers of the last header and the last item numbered, after which the next are looked for.
     std::uint32_t lastHeader_ = Numbers::npos;
     std::uint32_t lastItem_ = Numbers::npos;
-    std::vector<Gathered> marks_;
-    std::vector<std::string_view> split_; // one item line's items
-    bool headerSinceItems_ = false;
-    std::size_t itemLines_ = 0;
-    std::vector<bool> seen_; // by number: whether its header was read
+    std::size_t itemLinesBefore_ = 0; // in the chunks numbered before the one being numbered
+    std::vector<bool> seen_;          // by number: whether its header was read
     std::vector<Waiting> waiting_;
     IdNumbers pending_; // the waiting folders not numbered yet, copied
     NumberedSections out_;
 };
 
+template <typename Numbers>
+std::uint64_t readSections(BlockLineReader& lines, Numbers& ids,
+                           const std::function<void(const NumberedSections&)>& each, const TreeReading& how) {
+    SectionNumberer<Numbers> numberer(ids, each);
+    return how.threads == 0 ? numberer.read(lines) : numberer.readInChunks(lines, how);
+}
+
+template <typename Numbers>
+std::uint64_t readSections(std::istream& in, Numbers& ids,
+                           const std::function<void(const NumberedSections&)>& each) {
+    const std::streamsize left = in.rdbuf()->in_avail();
+    BlockLineReader lines(*in.rdbuf());
+    return readSections(lines, ids, each,
+                        TreeReading::forSize(left > 0 ? static_cast<std::uint64_t>(left) : 0));
+}
+
 } // namespace
 
+TreeReading TreeReading::forSize(std::uint64_t bytes) {
+    TreeReading how;
+    if (bytes >= kThreadedFrom)
+        how.threads = SlotWorkers::spareThreads(kMostThreads);
+    return how;
+}
+
 std::uint64_t readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
-                                   const std::function<void(const NumberedSections&)>& each) {
-    return SectionNumberer<IdNumbers>(ids, each).read(lines);
+                                   const std::function<void(const NumberedSections&)>& each,
+                                   const TreeReading& how) {
+    return readSections(lines, ids, each, how);
 }
 
 std::uint64_t readNumberedSections(BlockLineReader& lines, CatalogueNumbers& ids,
-                                   const std::function<void(const NumberedSections&)>& each) {
-    return SectionNumberer<CatalogueNumbers>(ids, each).read(lines);
+                                   const std::function<void(const NumberedSections&)>& each,
+                                   const TreeReading& how) {
+    return readSections(lines, ids, each, how);
 }
 
 std::uint64_t readNumberedSections(std::istream& in, IdNumbers& ids,
                                    const std::function<void(const NumberedSections&)>& each) {
-    BlockLineReader lines(*in.rdbuf());
-    return readNumberedSections(lines, ids, each);
+    return readSections(in, ids, each);
 }
 
 std::uint64_t readNumberedSections(std::istream& in, CatalogueNumbers& ids,
                                    const std::function<void(const NumberedSections&)>& each) {
-    BlockLineReader lines(*in.rdbuf());
-    return readNumberedSections(lines, ids, each);
+    return readSections(in, ids, each);
 }

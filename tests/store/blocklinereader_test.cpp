@@ -31,6 +31,34 @@ std::vector<std::string> blockLines(const std::string& bytes, std::size_t blockS
     return blockLines(in, blockSize);
 }
 
+// The lines of the chunks the reader moves out, about chunkSize bytes each, after the first lines
+// taken one by one with next(); every chunk but the last must end with a line feed, and every one but
+// the last hold at least chunkSize bytes. unterminated is set to what the reader says at the end.
+std::vector<std::string> chunkedLines(const std::string& bytes, std::size_t blockSize, std::size_t chunkSize,
+                                      std::size_t first, bool& unterminated) {
+    std::stringbuf in(bytes);
+    BlockLineReader reader(in, blockSize);
+    std::vector<std::string> lines;
+    std::string_view line;
+    for (std::size_t k = 0; k < first && reader.next(line); ++k)
+        lines.emplace_back(line);
+    std::vector<std::string> chunks;
+    for (LineChunk chunk; reader.nextChunk(chunk, chunkSize);)
+        chunks.emplace_back(chunk.text());
+    for (std::size_t k = 0; k < chunks.size(); ++k) {
+        const bool last = k + 1 == chunks.size();
+        EXPECT_FALSE(chunks[k].empty());
+        if (!last) {
+            EXPECT_EQ(chunks[k].back(), '\n') << "chunk " << k;
+            EXPECT_GE(chunks[k].size(), chunkSize) << "chunk " << k;
+        }
+        std::vector<std::string> inChunk = menumodel::lines(chunks[k]);
+        lines.insert(lines.end(), inChunk.begin(), inChunk.end());
+    }
+    unterminated = reader.endedWithoutFeed();
+    return lines;
+}
+
 // Whether the reader says, once every line is read, that the last had no line feed.
 bool endsWithoutFeed(const std::string& bytes, std::size_t blockSize) {
     std::stringbuf in(bytes);
@@ -96,6 +124,20 @@ TEST_P(BlockLines, AreTheLinesALineByLineReaderGivesAtEveryBlockBoundary) {
         EXPECT_EQ(blockLines(bytes, size), expected) << "blocks of " << size;
         EXPECT_EQ(endsWithoutFeed(bytes, size), unterminated) << "blocks of " << size;
         expectEveryFolderFound(bytes, size);
+    }
+    // Chunks of whole lines, from the start or after a few lines, cut at block ends and inside blocks.
+    for (std::size_t blockSize :
+         {std::size_t{1}, std::size_t{7}, std::size_t{64}, BlockLineReader::kBlockSize}) {
+        for (std::size_t chunkSize :
+             {std::size_t{1}, std::size_t{10}, std::size_t{100}, std::size_t{1} << 20}) {
+            for (std::size_t first : {0u, 2u}) {
+                SCOPED_TRACE("blocks of " + std::to_string(blockSize) + ", chunks of " +
+                             std::to_string(chunkSize) + ", after " + std::to_string(first) + " lines");
+                bool endedWithoutFeed = false;
+                EXPECT_EQ(chunkedLines(bytes, blockSize, chunkSize, first, endedWithoutFeed), expected);
+                EXPECT_EQ(endedWithoutFeed, unterminated);
+            }
+        }
     }
 }
 

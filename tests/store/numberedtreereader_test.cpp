@@ -5,26 +5,54 @@
 #include "randommenu.h"
 #include "storetest.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
 namespace {
 
-// What readNumberedSections gave, reading in blocks of blockSize, with the numbers spelled out again
-// through ids.
-std::vector<TreeSection> numberedSections(const std::string& tree, IdNumbers& ids, std::size_t blockSize) {
+// What readNumberedSections gave, reading in blocks of blockSize as how says, with the numbers spelled
+// out again through ids; lineFeeds is set to what it returned.
+template <typename Numbers>
+std::vector<TreeSection> numberedSections(const std::string& tree, Numbers& ids, std::size_t blockSize,
+                                          const TreeReading& how, std::uint64_t& lineFeeds) {
     std::vector<TreeSection> sections;
     std::stringbuf in(tree);
     BlockLineReader lines(in, blockSize);
-    readNumberedSections(lines, ids, [&](const NumberedSections& batch) {
-        for (const NumberedSection& s : batch.sections) {
-            TreeSection section{std::string(ids[s.folder]), {}, s.hasItemLine(), s.itemLine, s.takesItems};
-            for (std::uint32_t k = s.itemsBegin; k < s.itemsEnd; ++k)
-                section.items.emplace_back(ids[batch.items[k]]);
-            sections.push_back(section);
-        }
-    });
+    lineFeeds = readNumberedSections(
+        lines, ids,
+        [&](const NumberedSections& batch) {
+            for (const NumberedSection& s : batch.sections) {
+                TreeSection section{
+                    std::string(ids[s.folder]), {}, s.hasItemLine(), s.itemLine, s.takesItems};
+                for (std::uint32_t k = s.itemsBegin; k < s.itemsEnd; ++k)
+                    section.items.emplace_back(ids[batch.items[k]]);
+                sections.push_back(section);
+            }
+        },
+        how);
     return sections;
+}
+
+// The ways of reading a tree that must give the same: on this thread alone, in blocks large and small,
+// and in chunks cut on one thread and on three, the chunks as small as a byte (a line each) or a few
+// lines.
+struct Reading {
+    std::size_t blockSize;
+    TreeReading how;
+};
+const Reading readings[] = {
+    {BlockLineReader::kBlockSize, {}},
+    {7, {}},
+    {BlockLineReader::kBlockSize, {1, 1}},
+    {7, {3, 1}},
+    {16, {3, 90}},
+    {BlockLineReader::kBlockSize, {3, 1 << 20}},
+};
+
+std::string describeReading(const Reading& reading) {
+    return "blocks of " + std::to_string(reading.blockSize) + ", " + std::to_string(reading.how.threads) +
+           " threads, chunks of " + std::to_string(reading.how.chunkBytes);
 }
 
 // The numbers the sections give when each folder's identifier and then its items go into ids in
@@ -55,7 +83,7 @@ std::string describe(const std::vector<TreeSection>& sections) {
 
 // The numbered reader against readTreeSections on tree: the same folders with the same items, and
 // every identifier numbered as inserting them section by section numbers it, starting from a table
-// that knows known already; read in large blocks, and in blocks small enough to end inside lines.
+// that knows known already; read in every way, and the line feeds counted alike.
 void expectReadAlike(const std::string& tree, const std::vector<std::string>& known = {}) {
     std::istringstream in(tree);
     const std::vector<TreeSection> expected = readTreeSections(in);
@@ -63,16 +91,20 @@ void expectReadAlike(const std::string& tree, const std::vector<std::string>& kn
     for (const std::string& id : known)
         inTurn.insert(id, false);
     const std::vector<std::string> numbers = numberedInTurn(expected, inTurn);
-    for (std::size_t blockSize : {BlockLineReader::kBlockSize, std::size_t{7}}) {
+    const auto feeds = static_cast<std::uint64_t>(std::count(tree.begin(), tree.end(), '\n'));
+    for (const Reading& reading : readings) {
         IdNumbers numbered;
         for (const std::string& id : known)
             numbered.insert(id, false);
-        const std::vector<TreeSection> sections = numberedSections(tree, numbered, blockSize);
-        ASSERT_EQ(describe(sections), describe(expected)) << blockSize << "\n" << tree;
+        std::uint64_t lineFeeds = 0;
+        const std::vector<TreeSection> sections =
+            numberedSections(tree, numbered, reading.blockSize, reading.how, lineFeeds);
+        ASSERT_EQ(describe(sections), describe(expected)) << describeReading(reading) << "\n" << tree;
         std::vector<std::string> all;
         for (std::uint32_t k = 0; k < numbered.size(); ++k)
             all.emplace_back(numbered[k]);
-        EXPECT_EQ(all, numbers) << blockSize << "\n" << tree;
+        EXPECT_EQ(all, numbers) << describeReading(reading) << "\n" << tree;
+        EXPECT_EQ(lineFeeds, feeds) << describeReading(reading) << "\n" << tree;
     }
 }
 
@@ -135,6 +167,31 @@ TEST(NumberedTreeReader, ReadsRandomTreesAsTheSectionReader) {
 }
 
 class NumberedGraph : public StoreTest {};
+
+// With the numbers of the whole menu, where the threads beside the numbering look identifiers up in
+// the catalogues, every way of reading gives the same folders and numbers: the catalogued ones found
+// so, and the others numbered in the order they come.
+TEST_F(NumberedGraph, CataloguedNumbersAreTheSameInEveryWayOfReading) {
+    std::mt19937 random(11);
+    auto pick = [&random](unsigned bound) { return static_cast<unsigned>(random() % bound); };
+    for (int round = 0; round < 100; ++round) {
+        const randommenu::Menu menu = randommenu::make(pick);
+        root.write(kSysRegistryPath, menu.sysRegistry);
+        auto store = openStore();
+        std::string first;
+        for (const Reading& reading : readings) {
+            CatalogueNumbers numbers(store->catalogues());
+            std::uint64_t lineFeeds = 0;
+            std::string read =
+                describe(numberedSections(menu.tree, numbers, reading.blockSize, reading.how, lineFeeds));
+            for (std::uint32_t k = 0; k < numbers.size(); ++k)
+                read += std::string(numbers[k]) + "\n";
+            if (first.empty())
+                first = read;
+            ASSERT_EQ(read, first) << describeReading(reading) << "\n" << menu.tree;
+        }
+    }
+}
 
 // The check's graph read from the file is the graph made from the sections one by one: the same nodes
 // in the same order, named the same, and the same sections.
