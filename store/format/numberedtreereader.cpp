@@ -4,11 +4,8 @@
 #include "itemline.h"
 #include "numberafter.h"
 #include "sectionline.h"
-#include "slotworkers.h"
 
-#include <condition_variable>
 #include <istream>
-#include <mutex>
 #include <string_view>
 
 namespace {
@@ -16,16 +13,6 @@ namespace {
 // How many identifiers are gathered before they are numbered together, when one thread does all: enough
 // that their misses in the table overlap, few enough that they stay in the cache meanwhile.
 constexpr std::size_t kNumberedTogether = 512;
-
-// Below this a tree is read on the caller's thread alone: a phone's menu of a few hundred lines is read
-// before a thread would have started.
-constexpr std::uint64_t kThreadedFrom = std::uint64_t{8} << 20;
-// Threads beside the caller's, which read, cut and look up while the caller numbers and hands the
-// folders out: the caller's share is about what three of them do.
-constexpr std::size_t kMostThreads = 3;
-// Chunks cut ahead of the numbering, for each thread: enough that none waits for the next, few enough
-// that the chunks stay a few mebibytes.
-constexpr std::size_t kChunksAheadPerThread = 2;
 
 // A header (itemLine 0) or an item line that may answer folders, as gathered.
 struct Gathered {
@@ -116,34 +103,6 @@ private:
     std::vector<std::string_view> split_; // one item line's items
 };
 
-// The reads of the tree, one thread at a time in the order of their turns (0, 1, 2 ...): a thread
-// reads its chunk while the others cut theirs.
-class ReadingTurns {
-public:
-    ReadingTurns(BlockLineReader& lines, std::size_t chunkBytes) : lines_(lines), chunkBytes_(chunkBytes) {}
-
-    // Waits for turn, reads the next chunk into chunk, and passes the turn on. False once the input has
-    // ended.
-    bool read(std::size_t turn, LineChunk& chunk) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        next_.wait(lock, [&] { return turn_ == turn; });
-        const bool read = !ended_ && lines_.nextChunk(chunk, chunkBytes_);
-        ended_ = !read;
-        ++turn_;
-        lock.unlock();
-        next_.notify_all();
-        return read;
-    }
-
-private:
-    BlockLineReader& lines_;
-    std::size_t chunkBytes_;
-    std::mutex mutex_;
-    std::condition_variable next_;
-    std::size_t turn_ = 0;
-    bool ended_ = false;
-};
-
 // What a thread beside the numbering may look up: the catalogues, which do not change while the tree is
 // read. An IdNumbers changes with every identifier new to it, so only the numbering looks into it.
 std::uint32_t catalogued(const CatalogueNumbers& ids, std::uint32_t after, std::string_view id,
@@ -211,51 +170,24 @@ public:
         return lines.endedWithoutFeed() ? count - 1 : count;
     }
 
-    // Reads the lines in chunks on threads beside this one, each chunk read in turn and then gathered
-    // and looked up on its thread while the next ones are read, and numbers them here in turn.
-    std::uint64_t readInChunks(BlockLineReader& lines, const TreeReading& how) {
-        struct Slot {
-            std::size_t turn = 0;
-            bool read = false;
-            LineChunk chunk;
-            Lines gathered;
-        };
-        std::vector<Slot> slots(how.threads * kChunksAheadPerThread + 1);
-        ReadingTurns turns(lines, how.chunkBytes);
-        // Declared after the slots and the turns: it joins its threads before they go.
-        SlotWorkers workers(how.threads, slots.size(), [this, &slots, &turns](std::size_t k) {
-            Slot& slot = slots[k];
-            slot.gathered.clear();
-            slot.read = turns.read(slot.turn, slot.chunk);
-            if (!slot.read)
-                return;
-            LineGatherer<typename Numbers::Hash> gatherer(true);
-            gatherer.takeAll(slot.chunk.text(), slot.gathered);
-            lookUpCatalogued(ids_, slot.gathered);
-        });
-        std::size_t started = 0;
-        std::size_t numbered = 0;
-        bool ended = false;
+    // Reads the lines in chunks, each read, gathered and looked up on a thread beside this one while
+    // the next ones are, and numbers them here in turn.
+    std::uint64_t readInChunks(BlockLineReader& lines, const ChunkedReading& how) {
         std::uint64_t count = 0;
-        for (;;) {
-            for (; !ended && started - numbered < slots.size(); ++started) {
-                slots[started % slots.size()].turn = started;
-                workers.start(started % slots.size());
-            }
-            if (numbered == started)
-                break;
-            Slot& slot = slots[numbered++ % slots.size()];
-            workers.waitFor(static_cast<std::size_t>(&slot - slots.data()));
-            // The chunks started after the end find it too, and are only waited for.
-            if (!slot.read) {
-                ended = true;
-                continue;
-            }
-            const std::size_t itemLines = slot.gathered.itemLines;
-            count += slot.gathered.lineFeeds;
-            number(slot.gathered);
-            itemLinesBefore_ += itemLines;
-        }
+        ::readInChunks<Lines>(
+            lines, how,
+            [this](std::string_view text, Lines& gathered) {
+                gathered.clear();
+                LineGatherer<typename Numbers::Hash> gatherer(true);
+                gatherer.takeAll(text, gathered);
+                lookUpCatalogued(ids_, gathered);
+            },
+            [this, &count](Lines& gathered) {
+                const std::size_t itemLines = gathered.itemLines;
+                count += gathered.lineFeeds;
+                number(gathered);
+                itemLinesBefore_ += itemLines;
+            });
         handOutUnanswered();
         return count;
     }
@@ -428,7 +360,8 @@ private:
 
 template <typename Numbers>
 std::uint64_t readSections(BlockLineReader& lines, Numbers& ids,
-                           const std::function<void(const NumberedSections&)>& each, const TreeReading& how) {
+                           const std::function<void(const NumberedSections&)>& each,
+                           const ChunkedReading& how) {
     SectionNumberer<Numbers> numberer(ids, each);
     return how.threads == 0 ? numberer.read(lines) : numberer.readInChunks(lines, how);
 }
@@ -439,27 +372,20 @@ std::uint64_t readSections(std::istream& in, Numbers& ids,
     const std::streamsize left = in.rdbuf()->in_avail();
     BlockLineReader lines(*in.rdbuf());
     return readSections(lines, ids, each,
-                        TreeReading::forSize(left > 0 ? static_cast<std::uint64_t>(left) : 0));
+                        ChunkedReading::forSize(left > 0 ? static_cast<std::uint64_t>(left) : 0));
 }
 
 } // namespace
 
-TreeReading TreeReading::forSize(std::uint64_t bytes) {
-    TreeReading how;
-    if (bytes >= kThreadedFrom)
-        how.threads = SlotWorkers::spareThreads(kMostThreads);
-    return how;
-}
-
 std::uint64_t readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
                                    const std::function<void(const NumberedSections&)>& each,
-                                   const TreeReading& how) {
+                                   const ChunkedReading& how) {
     return readSections(lines, ids, each, how);
 }
 
 std::uint64_t readNumberedSections(BlockLineReader& lines, CatalogueNumbers& ids,
                                    const std::function<void(const NumberedSections&)>& each,
-                                   const TreeReading& how) {
+                                   const ChunkedReading& how) {
     return readSections(lines, ids, each, how);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cataloguenumbers.h"
+#include "chunkedlines.h"
 #include "idnumbers.h"
 
 #include <cstddef>
@@ -52,22 +53,14 @@ std::uint64_t readNumberedSections(std::istream& in, CatalogueNumbers& ids,
 
 class BlockLineReader;
 
-// How the tree is read. On threads beside the caller's, each chunk of about chunkBytes is cut into
-// lines and its identifiers hashed and looked up in the catalogues, a few chunks ahead of the caller,
-// which numbers the chunks in turn and hands their folders out; with no threads the caller does all
-// of it, a few hundred identifiers at a time. The folders and numbers are the same either way.
-struct TreeReading {
-    std::size_t threads = 0;
-    std::size_t chunkBytes = std::size_t{1} << 20;
-    // For a tree of bytes bytes (0 when unknown) on this machine: threads only when the tree is large
-    // enough for them to pay, and the machine has the cores.
-    static TreeReading forSize(std::uint64_t bytes);
-};
-
-// The same over lines, read to their end.
+// The same over lines, read to their end, as how says. On threads, each chunk is cut into lines and its
+// identifiers hashed and looked up in the catalogues there, a few chunks ahead of the caller, which
+// numbers the chunks in turn and hands their folders out; with none the caller does all of it, a few
+// hundred identifiers at a time. The folders and numbers are the same either way. The reads from an
+// istream above take threads for a large tree (ChunkedReading::forSize).
 std::uint64_t readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
                                    const std::function<void(const NumberedSections&)>& each,
-                                   const TreeReading& how = {});
+                                   const ChunkedReading& how = {});
 std::uint64_t readNumberedSections(BlockLineReader& lines, CatalogueNumbers& ids,
                                    const std::function<void(const NumberedSections&)>& each,
-                                   const TreeReading& how = {});
+                                   const ChunkedReading& how = {});

@@ -1,10 +1,11 @@
 #include "treesnapshot.h"
 
 #include "blocklinereader.h"
+#include "chunkedlines.h"
 #include "identifier.h"
 #include "identifierhash.h"
-#include "itemline.h"
 #include "sectionline.h"
+#include "snapshotcut.h"
 
 #include <algorithm>
 #include <array>
@@ -22,45 +23,11 @@ void prefetch(const void* at) {
 #endif
 }
 
-// The digest of a line: FNV-1a, 64 bits, over its bytes.
-constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
-constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
-
-std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
-    for (char byte : bytes)
-        hash = (hash ^ static_cast<unsigned char>(byte)) * kFnvPrime;
-    return hash;
-}
-
-// Whether text has the shape of an item line in the store's own form or its prefix alone: after the
-// prefix, a piece of an identifier's length every kItemStride bytes, a separator between two and none
-// after the last. The pieces are not looked at.
-bool hasOwnShape(std::string_view text) {
-    using namespace sectionline;
-    if (!startsWith(text, kItemsPrefix))
-        return false;
-    const std::string_view body = text.substr(kItemsPrefix.size());
-    return body.empty() || hasOwnItemsShape(body);
-}
-
-// Whether text is an item line in the store's own form or its prefix alone: of that shape, with a
-// plain identifier for each piece.
-bool isOwnForm(std::string_view text) {
-    using namespace sectionline;
-    if (!hasOwnShape(text))
-        return false;
-    for (std::size_t at = kItemsPrefix.size(); at < text.size(); at += kItemStride) {
-        if (!isCanonicalUuid(text.substr(at, kIdLength)))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool TreeSnapshot::plainPieces(std::string_view text, std::vector<std::string_view>& ids) {
     ids.clear();
-    if (!isOwnForm(text))
+    if (!isOwnItemForm(text))
         return false;
     for (std::size_t at = sectionline::kItemsPrefix.size(); at < text.size(); at += sectionline::kItemStride)
         ids.push_back(text.substr(at, sectionline::kIdLength));
@@ -72,30 +39,35 @@ void TreeSnapshot::read(std::istream& in) {
     table_.assign(kFirstTableSize, kEmpty);
     tableBits_ = kFirstTableBits;
     capacity_ = kFirstTableSize / 2;
-    if (std::streamsize left = in.rdbuf()->in_avail(); left > 0)
+    const std::streamsize left = in.rdbuf()->in_avail();
+    if (left > 0)
         reserveFor(static_cast<std::size_t>(left));
     BlockLineReader reader(*in.rdbuf());
-    std::string_view line;
-    while (reader.next(line)) {
-        sectionline::Kind kind = sectionline::classify(line);
-        if (kind == sectionline::Kind::Header) {
-            startFolder(sectionline::headerId(line));
+    // What needs no table (cutting the lines, checking their form, hashing, the digests) is done
+    // chunk by chunk, on threads of its own for a large tree; the numbering follows here in turn.
+    readInChunks<SnapshotCut>(reader,
+                              ChunkedReading::forSize(left > 0 ? static_cast<std::uint64_t>(left) : 0),
+                              cutSnapshotLines, [this](const SnapshotCut& cut) { take(cut); });
+}
+
+void TreeSnapshot::take(const SnapshotCut& cut) {
+    for (std::size_t k = 0; k < cut.lines.size(); ++k) {
+        const SnapshotCut::Line& line = cut.lines[k];
+        if (line.header) {
+            startFolder(cut.ids[line.first], cut.hashes[line.first]);
             continue;
         }
-        if (kind != sectionline::Kind::Items)
-            continue;
         ++itemLineCount_;
         if (waitingFrom_ == folderLines_.size())
             continue;
         // The item line answers every folder waiting, as ItemLineWalk gives it to them.
-        auto k = static_cast<std::uint32_t>(lineCount());
+        auto number = static_cast<std::uint32_t>(lineCount());
         for (std::size_t f = waitingFrom_; f < folderLines_.size(); ++f)
-            folderLines_[f] = k;
+            folderLines_[f] = number;
         readersStart_.push_back(static_cast<std::uint32_t>(waitingFrom_));
         waitingFrom_ = folderLines_.size();
-        takeLine(line);
+        takeLine(cut, k);
     }
-    digestPlainLines();
 }
 
 void TreeSnapshot::reserveFor(std::size_t bytes) {
@@ -112,152 +84,48 @@ void TreeSnapshot::reserveFor(std::size_t bytes) {
     idFolders_.reserve(folders + ids);
 }
 
-void TreeSnapshot::takeLine(std::string_view line) {
-    auto k = static_cast<std::uint32_t>(lineCount());
-    if (takePlain(line)) {
-        // Taken with the others once the whole tree is read (digestPlainLines).
-        digests_.push_back(0);
+void TreeSnapshot::takeLine(const SnapshotCut& cut, std::size_t k) {
+    const SnapshotCut::Line& line = cut.lines[k];
+    const std::uint32_t first = line.first;
+    const std::uint32_t count = cut.end(k) - first;
+    digests_.push_back(line.digest);
+    if (line.plain) {
+        numberPlain(cut.ids.data() + first, cut.hashes.data() + first, count);
     } else {
-        digests_.push_back(fnv1a(kFnvStart, line));
-        spelled_.push_back(k);
-        spelledText_.push_back(kept_.keep(line));
-        ItemLine::itemsOf(line, pieces_);
-        for (std::string_view piece : pieces_) {
-            if (isCanonicalUuid(piece))
-                ids_.push_back(numberOf(piece, identifierHash(piece)));
-        }
+        spelled_.push_back(static_cast<std::uint32_t>(lineCount()));
+        spelledText_.push_back(kept_.keep(line.text));
+        for (std::uint32_t at = first; at < first + count; ++at)
+            ids_.push_back(numberOf(cut.ids[at], cut.hashes[at]));
     }
     lineStarts_.push_back(static_cast<std::uint32_t>(ids_.size()));
 }
 
-void TreeSnapshot::digestPlainLines() {
-    // A line's hash is one chain of multiplies, byte after byte; the lines' chains are taken four side
-    // by side, so that each waits on its own multiply while the others' go on. A line in the store's
-    // own form is the prefix, then its identifiers with a separator before each but the first.
-    constexpr std::size_t kLanes = 4;
-    const std::uint64_t afterPrefix = fnv1a(kFnvStart, sectionline::kItemsPrefix);
-    std::vector<std::uint32_t> lanes;
-    auto finish = [&](std::size_t k, std::uint64_t hash, const std::uint32_t* id) {
-        for (; id != idsEnd(k); ++id) {
-            if (id != idsBegin(k))
-                hash = (hash ^ static_cast<unsigned char>(sectionline::kSeparator)) * kFnvPrime;
-            hash = fnv1a(hash, idText(*id));
-        }
-        digests_[k] = hash;
-    };
-    auto digestLanes = [&] {
-        std::uint64_t hash[kLanes];
-        const std::uint32_t* id[kLanes];
-        std::size_t common = static_cast<std::size_t>(-1);
-        for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
-            hash[lane] = afterPrefix;
-            id[lane] = idsBegin(lanes[lane]);
-            common = std::min(common, static_cast<std::size_t>(idsEnd(lanes[lane]) - id[lane]));
-        }
-        if (lanes.size() == kLanes && common > 0)
-            digestSideBySide(hash, id, common);
-        for (std::size_t lane = 0; lane < lanes.size(); ++lane)
-            finish(lanes[lane], hash[lane], id[lane]);
-        lanes.clear();
-    };
-    std::size_t spelled = 0;
-    for (std::size_t k = 0; k < lineCount(); ++k) {
-        if (spelled < spelled_.size() && spelled_[spelled] == k) {
-            ++spelled;
-            continue;
-        }
-        lanes.push_back(static_cast<std::uint32_t>(k));
-        if (lanes.size() == kLanes)
-            digestLanes();
-    }
-    digestLanes();
-}
-
-void TreeSnapshot::digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_t* (&ids)[4],
-                                    std::size_t count) const {
-    const std::uint32_t* first[4] = {ids[0], ids[1], ids[2], ids[3]};
-    std::uint64_t h0 = hash[0], h1 = hash[1], h2 = hash[2], h3 = hash[3];
-    auto step = [](std::uint64_t h, char byte) { return (h ^ static_cast<unsigned char>(byte)) * kFnvPrime; };
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) {
-            h0 = step(h0, sectionline::kSeparator);
-            h1 = step(h1, sectionline::kSeparator);
-            h2 = step(h2, sectionline::kSeparator);
-            h3 = step(h3, sectionline::kSeparator);
-        }
-        const char* t0 = idText(ids[0][i]).data();
-        const char* t1 = idText(ids[1][i]).data();
-        const char* t2 = idText(ids[2][i]).data();
-        const char* t3 = idText(ids[3][i]).data();
-        for (std::size_t b = 0; b < kIdWidth; ++b) {
-            h0 = step(h0, t0[b]);
-            h1 = step(h1, t1[b]);
-            h2 = step(h2, t2[b]);
-            h3 = step(h3, t3[b]);
-        }
-    }
-    hash[0] = h0, hash[1] = h1, hash[2] = h2, hash[3] = h3;
-    for (std::size_t lane = 0; lane < 4; ++lane)
-        ids[lane] = first[lane] + count;
-}
-
-bool TreeSnapshot::takePlain(std::string_view line) {
-    if (!hasOwnShape(line))
-        return false;
-    using sectionline::kIdLength, sectionline::kItemStride;
+void TreeSnapshot::numberPlain(const std::string_view* ids, const std::uint64_t* hashes, std::size_t count) {
     // An identifier that stood on an item line before mostly stands after the one it stood after
-    // then, which was numbered right before it: the identifier numbered after the last one taken is
-    // tried first, a look at one identifier's bytes. Only the others are hashed, and each slot a
-    // probe starts at is asked for a few of them before its probe, so that the table's cache misses
-    // over a long line overlap rather than come one after another, and no more are asked for at once
-    // than the processor keeps in flight.
+    // then, which was numbered right before it: the identifier numbered after the last one is tried
+    // first, a look at one identifier's bytes. For the others, the slot a probe starts at is asked for
+    // a few identifiers ahead, so that the table's cache misses over a long line overlap rather than
+    // come one after another, and no more are asked for at once than the processor keeps in flight.
     constexpr std::size_t kAhead = 8;
-    inTurn_.clear();
-    hashes_.clear();
-    // Where the guesses stand along the line; the snapshot's own is moved only once the line is taken,
-    // so a line refused half way leaves it as it was.
-    std::uint32_t last = lastItem_;
-    for (std::size_t at = sectionline::kItemsPrefix.size(); at < line.size(); at += kItemStride) {
-        const char* text = line.data() + at;
-        const std::uint32_t next = last + 1;
-        const bool inTurn = numbersAs(next, text);
-        // An identifier no header names was numbered from an item line, as a plain identifier: the same
-        // bytes are one too. A header's bytes may be any.
-        if (!(inTurn && idFolders_[next] == kNone) && !isCanonicalUuid(std::string_view(text, kIdLength)))
-            return false;
-        if (inTurn) {
-            inTurn_.push_back(last = next);
-            continue;
-        }
-        inTurn_.push_back(kNone);
-        hashes_.push_back(identifierHash(std::string_view(text, kIdLength)));
-        if (hashes_.size() <= kAhead)
-            prefetch(&table_[homeOf(hashes_.back())]);
+    for (std::size_t k = 0; k < std::min(kAhead, count); ++k)
+        prefetch(&table_[homeOf(hashes[k])]);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kAhead < count)
+            prefetch(&table_[homeOf(hashes[k + kAhead])]);
+        const std::uint32_t next = lastItem_ + 1;
+        lastItem_ = numbersAs(next, ids[k].data()) ? next : numberOf(ids[k], hashes[k]);
+        ids_.push_back(lastItem_);
     }
-    std::size_t at = sectionline::kItemsPrefix.size();
-    std::size_t hashed = 0;
-    for (std::uint32_t number : inTurn_) {
-        if (number == kNone) {
-            if (hashed + kAhead < hashes_.size())
-                prefetch(&table_[homeOf(hashes_[hashed + kAhead])]);
-            number = numberOf(line.substr(at, kIdLength), hashes_[hashed++]);
-        }
-        ids_.push_back(number);
-        at += kItemStride;
-    }
-    if (!inTurn_.empty())
-        lastItem_ = inTurn_.back() == kNone ? ids_.back() : inTurn_.back();
-    return true;
 }
 
-void TreeSnapshot::startFolder(std::string_view folder) {
+void TreeSnapshot::startFolder(std::string_view folder, std::uint64_t hash) {
     static_assert(kIdWidth == sectionline::kIdLength, "a header holds one identifier");
     // Headers mostly follow in the order their folders were first named on the lines before them (a
     // tree laid out level by level): the identifier numbered after the last header's is tried before
     // the table, a look at bytes most likely in the cache already.
     std::uint32_t id = lastHeader_ + 1;
     if (!numbersAs(id, folder.data()))
-        id = numberOf(folder, identifierHash(folder));
+        id = numberOf(folder, hash);
     lastHeader_ = id;
     // A later header of the same folder starts nothing new.
     if (idFolders_[id] != kNone)

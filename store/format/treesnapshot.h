@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct SnapshotCut;
+
 // The item lines of a whole menu tree as one read found them, for the changes that look at every
 // folder at once (an outline's export and import). Each folder with a header gets the item line a
 // listing of it reads (ItemLineWalk's rule): folders whose headers no item line stands between share
@@ -78,16 +80,15 @@ private:
     // Takes room at once for all that a tree of this many bytes can hold, so that no array is copied
     // as it grows; room never written to costs no memory, its pages never touched.
     void reserveFor(std::size_t bytes);
-    void startFolder(std::string_view folder);
-    void takeLine(std::string_view line);
-    // Numbers the identifiers of line if it is in the store's own form; false, with none added, if not.
-    bool takePlain(std::string_view line);
+    // Takes what cut holds, in turn.
+    void take(const SnapshotCut& cut);
+    // hash is identifierHash(folder).
+    void startFolder(std::string_view folder, std::uint64_t hash);
+    // Takes item line k of cut, which answers the folders waiting.
+    void takeLine(const SnapshotCut& cut, std::size_t k);
+    // Numbers the count identifiers of a line in the store's own form, each with its hash.
+    void numberPlain(const std::string_view* ids, const std::uint64_t* hashes, std::size_t count);
     bool isSpelled(std::size_t k) const;
-    // Takes the digests of the lines held by their numbers, which the read leaves for the end.
-    void digestPlainLines();
-    // Carries the hashes of four such lines on over their next count identifiers, which start at ids,
-    // and moves ids past them.
-    void digestSideBySide(std::uint64_t (&hash)[4], const std::uint32_t* (&ids)[4], std::size_t count) const;
     // The number of text (36 bytes), numbered now if it was not yet; hash is identifierHash(text).
     std::uint32_t numberOf(std::string_view text, std::uint64_t hash);
     // Whether number is an identifier's and its bytes are the 36 at text: a reader's guess that the
@@ -138,9 +139,6 @@ private:
     // The lines in the store's own form spelled out so far, for itemLine.
     mutable std::unordered_map<std::size_t, std::string_view> spelledOut_;
     mutable KeptText spelledOutText_;
-    std::vector<std::string_view> pieces_; // scratch for the line being read
-    std::vector<std::uint64_t> hashes_;    // the same
-    std::vector<std::uint32_t> inTurn_;    // the same: each identifier's number if found in turn, else kNone
     // The number of the identifier of the last header read; kNone before the first.
     std::uint32_t lastHeader_ = kNone;
     // The number of the last plain identifier of the last item line in the store's own form taken.

@@ -15,7 +15,7 @@ namespace {
 // out again through ids; lineFeeds is set to what it returned.
 template <typename Numbers>
 std::vector<TreeSection> numberedSections(const std::string& tree, Numbers& ids, std::size_t blockSize,
-                                          const TreeReading& how, std::uint64_t& lineFeeds) {
+                                          const ChunkedReading& how, std::uint64_t& lineFeeds) {
     std::vector<TreeSection> sections;
     std::stringbuf in(tree);
     BlockLineReader lines(in, blockSize);
@@ -39,7 +39,7 @@ std::vector<TreeSection> numberedSections(const std::string& tree, Numbers& ids,
 // lines.
 struct Reading {
     std::size_t blockSize;
-    TreeReading how;
+    ChunkedReading how;
 };
 const Reading readings[] = {
     {BlockLineReader::kBlockSize, {}},

@@ -1,0 +1,30 @@
+#include "chunkedlines.h"
+
+namespace {
+
+// Below this a file is read on the caller's thread alone: a phone's menu of a few hundred lines is
+// read before a thread would have started.
+constexpr std::uint64_t kThreadedFrom = std::uint64_t{8} << 20;
+// Threads beside the caller's, which read, cut and look up while the caller takes what they cut: the
+// caller's share is about what three of them do.
+constexpr std::size_t kMostThreads = 3;
+
+} // namespace
+
+ChunkedReading ChunkedReading::forSize(std::uint64_t bytes) {
+    ChunkedReading how;
+    if (bytes >= kThreadedFrom)
+        how.threads = SlotWorkers::spareThreads(kMostThreads);
+    return how;
+}
+
+bool ReadingTurns::read(std::size_t turn, LineChunk& chunk) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    next_.wait(lock, [&] { return turn_ == turn; });
+    const bool read = !ended_ && lines_.nextChunk(chunk, chunkBytes_);
+    ended_ = !read;
+    ++turn_;
+    lock.unlock();
+    next_.notify_all();
+    return read;
+}

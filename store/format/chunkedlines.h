@@ -1,0 +1,87 @@
+#pragma once
+
+#include "blocklinereader.h"
+#include "slotworkers.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+// How a reader of a whole large file takes its lines: on threads beside the caller's, chunk after
+// chunk of about chunkBytes, or with no threads on the caller's alone.
+struct ChunkedReading {
+    std::size_t threads = 0;
+    std::size_t chunkBytes = std::size_t{1} << 20;
+
+    // For a file of bytes bytes (0 when unknown) on this machine: threads only when the file is large
+    // enough for them to pay, and the machine has the cores.
+    static ChunkedReading forSize(std::uint64_t bytes);
+};
+
+// The reads of a file, one thread at a time in the order of their turns (0, 1, 2 ...): a thread reads
+// its chunk while the others cut theirs.
+class ReadingTurns {
+public:
+    ReadingTurns(BlockLineReader& lines, std::size_t chunkBytes) : lines_(lines), chunkBytes_(chunkBytes) {}
+
+    // Waits for turn, reads the next chunk into chunk, and passes the turn on. False once the input has
+    // ended.
+    bool read(std::size_t turn, LineChunk& chunk);
+
+private:
+    BlockLineReader& lines_;
+    std::size_t chunkBytes_;
+    std::mutex mutex_;
+    std::condition_variable next_;
+    std::size_t turn_ = 0;
+    bool ended_ = false;
+};
+
+// Reads the rest of lines in chunks on how.threads threads (with none, on the caller's): each chunk is read
+// in turn, then cut(its text, a Cut) runs on its thread while the next chunks are read and cut, and take(that
+// Cut) runs on the caller's thread, chunk after chunk in the file's order. A chunk is whole lines, but
+// the last may end without a line feed; its text holds until take returns. A Cut is used again for a
+// later chunk: cut starts by emptying it.
+template <typename Cut, typename CutLines, typename TakeCut>
+void readInChunks(BlockLineReader& lines, const ChunkedReading& how, CutLines cut, TakeCut take) {
+    // Chunks ahead of the caller, for each thread: enough that none waits for the next, few enough
+    // that they stay a few mebibytes.
+    constexpr std::size_t kAheadPerThread = 2;
+    struct Slot {
+        std::size_t turn = 0;
+        bool read = false;
+        LineChunk chunk;
+        Cut cut;
+    };
+    std::vector<Slot> slots(how.threads * kAheadPerThread + 1);
+    ReadingTurns turns(lines, how.chunkBytes);
+    // Declared after the slots and the turns: it joins its threads before they go.
+    SlotWorkers workers(how.threads, slots.size(), [&slots, &turns, &cut](std::size_t k) {
+        Slot& slot = slots[k];
+        slot.read = turns.read(slot.turn, slot.chunk);
+        if (slot.read)
+            cut(slot.chunk.text(), slot.cut);
+    });
+    std::size_t started = 0;
+    std::size_t taken = 0;
+    bool ended = false;
+    for (;;) {
+        for (; !ended && started - taken < slots.size(); ++started) {
+            slots[started % slots.size()].turn = started;
+            workers.start(started % slots.size());
+        }
+        if (taken == started)
+            break;
+        const std::size_t k = taken++ % slots.size();
+        workers.waitFor(k);
+        // The chunks started after the end find it too, and are only waited for.
+        if (!slots[k].read) {
+            ended = true;
+            continue;
+        }
+        take(slots[k].cut);
+    }
+}
