@@ -4,6 +4,8 @@
 #include "durable/readfile.h"
 #include "durable/replacement.h"
 
+#include <algorithm>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -26,13 +28,33 @@ protected:
         setg(block_.get(), block_.get(), block_.get() + got);
         if (got > 0)
             return traits_type::to_int_type(*gptr());
-        auto* fd = dynamic_cast<FdReadBuf*>(&file_);
-        if (fd && fd->failed())
-            served_.setstate(std::ios_base::badbit);
+        markIfFailed();
         return traits_type::eof();
     }
 
+    // A large read (a reader's block) takes what is buffered, then the rest straight from the file
+    // into the reader's memory, not through the buffer here: the bytes are copied once, not twice.
+    std::streamsize xsgetn(char* s, std::streamsize n) override {
+        const std::streamsize buffered = std::min<std::streamsize>(egptr() - gptr(), n);
+        if (buffered > 0) {
+            std::memcpy(s, gptr(), static_cast<std::size_t>(buffered));
+            gbump(static_cast<int>(buffered));
+        }
+        if (buffered == n)
+            return n;
+        const std::streamsize got = buffered + file_.sgetn(s + buffered, n - buffered);
+        if (got < n)
+            markIfFailed();
+        return got;
+    }
+
 private:
+    void markIfFailed() {
+        auto* fd = dynamic_cast<FdReadBuf*>(&file_);
+        if (fd && fd->failed())
+            served_.setstate(std::ios_base::badbit);
+    }
+
     static constexpr std::streamsize kBlock = 64 * 1024;
 
     std::streambuf& file_;
