@@ -35,19 +35,21 @@ bool TreeSnapshot::plainPieces(std::string_view text, std::vector<std::string_vi
 }
 
 void TreeSnapshot::read(std::istream& in) {
+    const std::streamsize left = in.rdbuf()->in_avail();
+    read(in, ChunkedReading::forSize(left > 0 ? static_cast<std::uint64_t>(left) : 0));
+}
+
+void TreeSnapshot::read(std::istream& in, const ChunkedReading& how) {
     *this = TreeSnapshot();
     table_.assign(kFirstTableSize, kEmpty);
     tableBits_ = kFirstTableBits;
     capacity_ = kFirstTableSize / 2;
-    const std::streamsize left = in.rdbuf()->in_avail();
-    if (left > 0)
+    if (const std::streamsize left = in.rdbuf()->in_avail(); left > 0)
         reserveFor(static_cast<std::size_t>(left));
     BlockLineReader reader(*in.rdbuf());
     // What needs no table (cutting the lines, checking their form, hashing, the digests) is done
     // chunk by chunk, on threads of its own for a large tree; the numbering follows here in turn.
-    readInChunks<SnapshotCut>(reader,
-                              ChunkedReading::forSize(left > 0 ? static_cast<std::uint64_t>(left) : 0),
-                              cutSnapshotLines, [this](const SnapshotCut& cut) { take(cut); });
+    readInChunks<SnapshotCut>(reader, how, cutSnapshotLines, [this](const SnapshotCut& cut) { take(cut); });
 }
 
 void TreeSnapshot::take(const SnapshotCut& cut) {

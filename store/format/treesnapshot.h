@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct ChunkedReading;
 struct SnapshotCut;
 
 // The item lines of a whole menu tree as one read found them, for the changes that look at every
@@ -28,8 +29,10 @@ class TreeSnapshot {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    // Reads the whole tree from in.
+    // Reads the whole tree from in, on threads beside this one for a large tree.
     void read(std::istream& in);
+    // The same, on the threads how says: what is read is the same on any.
+    void read(std::istream& in, const ChunkedReading& how);
 
     // Which item line folder reads, npos when it reads none (no header, or no item line after it).
     std::size_t lineOf(std::string_view folder) const;

@@ -1,5 +1,7 @@
 #include "outlinereader.h"
 
+#include "format/blocklinereader.h"
+#include "format/chunkedlines.h"
 #include "format/identifier.h"
 #include "format/sectionline.h"
 #include "outlineform.h"
@@ -15,9 +17,6 @@ using namespace outlineform;
 using outlineproblems::quoted;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// Read a block at a time: a line is looked at where it stands in the block, copied only when it
-// runs over the block's end.
-constexpr std::size_t kBlock = 1 << 20;
 
 bool isLineBlank(char c) {
     return c == ' ' || c == '\t';
@@ -54,8 +53,8 @@ std::uint64_t mixedWord(std::uint64_t hash, std::uint64_t word) {
     return ((hash ^ word) * kMultiplier) ^ (hash >> 29);
 }
 
-// Mixes the bytes of a block into hash: the reader's blocks are whole but for the last, so the same
-// bytes give the same digest. Four lanes of eight bytes side by side, as one lane's multiplications
+// Mixes bytes into hash: a chunk's, whose ends stand where they stand for the same bytes, so the
+// same bytes give the same digest. Four lanes of eight bytes side by side, as one lane's multiplications
 // would each wait on the one before.
 std::uint64_t mixed(std::uint64_t hash, const char* bytes, std::size_t size) {
     std::uint64_t lanes[4] = {hash, hash + 1, hash + 2, hash + 3};
@@ -78,39 +77,153 @@ std::uint64_t mixed(std::uint64_t hash, const char* bytes, std::size_t size) {
     return (hash ^ size) * kMultiplier;
 }
 
-// What one line of an outline holds once its indent is known.
+// What one line of an outline holds that can be told without the lines before it, as a thread
+// beside the reader's may tell it: the views are of the line.
+struct ParsedLine {
+    enum class Kind : std::uint8_t {
+        Nothing, // blank, or a comment
+        Problem, // in problem, whatever stands before it
+        Source,  // first is the folder, second the digest
+        Entry,   // at depth: read (first its id, second its label) or not (problem)
+    };
+    static constexpr std::uint32_t kNoProblem = static_cast<std::uint32_t>(-1);
+
+    Kind kind = Kind::Nothing;
+    MenuOutline::Line::Kind entry = MenuOutline::Line::Kind::Entry;
+    std::uint32_t problem = kNoProblem; // in the problems it was parsed with
+    std::size_t depth = 0;
+    std::string_view first;
+    std::string_view second;
+};
+
+// Parses lines one at a time; a problem's text, without its line's number, goes into problems.
+class LineParser {
+public:
+    explicit LineParser(std::vector<std::string>& problems) : problems_(problems) {}
+
+    // text is the file's first line when first is set: a byte order mark there is passed over.
+    ParsedLine parse(std::string_view text, bool first) {
+        ParsedLine parsed;
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        if (first && text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+            text.remove_prefix(kByteOrderMark.size());
+        std::size_t indent = text.find_first_not_of(' ');
+        std::string_view rest = trimmedEnd(indent == std::string_view::npos ? "" : text.substr(indent));
+        if (rest.empty())
+            return parsed;
+        if (rest.front() == '\t')
+            return problem(parsed, ParsedLine::Kind::Problem,
+                           "a tab in the indent; indent with blanks, two a level");
+        if (rest.front() == kComment)
+            return comment(rest, parsed);
+        if (indent % kIndent != 0)
+            return problem(parsed, ParsedLine::Kind::Problem,
+                           "an indent of " + std::to_string(indent) + " blanks; indent two blanks a level");
+        parsed.kind = ParsedLine::Kind::Entry;
+        parsed.depth = indent / kIndent;
+        entry(rest, parsed);
+        return parsed;
+    }
+
+private:
+    ParsedLine& problem(ParsedLine& parsed, ParsedLine::Kind kind, std::string what) {
+        parsed.kind = kind;
+        parsed.problem = static_cast<std::uint32_t>(problems_.size());
+        problems_.push_back(std::move(what));
+        return parsed;
+    }
+
+    ParsedLine& comment(std::string_view text, ParsedLine& parsed) {
+        if (text.substr(0, kSourcePrefix.size()) != kSourcePrefix)
+            return parsed;
+        text.remove_prefix(kSourcePrefix.size());
+        std::size_t blank = text.find(' ');
+        std::string_view folder = text.substr(0, blank);
+        std::string_view digest = blank == std::string_view::npos ? "" : text.substr(blank + 1);
+        if (!isCanonicalUuid(folder) || !isDigest(digest))
+            return problem(parsed, ParsedLine::Kind::Problem,
+                           "cannot read what the outline was made from (" +
+                               std::string(kSourcePrefix.substr(2)) + "FOLDER DIGEST)");
+        parsed.kind = ParsedLine::Kind::Source;
+        parsed.first = folder;
+        parsed.second = digest;
+        return parsed;
+    }
+
+    void entry(std::string_view text, ParsedLine& parsed) {
+        using Kind = MenuOutline::Line::Kind;
+        if (text.back() == kIdClose) {
+            bool whole = false;
+            std::size_t open = lastIdOpen(text, whole);
+            if (open != std::string_view::npos) {
+                std::string_view id = text.substr(open + 1, text.size() - open - 2);
+                if (!whole) {
+                    problem(parsed, ParsedLine::Kind::Entry,
+                            quoted(id) + " is no identifier (8-4-4-4-12 hexadecimal digits)");
+                    return;
+                }
+                parsed.entry = Kind::Entry;
+                parsed.first = id;
+                parsed.second = trimmedEnd(text.substr(0, open));
+                return;
+            }
+        }
+        if (isCanonicalUuid(text)) {
+            parsed.entry = Kind::Entry;
+            parsed.first = text;
+            return;
+        }
+        std::string_view mark = MenuOutline::kFolderMark;
+        if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark) {
+            parsed.entry = Kind::NewFolder;
+            parsed.second = trimmedEnd(text.substr(0, text.size() - mark.size()));
+            if (parsed.second.empty())
+                problem(parsed, ParsedLine::Kind::Entry, "a new folder needs a name before its \"/\"");
+            return;
+        }
+        problem(parsed, ParsedLine::Kind::Entry,
+                "cannot read " + quoted(text) +
+                    ": an entry ends with its <identifier>, a new folder is a name and \"/\"");
+    }
+
+    std::vector<std::string>& problems_;
+};
+
+// Takes the lines parsed in turn, with what the lines before them tell: whether the depth stands under
+// a folder, and whether any problem came before, after which the visitor hears nothing more.
 class LineReader {
 public:
     LineReader(OutlineVisitor& visitor, std::vector<std::string>& problems)
         : visitor_(visitor), problems_(problems), before_(problems.size()) {}
 
-    void take(std::string_view text, std::size_t number) {
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        if (number == 1 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-            text.remove_prefix(kByteOrderMark.size());
-        std::size_t indent = text.find_first_not_of(' ');
-        std::string_view rest = trimmedEnd(indent == std::string_view::npos ? "" : text.substr(indent));
-        if (rest.empty())
+    // parsed is line number's, its problem text in parsedProblems.
+    void take(const ParsedLine& parsed, const std::vector<std::string>& parsedProblems, std::size_t number) {
+        switch (parsed.kind) {
+        case ParsedLine::Kind::Nothing:
             return;
-        if (rest.front() == '\t')
-            return fail(number, "a tab in the indent; indent with blanks, two a level");
-        if (rest.front() == kComment)
-            return comment(rest, number);
-        if (indent % kIndent != 0)
-            return fail(number,
-                        "an indent of " + std::to_string(indent) + " blanks; indent two blanks a level");
-        std::size_t depth = indent / kIndent;
-        if (depth > open_.size())
+        case ParsedLine::Kind::Problem:
+            return fail(number, parsedProblems[parsed.problem]);
+        case ParsedLine::Kind::Source:
+            if (clean())
+                visitor_.source(parsed.first, parsed.second);
+            return;
+        case ParsedLine::Kind::Entry:
+            break;
+        }
+        if (parsed.depth > open_.size())
             return fail(number, open_.empty() ? "indented, but no folder stands above it"
                                               : "indented more than one level under line " +
                                                     std::to_string(open_.back()));
+        if (parsed.problem != ParsedLine::kNoProblem)
+            return fail(number, parsedProblems[parsed.problem]);
         MenuOutline::Line line;
-        if (!entry(rest, number, line))
-            return;
+        line.kind = parsed.entry;
+        line.id = parsed.first;
+        line.label = parsed.second;
         line.number = number;
-        line.depth = depth;
-        open_.resize(depth);
+        line.depth = parsed.depth;
+        open_.resize(parsed.depth);
         open_.push_back(number);
         if (clean())
             visitor_.line(line);
@@ -123,105 +236,76 @@ private:
         problems_.push_back(outlineproblems::atLine(number, what));
     }
 
-    void comment(std::string_view text, std::size_t number) {
-        if (text.substr(0, kSourcePrefix.size()) != kSourcePrefix)
-            return;
-        text.remove_prefix(kSourcePrefix.size());
-        std::size_t blank = text.find(' ');
-        std::string_view folder = text.substr(0, blank);
-        std::string_view digest = blank == std::string_view::npos ? "" : text.substr(blank + 1);
-        if (!isCanonicalUuid(folder) || !isDigest(digest))
-            return fail(number, "cannot read what the outline was made from (" +
-                                    std::string(kSourcePrefix.substr(2)) + "FOLDER DIGEST)");
-        if (clean())
-            visitor_.source(folder, digest);
-    }
-
-    bool entry(std::string_view text, std::size_t number, MenuOutline::Line& line) {
-        using Kind = MenuOutline::Line::Kind;
-        if (text.back() == kIdClose) {
-            bool whole = false;
-            std::size_t open = lastIdOpen(text, whole);
-            if (open != std::string_view::npos) {
-                std::string_view id = text.substr(open + 1, text.size() - open - 2);
-                if (!whole) {
-                    fail(number, quoted(id) + " is no identifier (8-4-4-4-12 hexadecimal digits)");
-                    return false;
-                }
-                line.kind = Kind::Entry;
-                line.id = id;
-                line.label = trimmedEnd(text.substr(0, open));
-                return true;
-            }
-        }
-        if (isCanonicalUuid(text)) {
-            line.kind = Kind::Entry;
-            line.id = text;
-            return true;
-        }
-        std::string_view mark = MenuOutline::kFolderMark;
-        if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark) {
-            line.kind = Kind::NewFolder;
-            line.label = trimmedEnd(text.substr(0, text.size() - mark.size()));
-            if (!line.label.empty())
-                return true;
-            fail(number, "a new folder needs a name before its \"/\"");
-            return false;
-        }
-        fail(number, "cannot read " + quoted(text) +
-                         ": an entry ends with its <identifier>, a new folder is a name and \"/\"");
-        return false;
-    }
-
     OutlineVisitor& visitor_;
     std::vector<std::string>& problems_;
     const std::size_t before_;
     std::vector<std::size_t> open_; // the number of the line last read at each depth, so far down as it goes
 };
 
+// What a chunk of the outline's lines holds, parsed on a thread beside the reader's.
+struct OutlineCut {
+    std::vector<ParsedLine> lines;
+    std::vector<std::string> problems;
+    std::string_view firstLine; // as it stands, for the file's first line
+    std::uint64_t digest = 0;   // of the chunk's bytes
+};
+
+void cutOutlineLines(std::string_view text, OutlineCut& cut) {
+    cut.lines.clear();
+    cut.problems.clear();
+    cut.digest = mixed(0, text.data(), text.size());
+    LineParser parser(cut.problems);
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at != end) {
+        const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
+        const std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
+        if (at == text.data())
+            cut.firstLine = line;
+        cut.lines.push_back(parser.parse(line, false));
+        at = feed ? lineEnd + 1 : end;
+    }
+}
+
 } // namespace
 
 bool outlinereader::read(std::istream& in, std::vector<std::string>& problems, OutlineVisitor& visitor,
                          std::uint64_t* fingerprint) {
+    const std::streamsize left = in.rdbuf()->in_avail();
+    return read(in, problems, visitor, fingerprint,
+                ChunkedReading::forSize(left > 0 ? static_cast<std::uint64_t>(left) : 0));
+}
+
+bool outlinereader::read(std::istream& in, std::vector<std::string>& problems, OutlineVisitor& visitor,
+                         std::uint64_t* fingerprint, const ChunkedReading& how) {
     constexpr std::size_t kMost = OutlineLines<MenuOutline::Line>::kMost;
-    std::size_t before = problems.size();
+    const std::size_t before = problems.size();
     LineReader reader(visitor, problems);
-    std::unique_ptr<char[]> block(new char[kBlock]);
-    std::string carried; // the start of a line that runs over a block's end
     std::uint64_t hash = 0;
     std::size_t number = 1;
-    // Each line as std::getline gives them: ended by a line feed, the last one also by the end.
-    auto take = [&](std::string_view text) {
-        if (number > kMost) {
-            problems.push_back(outlineproblems::atLine(number, "more lines than an outline can hold"));
-            return false;
-        }
-        reader.take(text, number++);
-        return true;
-    };
     bool going = true;
-    while (going && in) {
-        in.read(block.get(), static_cast<std::streamsize>(kBlock));
-        auto got = static_cast<std::size_t>(in.gcount());
-        if (got == 0)
-            break;
-        hash = mixed(hash, block.get(), got);
-        std::string_view rest(block.get(), got);
-        for (std::size_t end; going && (end = rest.find('\n')) != std::string_view::npos;) {
-            if (carried.empty()) {
-                going = take(rest.substr(0, end));
+    std::vector<std::string> firstProblems;
+    // The lines of a chunk parsed, in turn. The digest takes each chunk's bytes, whose ends stand
+    // where they stand for the same bytes.
+    auto take = [&](const OutlineCut& cut) {
+        hash = mixedWord(hash, cut.digest);
+        for (std::size_t k = 0; going && k < cut.lines.size(); ++k, ++number) {
+            if (number > kMost) {
+                problems.push_back(outlineproblems::atLine(number, "more lines than an outline can hold"));
+                going = false;
+            } else if (number == 1) {
+                // Parsed again as the file's first line, which may begin with a byte order mark.
+                LineParser first(firstProblems);
+                reader.take(first.parse(cut.firstLine, true), firstProblems, number);
             } else {
-                carried.append(rest.data(), end);
-                going = take(carried);
-                carried.clear();
+                reader.take(cut.lines[k], cut.problems, number);
             }
-            rest.remove_prefix(end + 1);
         }
-        if (going)
-            carried.append(rest.data(), rest.size());
-    }
-    if (going && !carried.empty())
-        take(carried);
+    };
+    // Each chunk's lines are parsed on threads of their own for a large outline.
+    BlockLineReader lines(*in.rdbuf());
+    readInChunks<OutlineCut>(lines, how, cutOutlineLines, take);
     if (fingerprint)
         *fingerprint = hash;
     return problems.size() == before;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/chunkedlines.h"
 #include "menuoutline.h"
 
 #include <cstdint>
@@ -28,5 +29,9 @@ namespace outlinereader {
 // their own. fingerprint, when given, gets a digest of every byte read.
 bool read(std::istream& in, std::vector<std::string>& problems, OutlineVisitor& visitor,
           std::uint64_t* fingerprint = nullptr);
+// The same with the lines parsed on the threads how says (the above takes threads for a large
+// outline): the lines, problems and fingerprint are the same on any, for chunks of one size.
+bool read(std::istream& in, std::vector<std::string>& problems, OutlineVisitor& visitor,
+          std::uint64_t* fingerprint, const ChunkedReading& how);
 
 } // namespace outlinereader

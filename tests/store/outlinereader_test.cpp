@@ -61,4 +61,65 @@ TEST(OutlineFingerprint, IsTheSameForTheSameBytesAndChangesWithAnyOfThem) {
     EXPECT_NE(fingerprintOf(text.substr(0, text.size() - 44)), whole) << "the last line taken away";
 }
 
+// Writes down everything the reader hands over, in order.
+class HeardLines : public OutlineVisitor {
+public:
+    void line(const MenuOutline::Line& line) override {
+        heard += "line " + std::to_string(line.number) + " depth " + std::to_string(line.depth) +
+                 (line.kind == MenuOutline::Line::Kind::NewFolder ? " new " : " entry ") +
+                 std::string(line.id) + " [" + std::string(line.label) + "]\n";
+    }
+    void source(std::string_view folder, std::string_view digest) override {
+        heard += "source " + std::string(folder) + " " + std::string(digest) + "\n";
+    }
+    std::string heard;
+};
+
+struct Heard {
+    bool read;
+    std::string heard;
+    std::vector<std::string> problems;
+    std::uint64_t fingerprint;
+};
+
+Heard heardIn(const std::string& text, const ChunkedReading& how) {
+    std::istringstream in(text);
+    Heard got;
+    HeardLines heard;
+    got.read = outlinereader::read(in, got.problems, heard, &got.fingerprint, how);
+    got.heard = heard.heard;
+    return got;
+}
+
+// Read on this thread alone, and in chunks parsed on one thread and on three, the chunks as small as a
+// line or a few: the same lines handed over, the same problems at the same lines, and for chunks of
+// one size the same fingerprint.
+TEST(OutlineReading, IsTheSameOnAnyThreadsAndChunks) {
+    const std::string id = "0000abcd-0000-4000-8000-000000000000";
+    const std::string good = "\xEF\xBB\xBFMain/ <" + id + ">\r\n  Clock  <" + id + ">\n\n  # a comment\n" +
+                             "  Games/\n    " + id + "\n# made from " + id + " none\n";
+    const std::string bad = "  \tClock <" + id + ">\n   odd\n      too deep <" + id + ">\n  Named <nope>\n" +
+                            "  /\n  what is this\n# made from nothing\n";
+    std::string clean, broken;
+    for (int k = 0; k < 40; ++k)
+        clean += good;
+    broken = clean + bad + clean + "Last <" + id + ">";
+    for (const std::string& text : {clean, broken}) {
+        const Heard alone = heardIn(text, ChunkedReading{});
+        EXPECT_EQ(alone.read, text == clean);
+        EXPECT_EQ(alone.problems.empty(), text == clean);
+        for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{50}, std::size_t{1} << 20}) {
+            const Heard one = heardIn(text, ChunkedReading{0, chunkBytes});
+            for (const std::size_t threads : {1u, 3u}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, chunks of " + std::to_string(chunkBytes));
+                const Heard read = heardIn(text, ChunkedReading{threads, chunkBytes});
+                EXPECT_EQ(read.read, alone.read);
+                EXPECT_EQ(read.heard, alone.heard);
+                EXPECT_EQ(read.problems, alone.problems);
+                EXPECT_EQ(read.fingerprint, one.fingerprint);
+            }
+        }
+    }
+}
+
 } // namespace

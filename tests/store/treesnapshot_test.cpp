@@ -1,4 +1,5 @@
 // The tree read whole for the outline gives each folder the item line the listings' walk gives it.
+#include "format/chunkedlines.h"
 #include "format/identifier.h"
 #include "format/itemline.h"
 #include "format/itemlinewalk.h"
@@ -60,11 +61,11 @@ void expectTheLineItWasRead(const TreeSnapshot& snapshot, std::size_t k, const s
 }
 
 // The snapshot against ItemLineWalk, line by line: the same readers for each item line, in the same
-// order, the same bytes, and no line for a folder that none answered.
-void expectAsTheWalk(const std::string& tree) {
+// order, the same bytes, and no line for a folder that none answered; read as how says.
+void expectAsTheWalk(const std::string& tree, const ChunkedReading& how) {
     std::istringstream in(tree);
     TreeSnapshot snapshot;
-    snapshot.read(in);
+    snapshot.read(in, how);
     ItemLineWalk walk;
     std::istringstream lines(tree);
     std::string line;
@@ -102,8 +103,24 @@ struct SnapshotCase {
 
 class Snapshot : public testing::TestWithParam<SnapshotCase> {};
 
+// Read on this thread alone, and in chunks on one thread and on three, the chunks as small as a line
+// or a few: the same lines, and every identifier numbered alike.
 TEST_P(Snapshot, GivesEachFolderTheLineTheWalkGivesIt) {
-    expectAsTheWalk(GetParam().tree);
+    const std::string& tree = GetParam().tree;
+    std::istringstream in(tree);
+    TreeSnapshot alone;
+    alone.read(in, ChunkedReading{});
+    for (const ChunkedReading how : {ChunkedReading{}, ChunkedReading{1, 1}, ChunkedReading{3, 1},
+                                     ChunkedReading{3, 100}, ChunkedReading{3, 1 << 20}}) {
+        SCOPED_TRACE(std::to_string(how.threads) + " threads, chunks of " + std::to_string(how.chunkBytes));
+        expectAsTheWalk(tree, how);
+        std::istringstream again(tree);
+        TreeSnapshot snapshot;
+        snapshot.read(again, how);
+        ASSERT_EQ(snapshot.idCount(), alone.idCount());
+        for (std::size_t id = 0; id < alone.idCount(); ++id)
+            EXPECT_EQ(snapshot.idText(id), alone.idText(id)) << id;
+    }
 }
 
 std::string manyFolders() {
