@@ -32,6 +32,9 @@ protected:
         return traits_type::eof();
     }
 
+    // What is left to read, as the file's buffer tells it: a reader takes room or threads by it.
+    std::streamsize showmanyc() override { return file_.in_avail(); }
+
     // A large read (a reader's block) takes what is buffered, then the rest straight from the file
     // into the reader's memory, not through the buffer here: the bytes are copied once, not twice.
     std::streamsize xsgetn(char* s, std::streamsize n) override {

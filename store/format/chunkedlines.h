@@ -14,7 +14,9 @@
 // chunk of about chunkBytes, or with no threads on the caller's alone.
 struct ChunkedReading {
     std::size_t threads = 0;
-    std::size_t chunkBytes = std::size_t{1} << 20;
+    // A reader's block, about: what a chunk's lines come to once cut stays in the cache until it is
+    // taken, and the chunks ahead of the caller cost a few mebibytes of fresh memory, not tens.
+    std::size_t chunkBytes = std::size_t{256} << 10;
 
     // For a file of bytes bytes (0 when unknown) on this machine: threads only when the file is large
     // enough for them to pay, and the machine has the cores.
