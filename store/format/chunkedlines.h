@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,19 @@ private:
     std::size_t turn_ = 0;
     bool ended_ = false;
 };
+
+// Calls each(line) for every line of text, a chunk's whole lines (the last perhaps without a line feed),
+// in order, each without its line feed.
+template <typename Each> void eachLineOf(std::string_view text, Each&& each) {
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at != end) {
+        const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
+        each(std::string_view(at, static_cast<std::size_t>(lineEnd - at)));
+        at = feed ? lineEnd + 1 : end;
+    }
+}
 
 // Reads the rest of lines in chunks on how.threads threads (with none, on the caller's): each chunk is read
 // in turn, then cut(its text, a Cut) runs on its thread while the next chunks are read and cut, and take(that

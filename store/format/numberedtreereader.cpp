@@ -73,15 +73,12 @@ public:
 
     // Every line of text, whole lines but perhaps the last.
     void takeAll(std::string_view text, GatheredLines<Hash>& into) {
-        const char* at = text.data();
-        const char* end = at + text.size();
-        while (at != end) {
-            const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-            const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
-            take(std::string_view(at, static_cast<std::size_t>(lineEnd - at)), into);
-            into.lineFeeds += feed ? 1 : 0;
-            at = feed ? lineEnd + 1 : end;
-        }
+        eachLineOf(text, [&](std::string_view line) {
+            take(line, into);
+            ++into.lineFeeds;
+        });
+        if (!text.empty() && text.back() != '\n')
+            --into.lineFeeds; // the last line, which no line feed ends
         into.itemLines = itemLines_;
     }
 

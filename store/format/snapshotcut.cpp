@@ -1,11 +1,10 @@
 #include "snapshotcut.h"
 
+#include "chunkedlines.h"
 #include "identifier.h"
 #include "identifierhash.h"
 #include "itemline.h"
 #include "sectionline.h"
-
-#include <cstring>
 
 namespace {
 
@@ -77,13 +76,7 @@ void cutSnapshotLines(std::string_view text, SnapshotCut& cut) {
     cut.ids.clear();
     cut.hashes.clear();
     std::vector<std::string_view> pieces;
-    const char* at = text.data();
-    const char* end = at + text.size();
-    while (at != end) {
-        const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
-        const std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
-        at = feed ? lineEnd + 1 : end;
+    eachLineOf(text, [&](std::string_view line) {
         const sectionline::Kind kind = sectionline::classify(line);
         if (kind == sectionline::Kind::Header) {
             addLine(cut, {}, 0, true, false);
@@ -91,5 +84,5 @@ void cutSnapshotLines(std::string_view text, SnapshotCut& cut) {
         } else if (kind == sectionline::Kind::Items) {
             cutItemLine(line, cut, pieces);
         }
-    }
+    });
 }

@@ -255,17 +255,11 @@ void cutOutlineLines(std::string_view text, OutlineCut& cut) {
     cut.problems.clear();
     cut.digest = mixed(0, text.data(), text.size());
     LineParser parser(cut.problems);
-    const char* at = text.data();
-    const char* end = at + text.size();
-    while (at != end) {
-        const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
-        const std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
-        if (at == text.data())
+    eachLineOf(text, [&](std::string_view line) {
+        if (line.data() == text.data())
             cut.firstLine = line;
         cut.lines.push_back(parser.parse(line, false));
-        at = feed ? lineEnd + 1 : end;
-    }
+    });
 }
 
 } // namespace
