@@ -21,10 +21,22 @@ ChunkedReading ChunkedReading::forSize(std::uint64_t bytes) {
 bool ReadingTurns::read(std::size_t turn, LineChunk& chunk) {
     std::unique_lock<std::mutex> lock(mutex_);
     next_.wait(lock, [&] { return turn_ == turn; });
-    const bool read = !ended_ && lines_.nextChunk(chunk, chunkBytes_);
+    bool read = false;
+    try {
+        read = !ended_ && lines_.nextChunk(chunk, chunkBytes_);
+    } catch (...) {
+        // The turn passes on all the same, the input ended: the turns after it would wait for ever,
+        // and the threads that wait in them could not be joined.
+        passOn(lock, false);
+        throw;
+    }
+    passOn(lock, read);
+    return read;
+}
+
+void ReadingTurns::passOn(std::unique_lock<std::mutex>& lock, bool read) {
     ended_ = !read;
     ++turn_;
     lock.unlock();
     next_.notify_all();
-    return read;
 }

@@ -31,10 +31,12 @@ public:
     ReadingTurns(BlockLineReader& lines, std::size_t chunkBytes) : lines_(lines), chunkBytes_(chunkBytes) {}
 
     // Waits for turn, reads the next chunk into chunk, and passes the turn on. False once the input has
-    // ended.
+    // ended; what the read throws comes out of it, and ends the input for the turns after it.
     bool read(std::size_t turn, LineChunk& chunk);
 
 private:
+    void passOn(std::unique_lock<std::mutex>& lock, bool read);
+
     BlockLineReader& lines_;
     std::size_t chunkBytes_;
     std::mutex mutex_;
