@@ -1,12 +1,20 @@
 #include "slotworkers.h"
 
 #include <algorithm>
+#include <system_error>
 
 SlotWorkers::SlotWorkers(std::size_t threads, std::size_t slots, std::function<void(std::size_t)> job)
     : job_(std::move(job)), done_(slots, 0), failed_(slots) {
     threads_.reserve(threads);
-    for (std::size_t k = 0; k < threads; ++k)
-        threads_.emplace_back([this] { work(); });
+    for (std::size_t k = 0; k < threads; ++k) {
+        try {
+            threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // No more threads may start (a limit on them): those started do the jobs, or with none
+            // the caller does.
+            break;
+        }
+    }
 }
 
 SlotWorkers::~SlotWorkers() {

@@ -12,7 +12,7 @@
 // A few threads that run one job over numbered slots, for a caller that fills slots in turn, starts
 // the job on each and takes them back in the same turn: what the job does to a slot is seen by the
 // caller once waitFor(that slot) returns, and the caller does not touch a slot between start and
-// waitFor. With no threads the job runs in start, on the caller's thread.
+// waitFor. With no threads (or where none may start) the job runs in start, on the caller's thread.
 class SlotWorkers {
 public:
     SlotWorkers(std::size_t threads, std::size_t slots, std::function<void(std::size_t)> job);

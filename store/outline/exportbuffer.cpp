@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <ostream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -109,9 +110,17 @@ void ExportBuffer::blanks(std::size_t count) {
 }
 
 void ExportBuffer::handOut() {
-    if (!writer_)
-        writer_ = std::make_unique<BlockWriter>(out_);
-    buffer_ = writer_->swap(std::move(buffer_), size_);
+    if (!writer_ && !alone_) {
+        try {
+            writer_ = std::make_unique<BlockWriter>(out_);
+        } catch (const std::system_error&) {
+            alone_ = true; // no thread may start: the blocks are written here
+        }
+    }
+    if (writer_)
+        buffer_ = writer_->swap(std::move(buffer_), size_);
+    else
+        out_.write(buffer_.get(), static_cast<std::streamsize>(size_));
     size_ = 0;
 }
 

@@ -7,7 +7,8 @@
 
 // The text of an outline being written, written out to a stream a block at a time: a million lines
 // are put together in place, each without a string's checks for every piece of it. Once a first block
-// is full, the blocks are written on a thread of their own while the next one fills.
+// is full, the blocks are written on a thread of their own while the next one fills (here, where no
+// thread may start).
 class ExportBuffer {
 public:
     // The room room() gives; a longer piece goes through +=.
@@ -51,4 +52,5 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t size_ = 0;
     std::unique_ptr<BlockWriter> writer_; // from the first block handed out
+    bool alone_ = false;                  // no writer's thread could start
 };

@@ -11,6 +11,8 @@
 //   VELMORA_FAIL_AT=CALL:GLOB      makes each such call fail with EIO: a rename without renaming, a
 //                                  close after closing (as a late write error would); a read gives
 //                                  the first half of the file, then fails (a file cut short).
+//                                  With CALL pthread_create (and GLOB "*"), no thread starts: each
+//                                  start fails with EAGAIN, as where a process may start no more.
 //   VELMORA_PAUSE_AT=WHEN-CALL:GLOB with VELMORA_PAUSE_DIR=DIR   at that moment makes the file
 //                                  "reached" in DIR, then waits until a file "go" appears beside it.
 //
@@ -26,6 +28,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -222,4 +225,15 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
         return -1;
     }
     return next(fd, buffer, std::min(count, static_cast<size_t>(half - at)));
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                              void* argument) {
+    static auto next =
+        real<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+    if (failsHere("pthread_create", "")) {
+        logCall("pthread_create refused");
+        return EAGAIN;
+    }
+    return next(thread, attributes, start, argument);
 }
