@@ -1,139 +1,22 @@
 #include "numberedtreereader.h"
 
 #include "blocklinereader.h"
-#include "itemline.h"
 #include "numberafter.h"
-#include "sectionline.h"
+#include "sectiongathering.h"
 
 #include <istream>
 #include <string_view>
 
 namespace {
 
+using sectiongathering::Gathered;
+using sectiongathering::GatheredLines;
+using sectiongathering::LineGatherer;
+using sectiongathering::lookUpCatalogued;
+
 // How many identifiers are gathered before they are numbered together, when one thread does all: enough
 // that their misses in the table overlap, few enough that they stay in the cache meanwhile.
 constexpr std::size_t kNumberedTogether = 512;
-
-// A header (itemLine 0) or an item line that may answer folders, as gathered.
-struct Gathered {
-    std::uint32_t first; // in GatheredLines::ids
-    std::uint32_t count;
-    std::size_t itemLine; // counted from the gatherer's start
-    bool takesItems;
-};
-
-// The identifiers of some lines of the tree as views in place, in line order, with what line each came
-// from; and, once looked up, the numbers of those found (npos for the rest) with their hashes.
-template <typename Hash> struct GatheredLines {
-    std::vector<std::string_view> ids;
-    std::vector<Gathered> marks;
-    std::vector<std::uint32_t> numbers; // by id once looked up, else empty
-    std::vector<Hash> hashes;           // by id once looked up: set for those not found in turn
-    // Of a chunk gathered whole: its line feeds, and its item lines, answering or not.
-    std::uint64_t lineFeeds = 0;
-    std::size_t itemLines = 0;
-
-    void clear() {
-        ids.clear();
-        marks.clear();
-        numbers.clear();
-        hashes.clear();
-        lineFeeds = 0;
-        itemLines = 0;
-    }
-};
-
-// Takes lines as the numbering needs them: the identifier of each header, and the items of each item
-// line that follows a header. An item line with no header since the last one answers no folder, as
-// none waits then, and is not split.
-template <typename Hash> class LineGatherer {
-public:
-    // headerBefore: whether a header may stand since the last item line before the first line taken;
-    // true for a chunk cut on its own, whose first item line is then gathered and answers nothing when
-    // no folder waits.
-    explicit LineGatherer(bool headerBefore) : headerBefore_(headerBefore) {}
-
-    void take(std::string_view line, GatheredLines<Hash>& into) {
-        const sectionline::Kind kind = sectionline::classify(line);
-        if (kind == sectionline::Kind::Header) {
-            addMark(into, static_cast<std::uint32_t>(into.ids.size()), 1, 0, true);
-            into.ids.push_back(sectionline::headerId(line));
-            headerBefore_ = true;
-        } else if (kind == sectionline::Kind::Items) {
-            const std::size_t itemLine = ++itemLines_;
-            if (!headerBefore_)
-                return;
-            headerBefore_ = false;
-            const bool takes = ItemLine::itemsOf(line, split_);
-            addMark(into, static_cast<std::uint32_t>(into.ids.size()),
-                    static_cast<std::uint32_t>(split_.size()), itemLine, takes);
-            into.ids.insert(into.ids.end(), split_.begin(), split_.end());
-        }
-    }
-
-    // Every line of text, whole lines but perhaps the last.
-    void takeAll(std::string_view text, GatheredLines<Hash>& into) {
-        eachLineOf(text, [&](std::string_view line) {
-            take(line, into);
-            ++into.lineFeeds;
-        });
-        if (!text.empty() && text.back() != '\n')
-            --into.lineFeeds; // the last line, which no line feed ends
-        into.itemLines = itemLines_;
-    }
-
-private:
-    // Written in place field by field: a mark made whole on the stack and copied would be read back in
-    // wider pieces than it was written in, which the processor cannot forward from its pending stores,
-    // so each copy waits for them to land.
-    static void addMark(GatheredLines<Hash>& into, std::uint32_t first, std::uint32_t count,
-                        std::size_t itemLine, bool takesItems) {
-        Gathered& mark = into.marks.emplace_back();
-        mark.first = first;
-        mark.count = count;
-        mark.itemLine = itemLine;
-        mark.takesItems = takesItems;
-    }
-
-    bool headerBefore_;
-    std::size_t itemLines_ = 0;           // read so far, answering or not
-    std::vector<std::string_view> split_; // one item line's items
-};
-
-// What a thread beside the numbering may look up: the catalogues, which do not change while the tree is
-// read. An IdNumbers changes with every identifier new to it, so only the numbering looks into it.
-std::uint32_t catalogued(const CatalogueNumbers& ids, std::uint32_t after, std::string_view id,
-                         CatalogueNumbers::Hash& hash) {
-    const std::uint32_t next = after + 1; // npos + 1 is 0
-    if (next < ids.catalogued() && ids[next] == id)
-        return next;
-    hash = CatalogueNumbers::hashOf(id);
-    return ids.findCatalogued(id, hash);
-}
-
-// Looks up what gathered names in the catalogues, each header and item first as the one numbered right
-// after the header or item before it. Their lookups wait on memory one after the other, but on a thread
-// of their own.
-void lookUpCatalogued(const CatalogueNumbers& ids, GatheredLines<CatalogueNumbers::Hash>& gathered) {
-    gathered.numbers.assign(gathered.ids.size(), CatalogueNumbers::npos);
-    gathered.hashes.resize(gathered.ids.size());
-    std::uint32_t lastHeader = CatalogueNumbers::npos;
-    std::uint32_t lastItem = CatalogueNumbers::npos;
-    for (const Gathered& mark : gathered.marks) {
-        std::uint32_t& last = mark.itemLine == 0 ? lastHeader : lastItem;
-        for (std::uint32_t k = mark.first; k < mark.first + mark.count; ++k) {
-            const std::uint32_t number = catalogued(ids, last, gathered.ids[k], gathered.hashes[k]);
-            if (number != CatalogueNumbers::npos)
-                last = gathered.numbers[k] = number;
-        }
-    }
-}
-
-void lookUpCatalogued(const IdNumbers&, GatheredLines<IdNumbers::Hash>& gathered) {
-    gathered.hashes.resize(gathered.ids.size());
-    for (std::size_t k = 0; k < gathered.ids.size(); ++k)
-        gathered.hashes[k] = IdNumbers::hashOf(gathered.ids[k]);
-}
 
 // The walk of ItemLineWalk over numbers. The lines are gathered as views first, then numbered together
 // in the order they came: a header is looked up in ids and marked seen by a bit of its number, an item
