@@ -82,9 +82,10 @@ void checkBlocks(const std::string& bytes, const std::vector<std::string>& lines
     }
 }
 
-// The numbered reader in blocks of blockSize against the section reader: the same folders, items and
-// item lines, and every identifier numbered as inserting the sections' one by one numbers it.
-void checkNumbered(const std::string& bytes, std::size_t blockSize) {
+// The numbered reader in blocks of blockSize, as how says, against the section reader: the same
+// folders, items and item lines, and every identifier numbered as inserting the sections' one by one
+// numbers it.
+void checkNumbered(const std::string& bytes, std::size_t blockSize, const ChunkedReading& how = {}) {
     using scratchroot::fail;
     std::istringstream whole(bytes);
     std::vector<TreeSection> expected = readTreeSections(whole);
@@ -98,20 +99,23 @@ void checkNumbered(const std::string& bytes, std::size_t blockSize) {
     BlockLineReader lines(in, blockSize);
     IdNumbers ids;
     std::size_t next = 0;
-    readNumberedSections(lines, ids, [&](const NumberedSections& batch) {
-        for (const NumberedSection& s : batch.sections) {
-            if (next >= expected.size())
-                fail("the numbered reader gives more folders than the section reader");
-            const TreeSection& e = expected[next++];
-            std::vector<std::string> items;
-            for (std::uint32_t k = s.itemsBegin; k < s.itemsEnd; ++k)
-                items.emplace_back(ids[batch.items[k]]);
-            if (ids[s.folder] != e.folder || items != e.items || s.hasItemLine() != e.hasItemLine ||
-                s.itemLine != e.itemLine || s.takesItems != e.takesItems)
-                fail("the numbered reader in blocks of " + std::to_string(blockSize) + " reads " + e.folder +
-                     " otherwise");
-        }
-    });
+    readNumberedSections(
+        lines, ids,
+        [&](const NumberedSections& batch) {
+            for (const NumberedSection& s : batch.sections) {
+                if (next >= expected.size())
+                    fail("the numbered reader gives more folders than the section reader");
+                const TreeSection& e = expected[next++];
+                std::vector<std::string> items;
+                for (std::uint32_t k = s.itemsBegin; k < s.itemsEnd; ++k)
+                    items.emplace_back(ids[batch.items[k]]);
+                if (ids[s.folder] != e.folder || items != e.items || s.hasItemLine() != e.hasItemLine ||
+                    s.itemLine != e.itemLine || s.takesItems != e.takesItems)
+                    fail("the numbered reader in blocks of " + std::to_string(blockSize) + " on " +
+                         std::to_string(how.threads) + " threads reads " + e.folder + " otherwise");
+            }
+        },
+        how);
     if (next != expected.size())
         fail("the numbered reader gives fewer folders than the section reader");
     if (ids.size() != inTurn.size())
@@ -140,5 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkBlocks(bytes, lines, blockSize);
         checkNumbered(bytes, blockSize);
     }
+    // In chunks of a few bytes, cut on two threads.
+    checkNumbered(bytes, 1 + size % 61, ChunkedReading{2, 8 + size % 57});
     return 0;
 }

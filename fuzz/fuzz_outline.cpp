@@ -5,6 +5,7 @@
 // nothing here says what it was made from but the outline itself) makes the change its dry run
 // described, and, when it says what it was made from, importing it once more changes nothing. One
 // with new folders is only planned: there is no uuidgen here.
+#include "format/chunkedlines.h"
 #include "format/identifier.h"
 #include "format/itemline.h"
 #include "format/itemlinewalk.h"
@@ -47,6 +48,21 @@ void checkSnapshot(const std::string& text, const MenuStore& store) {
     std::istringstream in(text);
     TreeSnapshot tree;
     tree.read(in);
+    // The same read in chunks of a few bytes, cut on two threads.
+    std::istringstream again(text);
+    TreeSnapshot chunked;
+    chunked.read(again, ChunkedReading{2, 8 + text.size() % 57});
+    if (chunked.idCount() != tree.idCount() || chunked.lineCount() != tree.lineCount())
+        fail("the snapshot read in chunks holds other lines or identifiers");
+    for (std::size_t id = 0; id < tree.idCount(); ++id) {
+        if (chunked.idText(id) != tree.idText(id))
+            fail("the snapshot read in chunks numbers its identifiers otherwise");
+    }
+    for (std::size_t k = 0; k < tree.lineCount(); ++k) {
+        if (chunked.itemLine(k) != tree.itemLine(k) || chunked.lineDigest(k) != tree.lineDigest(k) ||
+            chunked.readersOf(k) != tree.readersOf(k))
+            fail("the snapshot read in chunks holds another item line");
+    }
     ItemLineWalk walk;
     std::istringstream lines(text);
     std::size_t k = 0;
