@@ -1,6 +1,7 @@
 #include "slotworkers.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <system_error>
 
 SlotWorkers::SlotWorkers(std::size_t threads, std::size_t slots, std::function<void(std::size_t)> job)
@@ -79,6 +80,10 @@ void SlotWorkers::work() {
 }
 
 std::size_t SlotWorkers::spareThreads(std::size_t most) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : std::min<std::size_t>(cores - 1, most);
+    // The cores this process may run on, which a cpuset or taskset may make fewer than the machine's.
+    std::size_t cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = static_cast<std::size_t>(CPU_COUNT(&allowed));
+    return cores <= 1 ? 0 : std::min(cores - 1, most);
 }

@@ -25,7 +25,7 @@ public:
     // Returns once the job on slot has ended; rethrows what it threw.
     void waitFor(std::size_t slot);
 
-    // Threads worth starting beside the caller's on this machine, at most most.
+    // Threads worth starting beside the caller's on the cores this process may use, at most most.
     static std::size_t spareThreads(std::size_t most);
 
 private:
