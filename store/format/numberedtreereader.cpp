@@ -14,10 +14,6 @@ using sectiongathering::GatheredLines;
 using sectiongathering::LineGatherer;
 using sectiongathering::lookUpCatalogued;
 
-// How many identifiers are gathered before they are numbered together, when one thread does all: enough
-// that their misses in the table overlap, few enough that they stay in the cache meanwhile.
-constexpr std::size_t kNumberedTogether = 512;
-
 // The walk of ItemLineWalk over numbers. The lines are gathered as views first, then numbered together
 // in the order they came: a header is looked up in ids and marked seen by a bit of its number, an item
 // line numbers its items and answers the folders waiting.
@@ -28,37 +24,16 @@ public:
     SectionNumberer(Numbers& ids, const std::function<void(const NumberedSections&)>& each)
         : ids_(ids), each_(each) {}
 
-    // Gathers and numbers every line on this thread. Returns the line feeds read.
-    std::uint64_t read(BlockLineReader& lines) {
-        LineGatherer<typename Numbers::Hash> gatherer(false);
-        std::string_view line;
-        std::uint64_t count = 0;
-        for (;;) {
-            // The views gathered hold until the reader reads another block: they are numbered first.
-            if (!lines.nextInBlock(line)) {
-                number(gathered_);
-                if (!lines.next(line))
-                    break;
-            }
-            ++count;
-            gatherer.take(line, gathered_);
-            if (gathered_.ids.size() >= kNumberedTogether)
-                number(gathered_);
-        }
-        number(gathered_);
-        handOutUnanswered();
-        return lines.endedWithoutFeed() ? count - 1 : count;
-    }
-
-    // Reads the lines in chunks, each read, gathered and looked up on a thread beside this one while
-    // the next ones are, and numbers them here in turn.
-    std::uint64_t readInChunks(BlockLineReader& lines, const ChunkedReading& how) {
+    // Reads the lines in chunks, each read, gathered and looked up on a thread beside this one (or on
+    // this one, with none) while the next ones are, and numbers them here in turn. Returns the line
+    // feeds read.
+    std::uint64_t read(BlockLineReader& lines, const ChunkedReading& how) {
         std::uint64_t count = 0;
         ::readInChunks<Lines>(
             lines, how,
             [this](std::string_view text, Lines& gathered) {
                 gathered.clear();
-                LineGatherer<typename Numbers::Hash> gatherer(true);
+                LineGatherer<typename Numbers::Hash> gatherer;
                 gatherer.takeAll(text, gathered);
                 lookUpCatalogued(ids_, gathered);
             },
@@ -97,24 +72,14 @@ private:
         section.takesItems = takesItems;
     }
 
-    // Numbers what was gathered, hands out the folders it answers, and clears it.
+    // Numbers what was gathered and looked up, and hands out the folders it answers.
     void number(Lines& gathered) {
-        if (gathered.marks.empty()) {
-            gathered.clear();
-            return;
-        }
-        const bool lookedUp = !gathered.hashes.empty();
         numberInTurn(gathered);
-        // Only the identifiers not found so far are hashed, and their lookups fetched together.
-        if (!lookedUp)
-            gathered.hashes.resize(gathered.ids.size());
+        // The lookups of the identifiers not found so far are fetched together.
         fetched_.clear();
         for (std::size_t k = 0; k < gathered.ids.size(); ++k) {
-            if (gathered.numbers[k] != Numbers::npos)
-                continue;
-            if (!lookedUp)
-                gathered.hashes[k] = Numbers::hashOf(gathered.ids[k]);
-            fetched_.push_back(gathered.hashes[k]);
+            if (gathered.numbers[k] == Numbers::npos)
+                fetched_.push_back(gathered.hashes[k]);
         }
         ids_.roomFor(fetched_.size());
         ids_.prefetch(fetched_.data(), fetched_.size());
@@ -124,7 +89,6 @@ private:
             else
                 answer(gathered, mark);
         }
-        gathered.clear();
         handOut();
     }
 
@@ -132,8 +96,6 @@ private:
     // one before of its kind (header or item), and keeps npos for the rest. Only identifiers numbered
     // before this gathering are found so: the table does not change meanwhile.
     void numberInTurn(Lines& gathered) {
-        if (gathered.numbers.empty())
-            gathered.numbers.assign(gathered.ids.size(), Numbers::npos);
         for (const Gathered& mark : gathered.marks) {
             std::uint32_t& last = mark.itemLine == 0 ? lastHeader_ : lastItem_;
             for (std::uint32_t k = mark.first; k < mark.first + mark.count; ++k) {
@@ -226,7 +188,6 @@ private:
 
     Numbers& ids_;
     const std::function<void(const NumberedSections&)>& each_;
-    Lines gathered_;                              // when this thread gathers
     std::vector<typename Numbers::Hash> fetched_; // the hashes of those not found, one after the other
     // The numbers of the last header and the last item numbered, after which the next are looked for.
     std::uint32_t lastHeader_ = Numbers::npos;
@@ -242,8 +203,7 @@ template <typename Numbers>
 std::uint64_t readSections(BlockLineReader& lines, Numbers& ids,
                            const std::function<void(const NumberedSections&)>& each,
                            const ChunkedReading& how) {
-    SectionNumberer<Numbers> numberer(ids, each);
-    return how.threads == 0 ? numberer.read(lines) : numberer.readInChunks(lines, how);
+    return SectionNumberer<Numbers>(ids, each).read(lines, how);
 }
 
 template <typename Numbers>

@@ -36,7 +36,7 @@ struct NumberedSections {
 };
 
 // Reads the whole menu tree from in, as readTreeSections does, but numbers every identifier straight
-// into ids and hands the folders out as numbers, a few hundred at a time: each(sections) hears every
+// into ids and hands the folders out as numbers, a chunk's at a time: each(sections) hears every
 // folder once, in the order of their first headers, with the item line a listing of it reads. Each
 // identifier is numbered as it would be if each folder's identifier and then its items were inserted
 // into ids in turn as the folder is handed out; an identifier new to ids is copied once. When each is
@@ -55,8 +55,8 @@ class BlockLineReader;
 
 // The same over lines, read to their end, as how says. On threads, each chunk is cut into lines and its
 // identifiers hashed and looked up in the catalogues there, a few chunks ahead of the caller, which
-// numbers the chunks in turn and hands their folders out; with none the caller does all of it, a few
-// hundred identifiers at a time. The folders and numbers are the same either way. The reads from an
+// numbers the chunks in turn and hands their folders out; with none the caller does all of it, chunk
+// after chunk. The folders and numbers are the same either way. The reads from an
 // istream above take threads for a large tree (ChunkedReading::forSize).
 std::uint64_t readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
                                    const std::function<void(const NumberedSections&)>& each,

@@ -33,6 +33,7 @@ void lookUpCatalogued(const CatalogueNumbers& ids, GatheredLines<CatalogueNumber
 }
 
 void lookUpCatalogued(const IdNumbers&, GatheredLines<IdNumbers::Hash>& gathered) {
+    gathered.numbers.assign(gathered.ids.size(), IdNumbers::npos);
     gathered.hashes.resize(gathered.ids.size());
     for (std::size_t k = 0; k < gathered.ids.size(); ++k)
         gathered.hashes[k] = IdNumbers::hashOf(gathered.ids[k]);

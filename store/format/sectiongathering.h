@@ -12,8 +12,8 @@
 #include <vector>
 
 // The identifiers of the tree's lines gathered as views for the numbered reader (readNumberedSections),
-// a few hundred at a time on its own thread or a chunk at a time on a thread beside it, and what such a
-// thread may look up of them before the reader numbers them.
+// a chunk at a time on a thread beside it, and what such a thread may look up of them before the
+// reader numbers them.
 namespace sectiongathering {
 
 // A header (itemLine 0) or an item line that may answer folders, as gathered.
@@ -29,8 +29,8 @@ struct Gathered {
 template <typename Hash> struct GatheredLines {
     std::vector<std::string_view> ids;
     std::vector<Gathered> marks;
-    std::vector<std::uint32_t> numbers; // by id once looked up, else empty
-    std::vector<Hash> hashes;           // by id once looked up: set for those not found in turn
+    std::vector<std::uint32_t> numbers; // by id, once looked up
+    std::vector<Hash> hashes;           // by id, once looked up: set for those not found
     // Of a chunk gathered whole: its line feeds, and its item lines, answering or not.
     std::uint64_t lineFeeds = 0;
     std::size_t itemLines = 0;
@@ -50,11 +50,20 @@ template <typename Hash> struct GatheredLines {
 // none waits then, and is not split.
 template <typename Hash> class LineGatherer {
 public:
-    // headerBefore: whether a header may stand since the last item line before the first line taken;
-    // true for a chunk cut on its own, whose first item line is then gathered and answers nothing when
-    // no folder waits.
-    explicit LineGatherer(bool headerBefore) : headerBefore_(headerBefore) {}
+    // Every line of text, whole lines but perhaps the last. A chunk is cut on its own: a header may
+    // stand before it since the last item line, so its first item line is gathered, and answers
+    // nothing when no folder waits.
+    void takeAll(std::string_view text, GatheredLines<Hash>& into) {
+        eachLineOf(text, [&](std::string_view line) {
+            take(line, into);
+            ++into.lineFeeds;
+        });
+        if (!text.empty() && text.back() != '\n')
+            --into.lineFeeds; // the last line, which no line feed ends
+        into.itemLines = itemLines_;
+    }
 
+private:
     void take(std::string_view line, GatheredLines<Hash>& into) {
         const sectionline::Kind kind = sectionline::classify(line);
         if (kind == sectionline::Kind::Header) {
@@ -73,18 +82,6 @@ public:
         }
     }
 
-    // Every line of text, whole lines but perhaps the last.
-    void takeAll(std::string_view text, GatheredLines<Hash>& into) {
-        eachLineOf(text, [&](std::string_view line) {
-            take(line, into);
-            ++into.lineFeeds;
-        });
-        if (!text.empty() && text.back() != '\n')
-            --into.lineFeeds; // the last line, which no line feed ends
-        into.itemLines = itemLines_;
-    }
-
-private:
     // Written in place field by field: a mark made whole on the stack and copied would be read back in
     // wider pieces than it was written in, which the processor cannot forward from its pending stores,
     // so each copy waits for them to land.
@@ -97,7 +94,7 @@ private:
         mark.takesItems = takesItems;
     }
 
-    bool headerBefore_;
+    bool headerBefore_ = true;            // whether a header may stand since the last item line
     std::size_t itemLines_ = 0;           // read so far, answering or not
     std::vector<std::string_view> split_; // one item line's items
 };
@@ -105,8 +102,8 @@ private:
 // Sets gathered's numbers to what the catalogues number its identifiers (npos for the rest) and their
 // hashes, each header and item tried first as the one numbered right after the header or item before
 // it. It reads only the catalogues, which do not change while the tree is read, so a thread beside the
-// numbering may ask it. An IdNumbers changes with every identifier new to it: only the hashes are
-// taken for it.
+// numbering may ask it. An IdNumbers changes with every identifier new to it: for it, every number is
+// left npos and only the hashes are taken.
 void lookUpCatalogued(const CatalogueNumbers& ids, GatheredLines<CatalogueNumbers::Hash>& gathered);
 void lookUpCatalogued(const IdNumbers& ids, GatheredLines<IdNumbers::Hash>& gathered);
 
