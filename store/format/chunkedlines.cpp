@@ -11,9 +11,9 @@ constexpr std::size_t kMostThreads = 3;
 
 } // namespace
 
-ChunkedReading ChunkedReading::forSize(std::uint64_t bytes) {
+ChunkedReading ChunkedReading::forRestOf(std::streambuf& in) {
     ChunkedReading how;
-    if (bytes >= kThreadedFrom)
+    if (in.in_avail() >= static_cast<std::streamsize>(kThreadedFrom))
         how.threads = SlotWorkers::spareThreads(kMostThreads);
     return how;
 }

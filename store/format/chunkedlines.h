@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <streambuf>
 #include <string_view>
 #include <vector>
 
@@ -19,9 +20,9 @@ struct ChunkedReading {
     // taken, and the chunks ahead of the caller cost a few mebibytes of fresh memory, not tens.
     std::size_t chunkBytes = std::size_t{256} << 10;
 
-    // For a file of bytes bytes (0 when unknown) on this machine: threads only when the file is large
-    // enough for them to pay, and the machine has the cores.
-    static ChunkedReading forSize(std::uint64_t bytes);
+    // For what is left to read of in, as it tells (in_avail), on this machine: threads only when that
+    // is large enough for them to pay, and the process has the cores.
+    static ChunkedReading forRestOf(std::streambuf& in);
 };
 
 // The reads of a file, one thread at a time in the order of their turns (0, 1, 2 ...): a thread reads

@@ -209,10 +209,9 @@ std::uint64_t readSections(BlockLineReader& lines, Numbers& ids,
 template <typename Numbers>
 std::uint64_t readSections(std::istream& in, Numbers& ids,
                            const std::function<void(const NumberedSections&)>& each) {
-    const std::streamsize left = in.rdbuf()->in_avail();
+    const ChunkedReading how = ChunkedReading::forRestOf(*in.rdbuf());
     BlockLineReader lines(*in.rdbuf());
-    return readSections(lines, ids, each,
-                        ChunkedReading::forSize(left > 0 ? static_cast<std::uint64_t>(left) : 0));
+    return readSections(lines, ids, each, how);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ class BlockLineReader;
 // identifiers hashed and looked up in the catalogues there, a few chunks ahead of the caller, which
 // numbers the chunks in turn and hands their folders out; with none the caller does all of it, chunk
 // after chunk. The folders and numbers are the same either way. The reads from an
-// istream above take threads for a large tree (ChunkedReading::forSize).
+// istream above take threads for a large tree (ChunkedReading::forRestOf).
 std::uint64_t readNumberedSections(BlockLineReader& lines, IdNumbers& ids,
                                    const std::function<void(const NumberedSections&)>& each,
                                    const ChunkedReading& how = {});

@@ -35,8 +35,7 @@ bool TreeSnapshot::plainPieces(std::string_view text, std::vector<std::string_vi
 }
 
 void TreeSnapshot::read(std::istream& in) {
-    const std::streamsize left = in.rdbuf()->in_avail();
-    read(in, ChunkedReading::forSize(left > 0 ? static_cast<std::uint64_t>(left) : 0));
+    read(in, ChunkedReading::forRestOf(*in.rdbuf()));
 }
 
 void TreeSnapshot::read(std::istream& in, const ChunkedReading& how) {

@@ -266,9 +266,7 @@ void cutOutlineLines(std::string_view text, OutlineCut& cut) {
 
 bool outlinereader::read(std::istream& in, std::vector<std::string>& problems, OutlineVisitor& visitor,
                          std::uint64_t* fingerprint) {
-    const std::streamsize left = in.rdbuf()->in_avail();
-    return read(in, problems, visitor, fingerprint,
-                ChunkedReading::forSize(left > 0 ? static_cast<std::uint64_t>(left) : 0));
+    return read(in, problems, visitor, fingerprint, ChunkedReading::forRestOf(*in.rdbuf()));
 }
 
 bool outlinereader::read(std::istream& in, std::vector<std::string>& problems, OutlineVisitor& visitor,
